@@ -276,7 +276,7 @@ bool World::RoutineReady(const Routine::promise_type& root) const {
 void World::RunRoutines() {
     const size_t n = routines_.size();
     for (size_t i = 0; i < n; ++i) {
-        if (!routines_[i].owner || routines_[i].routine.Done()) continue;
+        if (!routines_[i].owner || routines_[i].owner->destroyed_ || routines_[i].routine.Done()) continue;
         auto h = routines_[i].routine.handle();
         auto& root = h.promise();
         if (!root.waiting || !RoutineReady(root)) continue;
