@@ -91,6 +91,23 @@ public:
     SceneManager& scenes() { return *scenes_; }
     void AddSystem(EngineSystem& s) { systems_.push_back(&s); }
     void RemoveSystem(EngineSystem& s);
+    bool HasSystem(const EngineSystem& s) const {
+        for (auto* x : systems_)
+            if (x == &s) return true;
+        return false;
+    }
+    // A system the world itself owns, created on first use, so components
+    // such as animators work in any world without the host wiring them.
+    template <class T>
+    T& GetOrAddSystem() {
+        for (auto& s : ownedSystems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return *t;
+        auto owned = std::make_unique<T>();
+        T& ref = *owned;
+        ownedSystems_.push_back(std::move(owned));
+        AddSystem(ref);
+        return ref;
+    }
 
     // ---- objects --------------------------------------------------------
     GameObject& CreateObject(std::string name = "GameObject", Transform* parent = nullptr);
@@ -191,6 +208,7 @@ private:
     RoutineScheduler routineScheduler_{time_};
     std::unique_ptr<SceneManager> scenes_;
     std::vector<EngineSystem*> systems_;
+    std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;  // outlive the objects (see ~World)
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> live_;          // components in update order
