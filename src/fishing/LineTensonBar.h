@@ -1,0 +1,36 @@
+#pragma once
+// The line tension bar of the fishing screen: ten levels of strain, red and
+// vibrating at the top, and the line breaking after 2 s there.
+
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Picture.h"
+
+namespace rw {
+
+class FishingScript;
+class Image;
+
+class LineTensonBar : public Component {
+public:
+    std::vector<PicturePtr> frames;   // [0] empty bar, [k-1] the bar at level k, k = 1..10 (authored)
+    float value = 0.0f;               // current strain, written by the angler each frame
+    float max_value = 10.0f;          // strain at which the bar is full
+    float time_maximum_tenson = 0.0f; // s the bar has stayed at level 10
+    FishingScript* fishingScript = nullptr;
+
+    // The level the bar shows for a strain, before the drag cap: 0..10+.
+    int RawLevel() const;
+
+    void Start() override;
+    void OnShow() override;
+    void FixedUpdate() override;
+
+private:
+    Image* Bar();
+    Image* image_ = nullptr;
+    int shownLevel_ = -1;
+};
+
+}  // namespace rw

@@ -1,0 +1,15 @@
+#pragma once
+// What a rod model tells the tackle: where its reel goes and how much line
+// hangs from its tip with nothing cast.
+
+#include "platform/Component.h"
+
+namespace rw {
+
+class Rod : public Component {
+public:
+    GameObject* reelContainer = nullptr;  // where the reel model is placed (authored)
+    float rod_line_lenght = 1.22f;        // m of line from the tip at rest; becomes the line's first node length
+};
+
+}  // namespace rw
