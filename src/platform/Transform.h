@@ -61,6 +61,12 @@ public:
     // Depth-first search of the descendants by object name.
     Transform* Find(std::string_view name) const;
     bool IsChildOf(const Transform& other) const;
+    // Order among the parent's children; interface elements draw in it
+    // (last on top). Root objects have index 0 and do not move.
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);  // clamped to the valid range
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
 
 private:
     friend class World;
