@@ -1,0 +1,124 @@
+#pragma once
+// Procedural low-poly models, generated at start so the game needs no
+// model files. Every function returns a fresh mesh with vertex colours
+// (draw it with a white "lit" material, or tint it with the material
+// colour) in model space, metres, Y up, and triangles facing outwards.
+//
+// Orientation conventions the game relies on:
+//   - fish, floats, lures, boats: the nose points along +Z, up is +Y;
+//   - the rod and its bones run along +X from the butt (origin) to the
+//     tip, so RodBend's turns about Y bend it sideways and about Z up/down;
+//   - trees, reeds and cylinders stand on y = 0.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/Mesh.h"
+#include "platform/Picture.h"
+#include "platform/Terrain.h"
+#include "platform/TerrainData.h"
+
+namespace rw {
+
+class World;
+class Transform;
+class GameObject;
+
+namespace MeshBuilder {
+
+// ---- primitives -------------------------------------------------------------
+MeshPtr Box(Vec3 size, Color color = Color::White());
+// Along +Y from y = 0 to `height`; `topRadius` 0 makes a cone.
+MeshPtr Cylinder(float radius, float height, int segments = 12, Color color = Color::White(), float topRadius = -1.0f);
+MeshPtr Cone(float radius, float height, int segments = 12, Color color = Color::White());
+MeshPtr Sphere(float radius, int rings = 8, int segments = 12, Color color = Color::White());
+// Flat grid in the XZ plane centred on the origin, facing +Y.
+MeshPtr PlaneGrid(float sizeX, float sizeZ, int cellsX, int cellsZ, Color color = Color::White());
+// Flat ring in the XZ plane (water circles, markers), facing +Y.
+MeshPtr Ring(float innerRadius, float outerRadius, int segments = 24, Color color = Color::White());
+// Tube along a polyline (hooks, landing-net frames).
+MeshPtr Tube(const std::vector<Vec3>& points, float radius, int sides = 6, Color color = Color::White(), bool closed = false);
+
+// ---- scenery ----------------------------------------------------------------
+// Ground from a heightfield in world coordinates, every `step`-th sample,
+// limited to the sample window [col0, col0 + cols] x [row0, row0 + rows]
+// (cols/rows < 0: to the edge). Coloured by height and slope.
+MeshPtr TerrainMesh(const TerrainData& data, const TerrainPalette& palette, int step = 1,
+                    int col0 = 0, int row0 = 0, int cols = -1, int rows = -1);
+// Colour of the ground at a height and normal (shared with the renderer).
+Color TerrainColor(const TerrainPalette& palette, float worldHeight, Vec3 normal, float noise01);
+// Flat water surface in the XZ plane centred on the origin; the "water"
+// material moves its vertices, so give it enough cells.
+MeshPtr WaterPlane(float sizeX, float sizeZ, int cellsX = 32, int cellsZ = 32);
+MeshPtr Reeds(int blades = 9, float height = 1.6f, float spread = 0.35f, uint32_t seed = 1);
+MeshPtr PineTree(float height = 8.0f, uint32_t seed = 1);
+MeshPtr LeafyTree(float height = 7.0f, uint32_t seed = 1);
+MeshPtr Rock(float size = 1.0f, uint32_t seed = 1);
+MeshPtr GrassTuft(float height = 0.4f, uint32_t seed = 1);
+// A jetty of planks on posts, along +Z.
+MeshPtr Jetty(float length = 8.0f, float width = 1.6f);
+
+// ---- fish -------------------------------------------------------------------
+enum class FishPattern { Plain, Stripes, Spots, Bars };
+struct FishLook {
+    float length = 0.4f;        // m, nose to tail tip
+    float height = 0.25f;       // body height as a fraction of the length
+    float width = 0.10f;        // body width as a fraction of the length
+    Color back{0.25f, 0.32f, 0.22f, 1};
+    Color side{0.70f, 0.72f, 0.55f, 1};
+    Color belly{0.92f, 0.90f, 0.80f, 1};
+    Color fins{0.75f, 0.40f, 0.25f, 1};
+    FishPattern pattern = FishPattern::Plain;
+    Color patternColor{0.15f, 0.18f, 0.12f, 1};
+    float tailFork = 0.5f;      // 0 square tail .. 1 deeply forked
+    float headBluntness = 0.5f; // 0 pointed (pike) .. 1 round (carp)
+    bool barbels = false;       // whiskers at the mouth (carp, catfish)
+};
+MeshPtr Fish(const FishLook& look);
+
+// ---- tackle -----------------------------------------------------------------
+// One rod section along +X (length `length`, radius r0 at the butt end,
+// r1 at the far end).
+MeshPtr RodSection(float length, float r0, float r1, Color color, bool withGuide);
+MeshPtr RodHandle(float length = 0.45f, Color cork = {0.72f, 0.56f, 0.36f, 1});
+MeshPtr Reel(float size = 0.08f, Color body = {0.25f, 0.27f, 0.30f, 1}, Color spool = {0.75f, 0.75f, 0.78f, 1});
+// A float standing on +Y (its water line at y = 0).
+MeshPtr Float(float height = 0.18f, Color tip = {1.0f, 0.25f, 0.1f, 1}, Color body = {0.95f, 0.95f, 0.92f, 1});
+MeshPtr Spoon(float length = 0.07f, Color color = {0.85f, 0.85f, 0.88f, 1});
+MeshPtr Spinner(float length = 0.08f, Color blade = {0.95f, 0.80f, 0.25f, 1}, Color body = {0.2f, 0.2f, 0.22f, 1});
+MeshPtr Wobbler(float length = 0.09f, Color back = {0.2f, 0.45f, 0.25f, 1}, Color belly = {0.95f, 0.85f, 0.3f, 1});
+MeshPtr Hook(float size = 0.025f, Color color = {0.55f, 0.57f, 0.60f, 1});
+// Hoop at the end of a handle along +Z, net bag hanging below the hoop.
+MeshPtr LandingNet(float hoopRadius = 0.35f, float handleLength = 1.6f);
+MeshPtr Keepnet(float radius = 0.25f, float length = 1.5f);
+MeshPtr BoatHull(float length = 3.6f, float width = 1.4f, Color hull = {0.55f, 0.35f, 0.20f, 1},
+                 Color inside = {0.70f, 0.52f, 0.32f, 1});
+MeshPtr Oar(float length = 1.8f);
+MeshPtr Motor(float size = 0.5f);
+MeshPtr Catapult(float size = 0.2f);
+MeshPtr Sonar(float size = 0.15f);
+MeshPtr GroundbaitBall(float radius = 0.05f, Color color = {0.55f, 0.45f, 0.30f, 1});
+MeshPtr Bait(float size = 0.02f, Color color = {0.85f, 0.75f, 0.55f, 1});
+MeshPtr LineSpool(float radius = 0.05f, Color line = {0.3f, 0.75f, 0.85f, 1});
+
+// A rod object with its bone chain: `sections` segments tapering from the
+// butt to the tip, each a child of the one before (the bones RodBend turns).
+struct RodModel {
+    GameObject* root = nullptr;     // the rod object (handle drawn on it)
+    std::vector<Transform*> bones;  // butt to tip; bones.back() is the tip bone
+    Transform* tip = nullptr;       // empty object at the very tip (line attach)
+};
+RodModel BuildRod(World& world, Transform* parent, float length = 3.0f, int sections = 6,
+                  Color blank = {0.12f, 0.14f, 0.18f, 1}, Color cork = {0.72f, 0.56f, 0.36f, 1});
+
+// ---- icons ------------------------------------------------------------------
+// Renders `mesh` (fitted to the picture, seen from a three-quarter view
+// along `viewDirection`, lit from the upper left) into a transparent RGBA
+// picture. Works without a GPU, so catalogue icons exist in any host.
+PicturePtr RenderIcon(const Mesh& mesh, int width = 128, int height = 128,
+                      Vec3 viewDirection = {-0.6f, -0.45f, 0.65f}, Color background = Color::Clear());
+
+}  // namespace MeshBuilder
+}  // namespace rw
