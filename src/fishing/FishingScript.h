@@ -16,7 +16,7 @@ class Joystick;
 class Rope;
 class Slider;
 class Text;
-class Renderer;
+class MeshRenderer;
 class LineTensonBar;
 class FishManager;
 class ActiveEqupment;
@@ -59,7 +59,7 @@ public:
     Slider* brakeReel = nullptr;                  // kept for the screen; nothing reads it
     GameObject* podbierak = nullptr;              // landing net with its Podbierak (authored)
     GameObject* handsFishView = nullptr;          // two-hands view with its HandsOfFish (authored)
-    std::vector<Renderer*> HandRightRenderer;     // hidden while the hands hold a fish
+    std::vector<MeshRenderer*> HandRightRenderer;      // hidden while the hands hold a fish
     Vec3 moveDirection{};                         // unused
     float RotationAngle = 0.0f;                   // this frame's turning input
     float rightLeftAngle = 0.0f;                  // deg, rod arm while fishing

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/Component.h"
-#include "platform/Picture.h"
+#include "platform/Sprite.h"
 
 namespace rw {
 
@@ -14,7 +14,7 @@ class Image;
 
 class LineTensonBar : public Component {
 public:
-    std::vector<PicturePtr> frames;   // [0] empty bar, [k-1] the bar at level k, k = 1..10 (authored)
+    std::vector<Sprite> frames;       // [0] empty bar, [k-1] the bar at level k, k = 1..10 (authored)
     float value = 0.0f;               // current strain, written by the angler each frame
     float max_value = 10.0f;          // strain at which the bar is full
     float time_maximum_tenson = 0.0f; // s the bar has stayed at level 10

@@ -1,0 +1,88 @@
+#include "fishing/LineTensonBar.h"
+
+#include "fishing/FishManager.h"
+#include "fishing/FishingParts.h"
+#include "fishing/FishingScript.h"
+#include "platform/Image.h"
+#include "platform/Slider.h"
+#include "waters/InfoBoxUI.h"
+
+namespace rw {
+
+namespace {
+// Strains and drag settings land on exact level boundaries (20 of 20, a
+// drag of 0.9); float rounding must not drop them a level.
+constexpr float kLevelSlack = 1e-4f;
+constexpr int kFullLevel = 10;
+constexpr float kBreakSeconds = 2.0f;
+}  // namespace
+
+Image* LineTensonBar::Bar() {
+    if (!image_) image_ = gameObject().GetComponent<Image>();
+    return image_;
+}
+
+int LineTensonBar::RawLevel() const {
+    if (max_value == 0.0f) return 0;
+    return static_cast<int>(value / max_value * 10.0f + kLevelSlack);
+}
+
+void LineTensonBar::Start() {
+    if (!fishingScript) fishingScript = world().FindObjectOfType<FishingScript>(true);
+}
+
+void LineTensonBar::OnShow() {
+    time_maximum_tenson = 0.0f;
+    value = 0.0f;
+    max_value = 10.0f;
+    shownLevel_ = 0;
+    if (Image* img = Bar(); img && !frames.empty()) img->sprite = frames[0];
+}
+
+void LineTensonBar::FixedUpdate() {
+    if (!fishingScript) fishingScript = world().FindObjectOfType<FishingScript>(true);
+    if (!fishingScript || !(FishManager::isCatch || FishingScript::isZaczep)) return;
+    const float dt = world().time().deltaTime;
+
+    int raw = RawLevel();
+    if (raw >= 1 && !fishingScript->isFishingMode) {
+        value = 0.0f;
+        max_value = 0.0f;
+        raw = 0;
+    }
+    const float drag = fishingScript->breakSlider ? fishingScript->breakSlider->value() : 1.0f;
+    const int level = mathf::Clamp(raw, 0, static_cast<int>(drag * 10.0f + kLevelSlack));
+
+    Image* img = Bar();
+    if (level >= 1 && img) {
+        const size_t frame = static_cast<size_t>(level - 1);
+        if (frame < frames.size() && !(img->sprite == frames[frame])) {
+            img->sprite = frames[frame];
+            img->CrossFadeAlpha(static_cast<float>(level - 2) * 0.1f + 0.2f, 0.5f, false);
+        }
+    }
+    shownLevel_ = level;
+    if (level >= kFullLevel) {
+        if (img) img->color = Color::Red();
+        time_maximum_tenson += dt;
+        parts::Vibrate(world());
+    } else {
+        time_maximum_tenson = 0.0f;
+        if (img) img->color = Color::White();
+    }
+
+    if (time_maximum_tenson > kBreakSeconds) {
+        InfoBoxUI* box = world().FindObjectOfType<InfoBoxUI>();
+        if (FishManager::isCatch) {
+            if (box) box->ShowInfoBox(0);
+            fishingScript->CutFishOut();
+        }
+        if (FishingScript::isZaczep) {
+            const bool lost = fishingScript->ZaczepControler();
+            if (lost && !FishManager::isCatch && box) box->ShowInfoBox(1);
+        }
+        time_maximum_tenson = 0.0f;
+    }
+}
+
+}  // namespace rw
