@@ -1,0 +1,811 @@
+#include "server/GameServer.h"
+
+#include <sys/random.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+#include "server/FormBody.h"
+
+namespace rw::server {
+
+using nlohmann::json;
+
+std::int64_t SystemClockMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::int64_t PrizeShare(std::int64_t pool, int place) {
+    static constexpr float kShare[3] = {0.7f, 0.2f, 0.1f};
+    if (place < 1 || place > 3 || pool <= 0) return 0;
+    // Single precision on purpose: the game computes its shares this way and
+    // both must agree to the coin (333 pays 233, 66, 33).
+    volatile float product = static_cast<float>(pool) * kShare[place - 1];
+    return static_cast<std::int64_t>(product);
+}
+
+std::int64_t WeekOf(std::int64_t ms) {
+    std::int64_t day = ms >= 0 ? ms / 86400000 : (ms - 86399999) / 86400000;
+    std::int64_t d = day + 3;  // 1970-01-01 was a Thursday
+    return d >= 0 ? d / 7 : (d - 6) / 7;
+}
+
+namespace {
+
+constexpr std::int64_t kMaxPlayerId = (std::int64_t(1) << 53);
+constexpr std::size_t kTopN = 100;
+constexpr std::size_t kMaxNameBytes = 32;
+
+enum class Op {
+    CheckFishRecord,
+    AddTournamentFish,
+    TournamentStarted,
+    CurrentTournament,
+    JoinTournament,
+    WorldRanking,
+    FishesRanking,
+    FishesWeight,
+    WeeklyRecords,
+    TotalRecords,
+    Save,
+    Register
+};
+enum class ReplyKind { Word, Object, List };
+
+struct OpSpec {
+    const char* query;
+    Op op;
+    ReplyKind kind;
+    std::vector<std::string_view> fields;  // between PLAYER_ID and TOKEN
+};
+
+const std::vector<std::string_view> kSaveFields = {
+    "NAME", "COINS", "LEVEL", "AWARDS", "TUTORIAL", "GAME_OLD", "QUEST_COUNTRY_0", "QUEST_COUNTRY_1",
+    "QUEST_COUNTRY_2", "QUEST_COUNTRY_3", "QUEST_COUNTRY_4", "QUEST_COUNTRY_5", "LICENCE", "FLOATS", "BAITS",
+    "REELS", "HOOKS", "LINES", "RODS", "BOATS", "GROUNDBAITS", "SONARS", "NET", "NET_FISHES", "CATAPULT",
+    "TOTAL_FISH", "TOTAL_FISH_WEIGHT", "SHARE", "NO_ADS", "RATE"};
+
+const std::vector<OpSpec>& Ops() {
+    static const std::vector<OpSpec> ops = {
+        {"CHECK_FISH_RECORD", Op::CheckFishRecord, ReplyKind::Word, {"FISH_ID", "FISH_WEIGHT"}},
+        {"ADD_TOURNAMENT_FISH", Op::AddTournamentFish, ReplyKind::Word, {"TOURNAMENT_ID", "FISH_WEIGHT", "FISH_ID"}},
+        {"GET_TOURNAMENT_STARTED", Op::TournamentStarted, ReplyKind::Object, {"TOURNAMENT_ID"}},
+        {"GET_CURRENT_TOURNAMENT", Op::CurrentTournament, ReplyKind::Object, {}},
+        {"JOIN_TOURNAMENT", Op::JoinTournament, ReplyKind::Word, {"TOURNAMENT_ID"}},
+        {"GET_WORLD_RANKING", Op::WorldRanking, ReplyKind::List, {}},
+        {"GET_FISHES_RANKING", Op::FishesRanking, ReplyKind::List, {}},
+        {"FISHES_WEIGHT", Op::FishesWeight, ReplyKind::List, {}},
+        {"GET_FISH_WEEKLY_RECORDS", Op::WeeklyRecords, ReplyKind::List, {}},
+        {"GET_TOTAL_RECORDS_RANKING", Op::TotalRecords, ReplyKind::List, {}},
+        {"SAVE", Op::Save, ReplyKind::Word, kSaveFields},
+        {"REGISTER", Op::Register, ReplyKind::Object, {"NAME", "COUNTRY"}},
+    };
+    return ops;
+}
+
+const OpSpec* FindOp(std::string_view query) {
+    for (const auto& op : Ops())
+        if (query == op.query) return &op;
+    return nullptr;
+}
+
+std::string Word(std::string_view w) { return std::string(w) + "\n"; }
+
+std::optional<Digest256> TokenBytesToHash(std::string_view token) {
+    if (token.size() != 64) return std::nullopt;
+    for (char c : token)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return std::nullopt;
+    return Sha256(token);
+}
+
+// Names end up inside list replies and rich-text labels on other players'
+// screens, so the separators and tag brackets are not allowed in them.
+bool IsAcceptableName(std::string_view name) {
+    if (name.empty() || name.size() > kMaxNameBytes || !IsCleanUtf8(name)) return false;
+    return name.find_first_of("*;<>\"\\") == std::string_view::npos;
+}
+
+bool IsAcceptableCountry(std::string_view c) {
+    if (c.size() > 8) return false;
+    return std::all_of(c.begin(), c.end(), [](char ch) {
+        return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '-';
+    });
+}
+
+std::vector<std::string_view> Split(std::string_view s, char sep) {
+    std::vector<std::string_view> out;
+    std::size_t pos = 0;
+    while (true) {
+        std::size_t end = s.find(sep, pos);
+        if (end == std::string_view::npos) {
+            out.push_back(s.substr(pos));
+            return out;
+        }
+        out.push_back(s.substr(pos, end - pos));
+        pos = end + 1;
+    }
+}
+
+// A stored float of the profile written as shortest text: plain or with an
+// exponent, "." or "," as the decimal mark.
+std::optional<std::int64_t> ParseFloatCentiKg(std::string_view text) {
+    if (text.empty() || text.size() > 32) return std::nullopt;
+    std::string t(text);
+    std::replace(t.begin(), t.end(), ',', '.');
+    if (t[0] == '-' || t[0] == '+') return std::nullopt;
+    double v = 0;
+    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec != std::errc() || p != t.data() + t.size() || !std::isfinite(v) || v < 0 || v > 1e12) return std::nullopt;
+    return std::llround(v * 100.0);
+}
+
+}  // namespace
+
+GameServer::GameServer(ServerOptions options, ServerCatalogue catalogue, ServerClock clock, LogSink log)
+    : options_(std::move(options)), catalogue_(std::move(catalogue)), clock_(std::move(clock)), log_(std::move(log)) {
+    if (!log_) log_ = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+}
+
+GameServer::~GameServer() = default;
+
+void GameServer::Log(const std::string& line) { log_(line); }
+
+bool GameServer::Open(std::string* error) {
+    if (options_.tournamentLocation >= catalogue_.fisheries) {
+        *error = "--tournament-location " + std::to_string(options_.tournamentLocation) + " is not a fishery (0.." +
+                 std::to_string(catalogue_.fisheries - 1) + ")";
+        return false;
+    }
+    if (!store_.Open(options_.dbPath, error)) return false;
+    std::unique_lock lock(stateMutex_);
+    nextSeq_ = store_.MaxSeq() + 1;
+    store_.ForEachPlayer([&](const StoredPlayer& p) {
+        Player& pl = players_[p.id];
+        pl.stored = p;
+        pl.bucketTokens = options_.rateBurst;
+        IndexPlayer(p);
+    });
+    species_.assign(catalogue_.fish.size(), std::nullopt);
+    for (const auto& r : store_.SpeciesRecords())
+        if (r.fishId >= 0 && std::size_t(r.fishId) < species_.size()) species_[r.fishId] = r;
+    const std::int64_t now = clock_();
+    weeklyWeek_ = WeekOf(now);
+    weekly_.assign(catalogue_.fish.size(), std::nullopt);
+    for (const auto& r : store_.WeeklyRecords(weeklyWeek_))
+        if (r.fishId >= 0 && std::size_t(r.fishId) < weekly_.size()) weekly_[r.fishId] = r;
+
+    auto latest = store_.LatestTournaments(2);
+    std::reverse(latest.begin(), latest.end());
+    for (const auto& info : latest) {
+        auto t = std::make_unique<Tournament>();
+        t->info = info;
+        for (const auto& p : store_.Participants(info.id)) {
+            t->participants[p.playerId] = p;
+            t->feeSum += p.feePaid;
+            t->fishCount += p.fishCount;
+            if (ValueOf(info.rule, p) > 0) t->standings.Set(p.playerId, {ValueOf(info.rule, p), 0, 0}, p.seq);
+        }
+        tournaments_.push_back(std::move(t));
+    }
+    const std::int64_t breakMs = std::llround(options_.tournamentBreakMinutes * 60000.0);
+    nextStartMs_ = tournaments_.empty() ? now : tournaments_.back()->info.endMs + breakMs;
+    Log("store " + options_.dbPath + ": " + std::to_string(players_.size()) + " players, schema version " +
+        std::to_string(store_.SchemaVersion()));
+    lock.unlock();
+    Tick();
+    return true;
+}
+
+void GameServer::IndexPlayer(const StoredPlayer& p) {
+    if (p.saved) boards_[kWorld].Set(p.id, {p.level, p.awards, p.totalCentiKg}, p.worldSeq);
+    if (p.totalFish > 0) boards_[kFishes].Set(p.id, {p.totalFish, 0, 0}, p.fishSeq);
+    else boards_[kFishes].Remove(p.id);
+    if (p.totalCentiKg > 0) boards_[kWeight].Set(p.id, {p.totalCentiKg, 0, 0}, p.weightSeq);
+    else boards_[kWeight].Remove(p.id);
+    if (p.records > 0) boards_[kRecords].Set(p.id, {p.records, 0, 0}, p.recordsSeq);
+}
+
+void GameServer::MarkDirty(Board board) {
+    std::lock_guard g(caches_[board].m);
+    caches_[board].dirty = true;
+}
+
+void GameServer::MarkAllDirty() {
+    for (int b = 0; b < kBoardCount; ++b) MarkDirty(Board(b));
+}
+
+// ---------------------------------------------------------------- requests
+
+std::string GameServer::Handle(std::string_view body, const std::string& remoteAddress) {
+    if (body.size() > options_.maxBodyBytes) return "ERROR";
+    auto form = FormBody::Parse(body);
+    const std::string* query = form ? form->Find("QUERY") : nullptr;
+    const OpSpec* spec = query ? FindOp(*query) : nullptr;
+    if (!spec) {
+        if (options_.verbose) Log("refused: unreadable form or unknown QUERY");
+        return "ERROR";
+    }
+    const std::string error = spec->kind == ReplyKind::Word ? Word("ERROR") : "ERROR";
+    std::vector<std::string_view> keys = {"QUERY", "PLAYER_ID"};
+    keys.insert(keys.end(), spec->fields.begin(), spec->fields.end());
+    if (spec->op != Op::Register) keys.push_back("TOKEN");
+    if (!form->HasExactly(keys)) {
+        if (options_.verbose) Log(std::string("refused ") + spec->query + ": fields missing or unexpected");
+        return error;
+    }
+    if (spec->op == Op::Register) {
+        if (!ParseInteger(*form->Find("PLAYER_ID"), -1, kMaxPlayerId)) return error;
+        return Register(*form, remoteAddress);
+    }
+    auto id = ParseInteger(*form->Find("PLAYER_ID"), 1, kMaxPlayerId);
+    if (!id || !Authenticate(*id, *form->Find("TOKEN"))) {
+        if (options_.verbose) Log(std::string("refused ") + spec->query + ": player id and token do not match");
+        return error;
+    }
+    if (!TakeRate(*id)) {
+        if (options_.verbose) Log(std::string("refused ") + spec->query + " for player " + std::to_string(*id) +
+                                  ": rate limit");
+        return error;
+    }
+    std::string reply;
+    switch (spec->op) {
+        case Op::CheckFishRecord: reply = CheckFishRecord(*id, *form); break;
+        case Op::AddTournamentFish: reply = AddTournamentFish(*id, *form); break;
+        case Op::TournamentStarted: reply = TournamentStarted(*id, *form); break;
+        case Op::CurrentTournament: reply = CurrentTournament(*id); break;
+        case Op::JoinTournament: reply = JoinTournament(*id, *form); break;
+        case Op::WorldRanking: reply = Ranking(kWorld); break;
+        case Op::FishesRanking: reply = Ranking(kFishes); break;
+        case Op::FishesWeight: reply = Ranking(kWeight); break;
+        case Op::WeeklyRecords: reply = Ranking(kWeekly); break;
+        case Op::TotalRecords: reply = Ranking(kRecords); break;
+        case Op::Save: reply = Save(*id, *form); break;
+        case Op::Register: break;
+    }
+    if (options_.verbose) {
+        std::string shown = reply.size() > 60 ? reply.substr(0, 60) + "..." : reply;
+        if (!shown.empty() && shown.back() == '\n') shown.pop_back();
+        Log(std::string(spec->query) + " player " + std::to_string(*id) + " -> " + shown);
+    }
+    return reply;
+}
+
+bool GameServer::Authenticate(std::int64_t playerId, std::string_view token) {
+    auto presented = TokenBytesToHash(token);
+    Digest256 held{};
+    bool known = false;
+    {
+        std::shared_lock lock(stateMutex_);
+        auto it = players_.find(playerId);
+        if (it != players_.end()) {
+            held = it->second.stored.tokenHash;
+            known = true;
+        }
+    }
+    // Always compare, so a wrong token for a known player and an unknown
+    // player cost the same.
+    bool match = ConstantTimeEqual(presented.value_or(Digest256{}), held);
+    return known && presented && match;
+}
+
+bool GameServer::TakeRate(std::int64_t playerId) {
+    if (options_.ratePerSecond <= 0) return true;
+    const std::int64_t now = clock_();
+    std::shared_lock lock(stateMutex_);
+    auto it = players_.find(playerId);
+    if (it == players_.end()) return false;
+    std::lock_guard stripe(rateStripes_[std::uint64_t(playerId) % kRateStripes]);
+    Player& p = it->second;
+    double elapsed = std::max<std::int64_t>(0, now - p.bucketMs) / 1000.0;
+    p.bucketTokens = std::min(options_.rateBurst, p.bucketTokens + elapsed * options_.ratePerSecond);
+    p.bucketMs = now;
+    if (p.bucketTokens < 1) return false;
+    p.bucketTokens -= 1;
+    return true;
+}
+
+bool GameServer::TakeRegistration(const std::string& remoteAddress) {
+    if (options_.registerPerMinute <= 0) return true;
+    const std::int64_t now = clock_();
+    const double burst = std::max(1.0, options_.registerPerMinute * 2);
+    std::lock_guard g(registerMutex_);
+    if (registerBuckets_.size() > 100000) registerBuckets_.clear();  // forget idle addresses rather than grow
+    auto [it, fresh] = registerBuckets_.try_emplace(remoteAddress, Bucket{burst, now});
+    Bucket& b = it->second;
+    b.tokens = std::min(burst, b.tokens + std::max<std::int64_t>(0, now - b.ms) / 60000.0 * options_.registerPerMinute);
+    b.ms = now;
+    if (b.tokens < 1) return false;
+    b.tokens -= 1;
+    return true;
+}
+
+std::string GameServer::Register(const FormBody& form, const std::string& remoteAddress) {
+    std::string name = *form.Find("NAME");
+    const std::string& country = *form.Find("COUNTRY");
+    if (name.empty()) name = "Angler";
+    if (!IsAcceptableName(name) || !IsAcceptableCountry(country)) return "ERROR";
+    if (!TakeRegistration(remoteAddress)) {
+        Log("refused REGISTER from " + remoteAddress + ": too many registrations");
+        return "ERROR";
+    }
+    std::array<std::uint8_t, 32> raw{};
+    if (getrandom(raw.data(), raw.size(), 0) != ssize_t(raw.size())) {
+        Log("REGISTER: the system gave no random bytes");
+        return "ERROR";
+    }
+    const std::string token = ToHex(raw.data(), raw.size());
+    const Digest256 hash = Sha256(token);
+    std::lock_guard write(writeMutex_);
+    const std::int64_t id = store_.InsertPlayer(hash, name, country, clock_());
+    if (!id) return "ERROR";
+    {
+        std::unique_lock lock(stateMutex_);
+        Player& p = players_[id];
+        p.stored.id = id;
+        p.stored.tokenHash = hash;
+        p.stored.name = name;
+        p.bucketTokens = options_.rateBurst;
+        p.bucketMs = clock_();
+    }
+    Log("registered player " + std::to_string(id));
+    json reply = {{"PLAYER_ID", id}, {"TOKEN", token}};
+    return reply.dump();
+}
+
+std::vector<std::pair<std::int64_t, std::string>> GameServer::SeedPlayers(std::int64_t count) {
+    std::vector<std::string> tokens;
+    std::vector<Digest256> hashes;
+    for (std::int64_t i = 0; i < count; ++i) {
+        std::array<std::uint8_t, 32> raw{};
+        if (getrandom(raw.data(), raw.size(), 0) != ssize_t(raw.size())) return {};
+        tokens.push_back(ToHex(raw.data(), raw.size()));
+        hashes.push_back(Sha256(tokens.back()));
+    }
+    std::lock_guard write(writeMutex_);
+    auto ids = store_.InsertPlayers(hashes, "Angler", clock_());
+    std::vector<std::pair<std::int64_t, std::string>> out;
+    std::unique_lock lock(stateMutex_);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        Player& p = players_[ids[i]];
+        p.stored.id = ids[i];
+        p.stored.tokenHash = hashes[i];
+        p.stored.name = "Angler" + std::to_string(i + 1);
+        p.bucketTokens = options_.rateBurst;
+        out.emplace_back(ids[i], tokens[i]);
+    }
+    return out;
+}
+
+// ------------------------------------------------------------------ profile
+
+std::string GameServer::Save(std::int64_t playerId, const FormBody& form) {
+    const std::string err = Word("ERROR");
+    auto field = [&](std::string_view k) -> const std::string& { return *form.Find(k); };
+    auto integer = [&](std::string_view k, std::int64_t lo, std::int64_t hi) {
+        return ParseInteger(field(k), lo, hi);
+    };
+    constexpr std::int64_t kInt32 = 2147483647;
+    auto coins = integer("COINS", 0, kInt32);
+    auto level = integer("LEVEL", 1, 1000000);
+    auto awards = integer("AWARDS", 0, 1000000);
+    auto totalFish = integer("TOTAL_FISH", 0, kInt32);
+    auto totalCenti = ParseFloatCentiKg(field("TOTAL_FISH_WEIGHT"));
+    if (!coins || !level || !awards || !totalFish || !totalCenti) return err;
+    for (auto k : {"TUTORIAL", "GAME_OLD", "SHARE", "NO_ADS", "RATE"})
+        if (!integer(k, -kInt32, kInt32)) return err;
+    // Totals a real catch cannot reach are refused: every kept fish weighs at
+    // most the heaviest species.
+    if (*totalCenti > *totalFish * catalogue_.HeaviestFishCentiKg()) return err;
+
+    auto idIn = [&](std::string_view text, const char* kind, std::int64_t lo) -> bool {
+        auto v = ParseInteger(text, lo, kInt32);
+        if (!v) return false;
+        auto it = catalogue_.itemCounts.find(kind);
+        return *v < 0 || it == catalogue_.itemCounts.end() || *v < it->second;
+    };
+    if (!idIn(field("NET"), "NET", 0) || !idIn(field("CATAPULT"), "CATAPULT", -1)) return err;
+    for (auto kind : {"FLOATS", "BAITS", "REELS", "HOOKS", "LINES", "RODS", "BOATS", "GROUNDBAITS", "SONARS"}) {
+        const std::string& list = field(kind);
+        if (list.empty()) continue;
+        for (auto entry : Split(list, '*')) {
+            auto parts = Split(entry, ';');
+            if (parts.size() != 2 || !idIn(parts[0], kind, 0) || !ParseInteger(parts[1], -1, kInt32)) return err;
+        }
+    }
+    if (!field("NET_FISHES").empty()) {
+        for (auto entry : Split(field("NET_FISHES"), '*')) {
+            auto parts = Split(entry, ';');
+            if (parts.size() != 2) return err;
+            auto fish = ParseInteger(parts[0], 0, std::int64_t(catalogue_.fish.size()) - 1);
+            auto w = ParseFloatCentiKg(parts[1]);
+            if (!fish || !w || *w <= 0 || *w > catalogue_.fish[*fish].maxCentiKg) return err;
+        }
+    }
+    for (auto v : Split(field("LICENCE"), ';'))
+        if (!ParseInteger(v, -kInt32, kInt32)) return err;
+    if (catalogue_.fisheries > 0 && Split(field("LICENCE"), ';').size() > std::size_t(std::max(catalogue_.fisheries, 12)))
+        return err;
+    for (int c = 0; c < 6; ++c) {
+        for (auto group : Split(field("QUEST_COUNTRY_" + std::to_string(c)), ';'))
+            for (auto flag : Split(group, '*'))
+                if (!ParseInteger(flag, -kInt32, kInt32)) return err;
+    }
+    const std::string& name = field("NAME");
+    if (!name.empty() && !IsAcceptableName(name)) return err;
+
+    json profile = json::object();
+    for (auto k : kSaveFields) profile[std::string(k)] = field(k);
+
+    std::lock_guard write(writeMutex_);
+    StoredPlayer next;
+    {
+        std::shared_lock lock(stateMutex_);
+        auto it = players_.find(playerId);
+        if (it == players_.end()) return err;
+        next = it->second.stored;
+    }
+    const StoredPlayer before = next;
+    if (!name.empty()) next.name = name;
+    next.level = *level;
+    next.awards = *awards;
+    next.totalFish = *totalFish;
+    next.totalCentiKg = *totalCenti;
+    if (!before.saved || before.level != next.level || before.awards != next.awards ||
+        before.totalCentiKg != next.totalCentiKg)
+        next.worldSeq = nextSeq_;
+    if (before.totalFish != next.totalFish) next.fishSeq = nextSeq_;
+    if (before.totalCentiKg != next.totalCentiKg) next.weightSeq = nextSeq_;
+    next.saved = true;
+    if (!store_.SaveProfile(next, profile.dump())) return err;
+    ++nextSeq_;
+    {
+        std::unique_lock lock(stateMutex_);
+        players_[playerId].stored = next;
+        IndexPlayer(next);
+    }
+    if (before.name != next.name) MarkAllDirty();
+    else {
+        MarkDirty(kWorld);
+        MarkDirty(kFishes);
+        MarkDirty(kWeight);
+    }
+    return Word("1");
+}
+
+// ------------------------------------------------------------------ records
+
+std::string GameServer::CheckFishRecord(std::int64_t playerId, const FormBody& form) {
+    const std::string err = Word("ERROR");
+    auto fish = ParseInteger(*form.Find("FISH_ID"), 0, std::int64_t(catalogue_.fish.size()) - 1);
+    auto centi = ParseCentiKg(*form.Find("FISH_WEIGHT"));
+    if (!fish || !centi || *centi <= 0 || *centi > catalogue_.fish[*fish].maxCentiKg) return err;
+
+    std::lock_guard write(writeMutex_);
+    const std::int64_t now = clock_();
+    const std::int64_t week = WeekOf(now);
+    ServerStore::CatchWrite c;
+    c.playerId = playerId;
+    c.fishId = *fish;
+    c.centiKg = *centi;
+    c.seq = nextSeq_;
+    c.week = week;
+    const auto own = store_.OwnBest(playerId, *fish);
+    const auto& record = species_[*fish];
+    const bool weekFresh = week != weeklyWeek_;
+    const auto& weekRec = weekly_[*fish];
+    c.ownBest = !own || *centi > *own;
+    c.speciesRecord = !record || *centi > record->centiKg;
+    c.weeklyRecord = weekFresh || !weekRec || *centi > weekRec->centiKg;
+    std::int64_t records = 0;
+    {
+        std::shared_lock lock(stateMutex_);
+        records = players_.at(playerId).stored.records;
+    }
+    c.newRecordCount = records + 1;
+    if ((c.ownBest || c.speciesRecord || c.weeklyRecord) && !store_.WriteCatch(c)) return err;
+    ++nextSeq_;
+
+    std::string reply = "NO_RECORD";
+    if (!record) reply = "SET_RECORD";           // first of its species: nothing to beat
+    else if (c.speciesRecord) reply = "REACH_RECORD";
+    else if (own && c.ownBest) reply = "REACH_OWN_RECORD";
+    {
+        std::unique_lock lock(stateMutex_);
+        if (c.speciesRecord) {
+            species_[*fish] = StoredRecord{*fish, playerId, *centi, c.seq};
+            Player& p = players_[playerId];
+            p.stored.records = c.newRecordCount;
+            p.stored.recordsSeq = c.seq;
+            IndexPlayer(p.stored);
+        }
+        if (weekFresh) {
+            weeklyWeek_ = week;
+            weekly_.assign(catalogue_.fish.size(), std::nullopt);
+        }
+        if (c.weeklyRecord) weekly_[*fish] = StoredRecord{*fish, playerId, *centi, c.seq};
+    }
+    if (c.speciesRecord) MarkDirty(kRecords);
+    if (c.weeklyRecord) MarkDirty(kWeekly);
+    return Word(reply);
+}
+
+// ----------------------------------------------------------------- rankings
+
+std::string GameServer::Ranking(Board board) {
+    const std::int64_t week = WeekOf(clock_());
+    std::shared_lock lock(stateMutex_);
+    BoardCache& cache = caches_[board];
+    std::lock_guard g(cache.m);
+    if (cache.dirty || !cache.text || (board == kWeekly && cache.week != week)) {
+        cache.text = BuildBoard(board, week);
+        cache.week = week;
+        cache.dirty = false;
+    }
+    return *cache.text;
+}
+
+// Lists are entries each followed by ";", fields joined by "*". An empty
+// list is the lone ";" because an empty body reads as a failed transfer.
+std::shared_ptr<const std::string> GameServer::BuildBoard(Board board, std::int64_t week) const {
+    std::string out;
+    auto nameOf = [&](std::int64_t id) -> const std::string& {
+        static const std::string none;
+        auto it = players_.find(id);
+        return it == players_.end() ? none : it->second.stored.name;
+    };
+    if (board == kWeekly) {
+        for (std::size_t f = 0; f < catalogue_.fish.size(); ++f) {
+            const auto& r = week == weeklyWeek_ ? weekly_[f] : std::nullopt;
+            if (!r) {
+                out += "-1*" + std::to_string(f) + ";";
+            } else {
+                out += std::to_string(r->playerId) + "*" + std::to_string(f) + "*" + nameOf(r->playerId) + "*" +
+                       FormatCentiKg(r->centiKg) + "*;";
+            }
+        }
+    } else {
+        for (const auto& e : boards_[board].Top(kTopN)) {
+            const Player& p = players_.at(e.player);
+            std::string score;
+            switch (board) {
+                case kWorld: score = std::to_string(p.stored.level); break;
+                case kFishes: score = std::to_string(p.stored.totalFish); break;
+                case kWeight: score = FormatCentiKg(p.stored.totalCentiKg); break;
+                default: score = std::to_string(p.stored.records); break;
+            }
+            out += std::to_string(e.player) + "*" + p.stored.name + "*" + score + "*;";
+        }
+    }
+    if (out.empty()) out = ";";
+    return std::make_shared<const std::string>(std::move(out));
+}
+
+// -------------------------------------------------------------- tournaments
+
+std::int64_t GameServer::ValueOf(int rule, const StoredParticipant& p) {
+    switch (rule) {
+        case 0: return p.fishCount;
+        case 1: return p.totalCentiKg;
+        default: return p.bestCentiKg;
+    }
+}
+
+std::string GameServer::ValueText(int rule, const StoredParticipant& p) const {
+    return rule == 0 ? std::to_string(p.fishCount) : FormatCentiKg(ValueOf(rule, p));
+}
+
+bool GameServer::ScheduleDue(std::int64_t now) const {
+    const Tournament* last = tournaments_.empty() ? nullptr : tournaments_.back().get();
+    if (last && !last->info.finished) return now >= last->info.endMs;
+    return now >= nextStartMs_;
+}
+
+void GameServer::Tick() {
+    const std::int64_t now = clock_();
+    {
+        std::shared_lock lock(stateMutex_);
+        if (!ScheduleDue(now)) return;
+    }
+    std::lock_guard write(writeMutex_);
+    AdvanceSchedule(now);
+}
+
+void GameServer::AdvanceSchedule(std::int64_t now) {
+    const std::int64_t lengthMs = std::max<std::int64_t>(1000, std::llround(options_.tournamentMinutes * 60000.0));
+    const std::int64_t breakMs = std::llround(options_.tournamentBreakMinutes * 60000.0);
+    for (int guard = 0; guard < 4 && ScheduleDue(now); ++guard) {
+        Tournament* last = tournaments_.empty() ? nullptr : tournaments_.back().get();
+        if (last && !last->info.finished) {
+            FinishLocked(*last);
+            if (!last->info.finished) return;  // the store refused; try again on the next tick
+            nextStartMs_ = last->info.endMs + breakMs;
+            continue;
+        }
+        StoredTournament info;
+        const std::int64_t n = last ? last->info.id : 0;
+        info.location = options_.tournamentLocation >= 0 ? options_.tournamentLocation
+                                                         : int(n % std::max(1, catalogue_.fisheries));
+        info.rule = options_.tournamentRule >= 0 ? options_.tournamentRule : int(n % 3);
+        info.fee = options_.tournamentFee;
+        info.basePrize = options_.tournamentBasePrize;
+        info.maxParticipants = options_.tournamentMaxParticipants;
+        // A server that was down does not start tournaments in the past.
+        info.startMs = std::max(now, nextStartMs_);
+        info.endMs = info.startMs + lengthMs;
+        info.id = store_.InsertTournament(info);
+        if (!info.id) return;
+        auto t = std::make_unique<Tournament>();
+        t->info = info;
+        std::unique_lock lock(stateMutex_);
+        tournaments_.push_back(std::move(t));
+        if (tournaments_.size() > 2) tournaments_.erase(tournaments_.begin());
+        lock.unlock();
+        Log("tournament " + std::to_string(info.id) + " started: fishery " + std::to_string(info.location) +
+            ", rule " + std::to_string(info.rule) + ", " + std::to_string(lengthMs / 1000) + " s");
+    }
+}
+
+void GameServer::FinishLocked(Tournament& t) {
+    std::vector<StoredPrize> prizes;
+    const auto top = t.standings.Top(3);
+    for (std::size_t i = 0; i < top.size(); ++i)
+        prizes.push_back({int(i + 1), top[i].player, PrizeShare(t.Pool(), int(i + 1))});
+    if (!store_.FinishTournament(t.info.id, prizes)) {
+        Log("tournament " + std::to_string(t.info.id) + ": could not store its end; will retry");
+        return;
+    }
+    std::unique_lock lock(stateMutex_);
+    t.info.finished = true;
+    lock.unlock();
+    std::string line = "tournament " + std::to_string(t.info.id) + " ended, pool " + std::to_string(t.Pool());
+    for (const auto& p : prizes)
+        line += ", place " + std::to_string(p.place) + " player " + std::to_string(p.playerId) + " +" +
+                std::to_string(p.coins);
+    Log(line);
+}
+
+GameServer::Tournament* GameServer::Running(std::int64_t now) {
+    if (tournaments_.empty()) return nullptr;
+    Tournament* t = tournaments_.back().get();
+    return (!t->info.finished && now < t->info.endMs) ? t : nullptr;
+}
+
+const GameServer::Tournament* GameServer::FindTournament(std::int64_t id) const {
+    for (const auto& t : tournaments_)
+        if (t->info.id == id) return t.get();
+    return nullptr;
+}
+
+std::string GameServer::JoinTournament(std::int64_t playerId, const FormBody& form) {
+    const std::string err = Word("ERROR");
+    auto id = ParseInteger(*form.Find("TOURNAMENT_ID"), 1, kMaxPlayerId);
+    if (!id) return err;
+    Tick();
+    std::lock_guard write(writeMutex_);
+    Tournament* t = Running(clock_());
+    if (!t || t->info.id != *id || t->participants.count(playerId) ||
+        std::int64_t(t->participants.size()) >= t->info.maxParticipants)
+        return err;
+    if (!store_.InsertParticipant(t->info.id, playerId, t->info.fee)) return err;
+    std::unique_lock lock(stateMutex_);
+    t->participants[playerId] = StoredParticipant{playerId, t->info.fee};
+    t->feeSum += t->info.fee;
+    return Word("1");
+}
+
+std::string GameServer::AddTournamentFish(std::int64_t playerId, const FormBody& form) {
+    const std::string err = Word("ERROR");
+    auto id = ParseInteger(*form.Find("TOURNAMENT_ID"), 1, kMaxPlayerId);
+    auto fish = ParseInteger(*form.Find("FISH_ID"), 0, std::int64_t(catalogue_.fish.size()) - 1);
+    auto centi = ParseCentiKg(*form.Find("FISH_WEIGHT"));
+    if (!id || !fish || !centi || *centi <= 0 || *centi > catalogue_.fish[*fish].maxCentiKg) return err;
+    Tick();
+    std::lock_guard write(writeMutex_);
+    const std::int64_t now = clock_();
+    Tournament* t = Running(now);
+    if (!t || t->info.id != *id) return err;
+    auto it = t->participants.find(playerId);
+    if (it == t->participants.end()) return err;
+    StoredParticipant after = it->second;
+    const std::int64_t before = ValueOf(t->info.rule, after);
+    after.fishCount += 1;
+    after.totalCentiKg += *centi;
+    if (*centi > after.bestCentiKg) {
+        after.bestCentiKg = *centi;
+        after.bestFish = *fish;
+    }
+    const std::int64_t value = ValueOf(t->info.rule, after);
+    if (value != before) after.seq = nextSeq_;
+    if (!store_.AddTournamentFish(t->info.id, after, *fish, *centi, now)) return err;
+    ++nextSeq_;
+    std::unique_lock lock(stateMutex_);
+    it->second = after;
+    t->fishCount += 1;
+    if (value > 0) t->standings.Set(playerId, {value, 0, 0}, after.seq);
+    return Word("1");
+}
+
+std::string GameServer::CurrentTournament(std::int64_t playerId) {
+    Tick();
+    const std::int64_t now = clock_();
+    std::shared_lock lock(stateMutex_);
+    const Tournament* t = tournaments_.empty() ? nullptr : tournaments_.back().get();
+    if (!t || t->info.finished || now >= t->info.endMs) {
+        const std::int64_t minutes = std::max<std::int64_t>(0, (nextStartMs_ - now + 59999) / 60000);
+        return json{{"NOT_AVAILABLE", 1}, {"TIME_NEXT", std::to_string(minutes)}}.dump();
+    }
+    json j = {
+        {"NOT_AVAILABLE", 0},
+        {"ID", t->info.id},
+        {"LOCATION_ID", t->info.location},
+        {"PARTICIPANTS_COUNT", std::to_string(t->participants.size())},
+        {"MAX_PARTICIPANTS", std::to_string(t->info.maxParticipants)},
+        {"ENTRY_FEE", t->info.fee},
+        {"PRIZEPOOL", t->Pool()},
+        {"TARGET_ID", t->info.rule},
+        {"TIME_STARTED", double(t->info.endMs - now) / 1000.0},
+        {"IS_JOINED", t->participants.count(playerId) ? 1 : 0},
+    };
+    return j.dump();
+}
+
+std::string GameServer::TournamentStarted(std::int64_t playerId, const FormBody& form) {
+    auto id = ParseInteger(*form.Find("TOURNAMENT_ID"), -1, kMaxPlayerId);
+    if (!id) return "ERROR";
+    Tick();
+    const std::int64_t now = clock_();
+    std::shared_lock lock(stateMutex_);
+    const Tournament* t = FindTournament(*id);
+    if (!t) return json{{"NOT_AVAILABLE", 1}}.dump();
+    const int rule = t->info.rule;
+    auto nameOf = [&](std::int64_t pid) {
+        auto it = players_.find(pid);
+        return it == players_.end() ? std::string("-1") : it->second.stored.name;
+    };
+    json j = {
+        {"NOT_AVAILABLE", 0},
+        {"TIME_STARTED", t->info.finished ? 0.0 : double(std::max<std::int64_t>(0, t->info.endMs - now)) / 1000.0},
+        {"PRIZEPOOL", t->Pool()},
+        {"TARGET_ID", rule},
+        {"PARTICIPANTS_COUNT", std::to_string(t->participants.size())},
+    };
+    auto put = [&](const std::string& prefix, const StoredParticipant* p) {
+        j[prefix + "_PLAYER_NAME"] = p ? nameOf(p->playerId) : "-1";
+        j[prefix + "_PLAYER_VALUE"] = p ? ValueText(rule, *p) : "0";
+        j[prefix + "_PLAYER_AVATAR"] = "";
+        j[prefix + "_PLAYER_FISH_ID"] = p ? p->bestFish : 0;
+    };
+    const auto top = t->standings.Top(3);
+    for (std::size_t place = 1; place <= 3; ++place)
+        put(std::to_string(place), place <= top.size() ? &t->participants.at(top[place - 1].player) : nullptr);
+    auto own = t->participants.find(playerId);
+    const bool joined = own != t->participants.end();
+    const bool ranked = joined && t->standings.Find(playerId);
+    put("4", ranked ? &own->second : nullptr);
+    j["PLAYER_TARGET_VALUE"] = ranked ? ValueText(rule, own->second) : "0";
+    // A player without a result has no place; 0 keeps the game from paying
+    // a prize for one.
+    j["PLAYER_POSITION_COUNT"] = ranked ? t->standings.PlaceOf(playerId) : 0;
+    j["IS_JOINED"] = joined ? 1 : 0;
+    return j.dump();
+}
+
+GameServer::Counters GameServer::Snapshot() {
+    std::shared_lock lock(stateMutex_);
+    Counters c;
+    c.players = std::int64_t(players_.size());
+    if (!tournaments_.empty()) {
+        c.tournamentId = tournaments_.back()->info.id;
+        c.tournamentFish = tournaments_.back()->fishCount;
+    }
+    return c;
+}
+
+}  // namespace rw::server

@@ -1,0 +1,151 @@
+#pragma once
+// The game server's rules, independent of HTTP: one request form in, one
+// reply body out. Registration, token checks, rate limits, fish records,
+// the five rankings and the tournament schedule live here; the store keeps
+// them across restarts and the in-memory boards are rebuilt from it.
+//
+// Threads: Handle may be called from many threads at once. Reads share a
+// lock; every change is serialised and written to the store before it is
+// applied in memory, so a reply "1" always means the change is committed.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "server/RankIndex.h"
+#include "server/ServerCatalogue.h"
+#include "server/ServerOptions.h"
+#include "server/ServerStore.h"
+
+namespace rw::server {
+
+class FormBody;
+
+// Milliseconds since the Unix epoch; tests hand in a clock they move.
+using ServerClock = std::function<std::int64_t()>;
+std::int64_t SystemClockMs();
+
+// Coins for a place (1 to 3) of a pool: the pool as a single-precision
+// float times 0.7, 0.2 or 0.1, truncated; 0 for any other place.
+std::int64_t PrizeShare(std::int64_t pool, int place);
+
+// Monday-based week number since the epoch (weeks turn at 00:00 UTC Monday).
+std::int64_t WeekOf(std::int64_t ms);
+
+class GameServer {
+public:
+    using LogSink = std::function<void(const std::string&)>;
+
+    GameServer(ServerOptions options, ServerCatalogue catalogue, ServerClock clock = SystemClockMs,
+               LogSink log = nullptr);
+    ~GameServer();
+
+    // Opens the store and rebuilds every in-memory board from it.
+    bool Open(std::string* error);
+
+    // One request: the raw form body and the client's address (for the
+    // registration limit). Always returns a reply body.
+    std::string Handle(std::string_view body, const std::string& remoteAddress);
+
+    // Starts and ends tournaments whose time has come. Requests call it
+    // too, so the schedule holds even without the ticker thread.
+    void Tick();
+
+    // Load tests: registers players straight into the store, bypassing the
+    // registration limit. Returns (id, token) pairs.
+    std::vector<std::pair<std::int64_t, std::string>> SeedPlayers(std::int64_t count);
+
+    struct Counters {
+        std::int64_t players = 0;
+        std::int64_t tournamentId = 0;  // running or last tournament, 0 none
+        std::int64_t tournamentFish = 0;  // fish counted in it
+    };
+    Counters Snapshot();
+
+private:
+    struct Player {
+        StoredPlayer stored;
+        double bucketTokens = 0;
+        std::int64_t bucketMs = 0;
+    };
+    struct Tournament {
+        StoredTournament info;
+        std::unordered_map<std::int64_t, StoredParticipant> participants;
+        RankIndex standings;  // participants with a result
+        std::int64_t feeSum = 0;
+        std::int64_t fishCount = 0;
+        std::int64_t Pool() const { return info.basePrize + feeSum; }
+    };
+    enum Board { kWorld, kFishes, kWeight, kRecords, kWeekly, kBoardCount };
+    struct BoardCache {
+        std::mutex m;
+        bool dirty = true;
+        std::int64_t week = -1;
+        std::shared_ptr<const std::string> text;
+    };
+    struct Bucket {
+        double tokens = 0;
+        std::int64_t ms = 0;
+    };
+
+    std::string Register(const FormBody& form, const std::string& remoteAddress);
+    std::string Save(std::int64_t playerId, const FormBody& form);
+    std::string CheckFishRecord(std::int64_t playerId, const FormBody& form);
+    std::string AddTournamentFish(std::int64_t playerId, const FormBody& form);
+    std::string JoinTournament(std::int64_t playerId, const FormBody& form);
+    std::string CurrentTournament(std::int64_t playerId);
+    std::string TournamentStarted(std::int64_t playerId, const FormBody& form);
+    std::string Ranking(Board board);
+
+    bool Authenticate(std::int64_t playerId, std::string_view token);
+    bool TakeRate(std::int64_t playerId);
+    bool TakeRegistration(const std::string& remoteAddress);
+    std::shared_ptr<const std::string> BuildBoard(Board board, std::int64_t week) const;
+    void MarkDirty(Board board);
+    void MarkAllDirty();
+    void IndexPlayer(const StoredPlayer& p);
+
+    // Under writeMutex_.
+    void AdvanceSchedule(std::int64_t now);
+    bool ScheduleDue(std::int64_t now) const;
+    void FinishLocked(Tournament& t);
+    Tournament* Running(std::int64_t now);
+    const Tournament* FindTournament(std::int64_t id) const;
+    std::string ValueText(int rule, const StoredParticipant& p) const;
+    static std::int64_t ValueOf(int rule, const StoredParticipant& p);
+    void Log(const std::string& line);
+
+    ServerOptions options_;
+    ServerCatalogue catalogue_;
+    ServerClock clock_;
+    LogSink log_;
+
+    std::mutex writeMutex_;              // one change at a time, store then memory
+    mutable std::shared_mutex stateMutex_;  // guards everything below
+    ServerStore store_;
+    std::int64_t nextSeq_ = 1;
+    std::unordered_map<std::int64_t, Player> players_;
+    std::array<RankIndex, 4> boards_;  // world, fishes, weight, records
+    std::vector<std::optional<StoredRecord>> species_;  // by fish id
+    std::int64_t weeklyWeek_ = 0;
+    std::vector<std::optional<StoredRecord>> weekly_;  // by fish id, for weeklyWeek_
+    std::vector<std::unique_ptr<Tournament>> tournaments_;  // newest last; the last two are kept
+    std::int64_t nextStartMs_ = 0;
+
+    std::array<BoardCache, kBoardCount> caches_;
+    static constexpr int kRateStripes = 64;
+    std::array<std::mutex, kRateStripes> rateStripes_;
+    std::mutex registerMutex_;
+    std::unordered_map<std::string, Bucket> registerBuckets_;
+};
+
+}  // namespace rw::server

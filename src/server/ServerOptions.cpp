@@ -1,0 +1,138 @@
+#include "server/ServerOptions.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace rw::server {
+
+std::string ServerHelpText() {
+    return R"(reedwater-server: the Reedwater game server (tournaments, rankings, fish records).
+
+Serves POST /Reedwater/connector43.php; every other path answers 404.
+
+Usage: reedwater-server [flags]
+
+  --address A              address to listen on (default 127.0.0.1)
+  --port N                 port to listen on (default 8043; 0 picks a free one,
+                           printed as "listening on A:PORT")
+  --db FILE                SQLite store (default reedwater-server.db), created
+                           and migrated as needed
+  --content DIR            folder with catalogue.json (default content)
+  --threads N              request threads (default one per core, at least 8)
+  --max-body BYTES         largest request body accepted (default 8192)
+  --rate-limit R           requests per second per player (default 10; 0 = off)
+  --rate-burst B           requests a player may send at once (default 40)
+  --register-rate R        registrations per minute per client address
+                           (default 30; 0 = off)
+  --tournament-minutes M   length of a tournament (default 60)
+  --tournament-break M     minutes between tournaments (default 15)
+  --tournament-fee C       entry fee in coins (default 100)
+  --tournament-base-prize C  coins in the prize pool before any entry fee
+                           (default 0); every fee is added to the pool
+  --tournament-max-participants N  player cap (default 50)
+  --tournament-location ID fishery of every tournament (default: in turn)
+  --tournament-rule R      0 most fish, 1 most weight, 2 heaviest fish
+                           (default: in turn)
+  --verbose                log every request (tokens are never logged)
+  --seed-players N         load tests: register N players into --db, write
+                           "id token" lines to --seed-tokens FILE, and exit
+  --seed-tokens FILE       where --seed-players writes (created mode 0600)
+  --help                   this text
+
+Stops cleanly on SIGINT or SIGTERM.
+)";
+}
+
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& s, T* out) {
+    if constexpr (std::is_floating_point_v<T>) {
+        try {
+            std::size_t used = 0;
+            double v = std::stod(s, &used);
+            if (used != s.size() || !std::isfinite(v)) return false;
+            *out = T(v);
+            return true;
+        } catch (...) {
+            return false;
+        }
+    } else {
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), *out);
+        return ec == std::errc() && p == s.data() + s.size();
+    }
+}
+
+}  // namespace
+
+std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& args, std::string* error,
+                                                std::string* helpText) {
+    ServerOptions o;
+    error->clear();
+    using Setter = std::function<bool(const std::string&)>;
+    auto num = [](auto* field, double min, double max) {
+        return Setter([=](const std::string& v) {
+            auto value = *field;
+            if (!ParseNumber(v, &value) || double(value) < min || double(value) > max) return false;
+            *field = value;
+            return true;
+        });
+    };
+    auto text = [](std::string* field) {
+        return Setter([=](const std::string& v) {
+            if (v.empty()) return false;
+            *field = v;
+            return true;
+        });
+    };
+    const std::map<std::string, Setter> withValue = {
+        {"--address", text(&o.address)},
+        {"--port", num(&o.port, 0, 65535)},
+        {"--db", text(&o.dbPath)},
+        {"--content", text(&o.contentDir)},
+        {"--threads", num(&o.threads, 0, 1024)},
+        {"--max-body", num(&o.maxBodyBytes, 64, 8192)},
+        {"--rate-limit", num(&o.ratePerSecond, 0, 1e6)},
+        {"--rate-burst", num(&o.rateBurst, 1, 1e6)},
+        {"--register-rate", num(&o.registerPerMinute, 0, 1e7)},
+        {"--tournament-minutes", num(&o.tournamentMinutes, 0.01, 60 * 24 * 365)},
+        {"--tournament-break", num(&o.tournamentBreakMinutes, 0, 60 * 24 * 365)},
+        {"--tournament-fee", num(&o.tournamentFee, 0, 1e9)},
+        {"--tournament-base-prize", num(&o.tournamentBasePrize, 0, 1e9)},
+        {"--tournament-max-participants", num(&o.tournamentMaxParticipants, 1, 1e7)},
+        {"--tournament-location", num(&o.tournamentLocation, -1, 1e6)},
+        {"--tournament-rule", num(&o.tournamentRule, -1, 2)},
+        {"--seed-players", num(&o.seedPlayers, 0, 1e7)},
+        {"--seed-tokens", text(&o.seedTokensPath)},
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            *helpText = ServerHelpText();
+            return std::nullopt;
+        }
+        if (a == "--verbose") {
+            o.verbose = true;
+            continue;
+        }
+        auto it = withValue.find(a);
+        if (it == withValue.end()) {
+            *error = "unknown flag " + a + " (see --help)";
+            return std::nullopt;
+        }
+        if (i + 1 >= args.size() || !it->second(args[i + 1])) {
+            *error = a + " needs a valid value (see --help)";
+            return std::nullopt;
+        }
+        ++i;
+    }
+    if (o.seedPlayers > 0 && o.seedTokensPath.empty()) {
+        *error = "--seed-players needs --seed-tokens FILE";
+        return std::nullopt;
+    }
+    return o;
+}
+
+}  // namespace rw::server

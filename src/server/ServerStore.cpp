@@ -1,0 +1,497 @@
+#include "server/ServerStore.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include <sqlite3.h>
+
+namespace rw::server {
+
+struct ServerStore::Stmt {
+    sqlite3_stmt* s = nullptr;
+    ~Stmt() { sqlite3_finalize(s); }
+    Stmt& Bind(int i, std::int64_t v) {
+        sqlite3_bind_int64(s, i, v);
+        return *this;
+    }
+    Stmt& Bind(int i, const std::string& v) {
+        sqlite3_bind_text(s, i, v.data(), int(v.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Stmt& Bind(int i, const Digest256& d) {
+        sqlite3_bind_blob(s, i, d.data(), int(d.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    bool Row() { return sqlite3_step(s) == SQLITE_ROW; }
+    bool Done() {
+        int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        return rc == SQLITE_DONE;
+    }
+    void Reset() {
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+    }
+    std::int64_t Int(int c) { return sqlite3_column_int64(s, c); }
+    std::string Text(int c) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+        return t ? std::string(t, sqlite3_column_bytes(s, c)) : std::string();
+    }
+    Digest256 Hash(int c) {
+        Digest256 d{};
+        if (sqlite3_column_bytes(s, c) == int(d.size())) std::memcpy(d.data(), sqlite3_column_blob(s, c), d.size());
+        return d;
+    }
+};
+
+namespace {
+
+// Each entry brings the schema from version i to i + 1. Never edit an entry
+// once released: add a new one, so every older file takes the same road.
+const char* const kMigrations[] = {
+    // 0 -> 1: players, records, tournaments.
+    R"(CREATE TABLE player (
+         id INTEGER PRIMARY KEY,
+         token_hash BLOB NOT NULL,
+         name TEXT NOT NULL,
+         country TEXT NOT NULL DEFAULT '',
+         created_ms INTEGER NOT NULL,
+         saved INTEGER NOT NULL DEFAULT 0,
+         level INTEGER NOT NULL DEFAULT 1,
+         awards INTEGER NOT NULL DEFAULT 0,
+         total_fish INTEGER NOT NULL DEFAULT 0,
+         total_centikg INTEGER NOT NULL DEFAULT 0,
+         world_seq INTEGER NOT NULL DEFAULT 0,
+         fish_seq INTEGER NOT NULL DEFAULT 0,
+         weight_seq INTEGER NOT NULL DEFAULT 0,
+         profile TEXT NOT NULL DEFAULT '{}');
+       CREATE TABLE species_record (
+         fish_id INTEGER PRIMARY KEY,
+         player_id INTEGER NOT NULL,
+         centikg INTEGER NOT NULL,
+         seq INTEGER NOT NULL);
+       CREATE TABLE own_best (
+         player_id INTEGER NOT NULL,
+         fish_id INTEGER NOT NULL,
+         centikg INTEGER NOT NULL,
+         PRIMARY KEY (player_id, fish_id)) WITHOUT ROWID;
+       CREATE TABLE tournament (
+         id INTEGER PRIMARY KEY,
+         location INTEGER NOT NULL,
+         rule INTEGER NOT NULL,
+         fee INTEGER NOT NULL,
+         base_prize INTEGER NOT NULL,
+         max_participants INTEGER NOT NULL,
+         start_ms INTEGER NOT NULL,
+         end_ms INTEGER NOT NULL,
+         finished INTEGER NOT NULL DEFAULT 0);
+       CREATE TABLE participant (
+         tournament_id INTEGER NOT NULL,
+         player_id INTEGER NOT NULL,
+         fee_paid INTEGER NOT NULL,
+         fish_count INTEGER NOT NULL DEFAULT 0,
+         total_centikg INTEGER NOT NULL DEFAULT 0,
+         best_centikg INTEGER NOT NULL DEFAULT 0,
+         best_fish INTEGER NOT NULL DEFAULT 0,
+         seq INTEGER NOT NULL DEFAULT 0,
+         PRIMARY KEY (tournament_id, player_id)) WITHOUT ROWID;
+       CREATE TABLE tournament_fish (
+         id INTEGER PRIMARY KEY,
+         tournament_id INTEGER NOT NULL,
+         player_id INTEGER NOT NULL,
+         fish_id INTEGER NOT NULL,
+         centikg INTEGER NOT NULL,
+         at_ms INTEGER NOT NULL);
+       CREATE INDEX tournament_fish_by_tournament ON tournament_fish (tournament_id);
+       CREATE TABLE prize (
+         tournament_id INTEGER NOT NULL,
+         place INTEGER NOT NULL,
+         player_id INTEGER NOT NULL,
+         coins INTEGER NOT NULL,
+         PRIMARY KEY (tournament_id, place)) WITHOUT ROWID;)",
+    // 1 -> 2: weekly records and the most-records ranking. Players who
+    // already hold species records are credited with them.
+    R"(CREATE TABLE weekly_record (
+         week INTEGER NOT NULL,
+         fish_id INTEGER NOT NULL,
+         player_id INTEGER NOT NULL,
+         centikg INTEGER NOT NULL,
+         seq INTEGER NOT NULL,
+         PRIMARY KEY (week, fish_id)) WITHOUT ROWID;
+       ALTER TABLE player ADD COLUMN records INTEGER NOT NULL DEFAULT 0;
+       ALTER TABLE player ADD COLUMN records_seq INTEGER NOT NULL DEFAULT 0;
+       UPDATE player SET
+         records = (SELECT COUNT(*) FROM species_record r WHERE r.player_id = player.id),
+         records_seq = COALESCE((SELECT MAX(seq) FROM species_record r WHERE r.player_id = player.id), 0);)",
+};
+static_assert(std::size(kMigrations) == ServerStore::kSchemaVersion);
+
+enum Which {
+    kSelectPlayers,
+    kSelectSpecies,
+    kSelectWeekly,
+    kSelectTournaments,
+    kSelectParticipants,
+    kSelectPrizes,
+    kMaxSeq,
+    kInsertPlayer,
+    kSaveProfile,
+    kSelectOwnBest,
+    kUpsertOwnBest,
+    kUpsertSpecies,
+    kUpsertWeekly,
+    kSetRecords,
+    kInsertTournament,
+    kInsertParticipant,
+    kUpdateParticipant,
+    kInsertTournamentFish,
+    kFinishTournament,
+    kInsertPrize,
+    kCountTournamentFish,
+    kBegin,
+    kCommit,
+    kRollback,
+    kCount
+};
+
+const char* const kSql[kCount] = {
+    "SELECT id, token_hash, name, saved, level, awards, total_fish, total_centikg, records, "
+    "world_seq, fish_seq, weight_seq, records_seq FROM player ORDER BY id",
+    "SELECT fish_id, player_id, centikg, seq FROM species_record",
+    "SELECT fish_id, player_id, centikg, seq FROM weekly_record WHERE week = ?1",
+    "SELECT id, location, rule, fee, base_prize, max_participants, start_ms, end_ms, finished "
+    "FROM tournament ORDER BY id DESC LIMIT ?1",
+    "SELECT player_id, fee_paid, fish_count, total_centikg, best_centikg, best_fish, seq "
+    "FROM participant WHERE tournament_id = ?1",
+    "SELECT place, player_id, coins FROM prize WHERE tournament_id = ?1 ORDER BY place",
+    "SELECT MAX(m) FROM (SELECT MAX(world_seq) AS m FROM player UNION ALL SELECT MAX(fish_seq) FROM player "
+    "UNION ALL SELECT MAX(weight_seq) FROM player UNION ALL SELECT MAX(records_seq) FROM player "
+    "UNION ALL SELECT MAX(seq) FROM species_record UNION ALL SELECT MAX(seq) FROM weekly_record "
+    "UNION ALL SELECT MAX(seq) FROM participant)",
+    "INSERT INTO player (token_hash, name, country, created_ms) VALUES (?1, ?2, ?3, ?4)",
+    "UPDATE player SET name = ?2, saved = 1, level = ?3, awards = ?4, total_fish = ?5, total_centikg = ?6, "
+    "world_seq = ?7, fish_seq = ?8, weight_seq = ?9, profile = ?10 WHERE id = ?1",
+    "SELECT centikg FROM own_best WHERE player_id = ?1 AND fish_id = ?2",
+    "INSERT INTO own_best (player_id, fish_id, centikg) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT (player_id, fish_id) DO UPDATE SET centikg = excluded.centikg",
+    "INSERT INTO species_record (fish_id, player_id, centikg, seq) VALUES (?1, ?2, ?3, ?4) "
+    "ON CONFLICT (fish_id) DO UPDATE SET player_id = excluded.player_id, centikg = excluded.centikg, "
+    "seq = excluded.seq",
+    "INSERT INTO weekly_record (week, fish_id, player_id, centikg, seq) VALUES (?1, ?2, ?3, ?4, ?5) "
+    "ON CONFLICT (week, fish_id) DO UPDATE SET player_id = excluded.player_id, centikg = excluded.centikg, "
+    "seq = excluded.seq",
+    "UPDATE player SET records = ?2, records_seq = ?3 WHERE id = ?1",
+    "INSERT INTO tournament (location, rule, fee, base_prize, max_participants, start_ms, end_ms) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+    "INSERT INTO participant (tournament_id, player_id, fee_paid) VALUES (?1, ?2, ?3)",
+    "UPDATE participant SET fish_count = ?3, total_centikg = ?4, best_centikg = ?5, best_fish = ?6, seq = ?7 "
+    "WHERE tournament_id = ?1 AND player_id = ?2",
+    "INSERT INTO tournament_fish (tournament_id, player_id, fish_id, centikg, at_ms) VALUES (?1, ?2, ?3, ?4, ?5)",
+    "UPDATE tournament SET finished = 1 WHERE id = ?1 AND finished = 0",
+    "INSERT INTO prize (tournament_id, place, player_id, coins) VALUES (?1, ?2, ?3, ?4)",
+    "SELECT COUNT(*) FROM tournament_fish WHERE tournament_id = ?1",
+    "BEGIN IMMEDIATE",
+    "COMMIT",
+    "ROLLBACK",
+};
+
+}  // namespace
+
+ServerStore::ServerStore() = default;
+
+ServerStore::~ServerStore() {
+    stmts_.clear();
+    if (db_) sqlite3_close(db_);
+}
+
+bool ServerStore::Exec(const char* sql, std::string* error) {
+    char* msg = nullptr;
+    int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &msg);
+    if (rc != SQLITE_OK) {
+        if (error) *error = msg ? msg : sqlite3_errstr(rc);
+        sqlite3_free(msg);
+        return false;
+    }
+    return true;
+}
+
+int ServerStore::SchemaVersion() {
+    sqlite3_stmt* s = nullptr;
+    int v = -1;
+    if (sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+        v = sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+    return v;
+}
+
+bool ServerStore::Migrate(std::string* error) {
+    int version = SchemaVersion();
+    if (version < 0) {
+        *error = "cannot read the schema version";
+        return false;
+    }
+    if (version > kSchemaVersion) {
+        *error = "the file has schema version " + std::to_string(version) + ", newer than this server's " +
+                 std::to_string(kSchemaVersion) + "; run a newer server or use another --db file";
+        return false;
+    }
+    for (; version < kSchemaVersion; ++version) {
+        // Each step and its version bump commit together, so a crash midway
+        // leaves the file at the old version, ready to retry.
+        std::string sql = std::string("BEGIN IMMEDIATE;") + kMigrations[version] +
+                          "; PRAGMA user_version = " + std::to_string(version + 1) + "; COMMIT;";
+        std::string why;
+        if (!Exec(sql.c_str(), &why)) {
+            Exec("ROLLBACK");
+            *error = "migrating the schema from version " + std::to_string(version) + " failed: " + why;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ServerStore::Open(const std::string& path, std::string* error) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        *error = "cannot open " + path + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
+        return false;
+    }
+    sqlite3_busy_timeout(db_, 5000);
+    std::string why;
+    if (!Exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;", &why)) {
+        *error = path + ": " + why;
+        return false;
+    }
+    if (!Migrate(error)) {
+        *error = path + ": " + *error;
+        return false;
+    }
+    for (int i = 0; i < kCount; ++i) {
+        auto st = std::make_unique<Stmt>();
+        if (sqlite3_prepare_v3(db_, kSql[i], -1, SQLITE_PREPARE_PERSISTENT, &st->s, nullptr) != SQLITE_OK) {
+            *error = path + ": " + sqlite3_errmsg(db_) + " (is the file damaged?)";
+            return false;
+        }
+        stmts_.push_back(std::move(st));
+    }
+    return true;
+}
+
+ServerStore::Stmt& ServerStore::S(int which) { return *stmts_[which]; }
+
+bool ServerStore::Begin() { return S(kBegin).Done(); }
+bool ServerStore::Commit() {
+    if (S(kCommit).Done()) return true;
+    Rollback();
+    return false;
+}
+void ServerStore::Rollback() {
+    if (!sqlite3_get_autocommit(db_)) S(kRollback).Done();
+}
+
+void ServerStore::ForEachPlayer(const std::function<void(const StoredPlayer&)>& fn) {
+    auto& s = S(kSelectPlayers);
+    while (s.Row()) {
+        StoredPlayer p;
+        p.id = s.Int(0);
+        p.tokenHash = s.Hash(1);
+        p.name = s.Text(2);
+        p.saved = s.Int(3) != 0;
+        p.level = s.Int(4);
+        p.awards = s.Int(5);
+        p.totalFish = s.Int(6);
+        p.totalCentiKg = s.Int(7);
+        p.records = s.Int(8);
+        p.worldSeq = s.Int(9);
+        p.fishSeq = s.Int(10);
+        p.weightSeq = s.Int(11);
+        p.recordsSeq = s.Int(12);
+        fn(p);
+    }
+    s.Reset();
+}
+
+std::vector<StoredRecord> ServerStore::ReadRecords(Stmt& s) {
+    std::vector<StoredRecord> out;
+    while (s.Row()) out.push_back({s.Int(0), s.Int(1), s.Int(2), s.Int(3)});
+    s.Reset();
+    return out;
+}
+
+std::vector<StoredRecord> ServerStore::SpeciesRecords() { return ReadRecords(S(kSelectSpecies)); }
+
+std::vector<StoredRecord> ServerStore::WeeklyRecords(std::int64_t week) {
+    return ReadRecords(S(kSelectWeekly).Bind(1, week));
+}
+
+std::vector<StoredTournament> ServerStore::LatestTournaments(int n) {
+    auto& s = S(kSelectTournaments).Bind(1, std::int64_t(n));
+    std::vector<StoredTournament> out;
+    while (s.Row()) {
+        StoredTournament t;
+        t.id = s.Int(0);
+        t.location = int(s.Int(1));
+        t.rule = int(s.Int(2));
+        t.fee = s.Int(3);
+        t.basePrize = s.Int(4);
+        t.maxParticipants = s.Int(5);
+        t.startMs = s.Int(6);
+        t.endMs = s.Int(7);
+        t.finished = s.Int(8) != 0;
+        out.push_back(t);
+    }
+    s.Reset();
+    return out;
+}
+
+std::vector<StoredParticipant> ServerStore::Participants(std::int64_t tournamentId) {
+    auto& s = S(kSelectParticipants).Bind(1, tournamentId);
+    std::vector<StoredParticipant> out;
+    while (s.Row()) out.push_back({s.Int(0), s.Int(1), s.Int(2), s.Int(3), s.Int(4), s.Int(5), s.Int(6)});
+    s.Reset();
+    return out;
+}
+
+std::vector<StoredPrize> ServerStore::Prizes(std::int64_t tournamentId) {
+    auto& s = S(kSelectPrizes).Bind(1, tournamentId);
+    std::vector<StoredPrize> out;
+    while (s.Row()) out.push_back({int(s.Int(0)), s.Int(1), s.Int(2)});
+    s.Reset();
+    return out;
+}
+
+std::int64_t ServerStore::MaxSeq() {
+    auto& s = S(kMaxSeq);
+    std::int64_t v = s.Row() ? s.Int(0) : 0;
+    s.Reset();
+    return v;
+}
+
+std::int64_t ServerStore::InsertPlayer(const Digest256& tokenHash, const std::string& name,
+                                       const std::string& country, std::int64_t nowMs) {
+    if (!S(kInsertPlayer).Bind(1, tokenHash).Bind(2, name).Bind(3, country).Bind(4, nowMs).Done()) return 0;
+    return sqlite3_last_insert_rowid(db_);
+}
+
+std::vector<std::int64_t> ServerStore::InsertPlayers(const std::vector<Digest256>& hashes,
+                                                     const std::string& namePrefix, std::int64_t nowMs) {
+    std::vector<std::int64_t> ids;
+    if (!Begin()) return ids;
+    for (std::size_t i = 0; i < hashes.size(); ++i) {
+        std::int64_t id = InsertPlayer(hashes[i], namePrefix + std::to_string(i + 1), "", nowMs);
+        if (!id) {
+            Rollback();
+            return {};
+        }
+        ids.push_back(id);
+    }
+    if (!Commit()) return {};
+    return ids;
+}
+
+bool ServerStore::SaveProfile(const StoredPlayer& p, const std::string& profileJson) {
+    return S(kSaveProfile)
+        .Bind(1, p.id)
+        .Bind(2, p.name)
+        .Bind(3, p.level)
+        .Bind(4, p.awards)
+        .Bind(5, p.totalFish)
+        .Bind(6, p.totalCentiKg)
+        .Bind(7, p.worldSeq)
+        .Bind(8, p.fishSeq)
+        .Bind(9, p.weightSeq)
+        .Bind(10, profileJson)
+        .Done() && sqlite3_changes(db_) == 1;
+}
+
+std::optional<std::int64_t> ServerStore::OwnBest(std::int64_t playerId, std::int64_t fishId) {
+    auto& s = S(kSelectOwnBest).Bind(1, playerId).Bind(2, fishId);
+    std::optional<std::int64_t> v;
+    if (s.Row()) v = s.Int(0);
+    s.Reset();
+    return v;
+}
+
+bool ServerStore::WriteCatch(const CatchWrite& c) {
+    if (!Begin()) return false;
+    bool ok = true;
+    if (c.ownBest) ok = ok && S(kUpsertOwnBest).Bind(1, c.playerId).Bind(2, c.fishId).Bind(3, c.centiKg).Done();
+    if (c.speciesRecord) {
+        ok = ok && S(kUpsertSpecies).Bind(1, c.fishId).Bind(2, c.playerId).Bind(3, c.centiKg).Bind(4, c.seq).Done();
+        ok = ok && S(kSetRecords).Bind(1, c.playerId).Bind(2, c.newRecordCount).Bind(3, c.seq).Done();
+    }
+    if (c.weeklyRecord)
+        ok = ok && S(kUpsertWeekly).Bind(1, c.week).Bind(2, c.fishId).Bind(3, c.playerId).Bind(4, c.centiKg)
+                       .Bind(5, c.seq).Done();
+    if (!ok) {
+        Rollback();
+        return false;
+    }
+    return Commit();
+}
+
+std::int64_t ServerStore::InsertTournament(const StoredTournament& t) {
+    if (!S(kInsertTournament)
+             .Bind(1, std::int64_t(t.location))
+             .Bind(2, std::int64_t(t.rule))
+             .Bind(3, t.fee)
+             .Bind(4, t.basePrize)
+             .Bind(5, t.maxParticipants)
+             .Bind(6, t.startMs)
+             .Bind(7, t.endMs)
+             .Done())
+        return 0;
+    return sqlite3_last_insert_rowid(db_);
+}
+
+bool ServerStore::InsertParticipant(std::int64_t tournamentId, std::int64_t playerId, std::int64_t fee) {
+    return S(kInsertParticipant).Bind(1, tournamentId).Bind(2, playerId).Bind(3, fee).Done();
+}
+
+bool ServerStore::AddTournamentFish(std::int64_t tournamentId, const StoredParticipant& after, std::int64_t fishId,
+                                    std::int64_t centiKg, std::int64_t nowMs) {
+    if (!Begin()) return false;
+    bool ok = S(kInsertTournamentFish).Bind(1, tournamentId).Bind(2, after.playerId).Bind(3, fishId)
+                  .Bind(4, centiKg).Bind(5, nowMs).Done();
+    ok = ok && S(kUpdateParticipant)
+                   .Bind(1, tournamentId)
+                   .Bind(2, after.playerId)
+                   .Bind(3, after.fishCount)
+                   .Bind(4, after.totalCentiKg)
+                   .Bind(5, after.bestCentiKg)
+                   .Bind(6, after.bestFish)
+                   .Bind(7, after.seq)
+                   .Done() && sqlite3_changes(db_) == 1;
+    if (!ok) {
+        Rollback();
+        return false;
+    }
+    return Commit();
+}
+
+bool ServerStore::FinishTournament(std::int64_t tournamentId, const std::vector<StoredPrize>& prizes) {
+    if (!Begin()) return false;
+    bool ok = S(kFinishTournament).Bind(1, tournamentId).Done();
+    if (ok && sqlite3_changes(db_) == 0) {  // already finished: nothing more to pay
+        Rollback();
+        return true;
+    }
+    for (const auto& p : prizes)
+        ok = ok && S(kInsertPrize).Bind(1, tournamentId).Bind(2, std::int64_t(p.place)).Bind(3, p.playerId)
+                       .Bind(4, p.coins).Done();
+    if (!ok) {
+        Rollback();
+        return false;
+    }
+    return Commit();
+}
+
+std::int64_t ServerStore::CountTournamentFish(std::int64_t tournamentId) {
+    auto& s = S(kCountTournamentFish).Bind(1, tournamentId);
+    std::int64_t v = s.Row() ? s.Int(0) : 0;
+    s.Reset();
+    return v;
+}
+
+}  // namespace rw::server
