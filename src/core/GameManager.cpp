@@ -1,0 +1,123 @@
+#include "core/GameManager.h"
+
+#include <charconv>
+
+#include "flow/LanguageManager.h"
+#include "platform/AudioSystem.h"
+#include "platform/GameObject.h"
+#include "platform/PreferenceStore.h"
+#include "platform/World.h"
+
+namespace rw {
+
+namespace {
+
+std::string Fixed2(float v) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::fixed, 2);
+    return std::string(buf, r.ptr);
+}
+
+}  // namespace
+
+GameManager::GameManager(std::string path) : cataloguePath(std::move(path)) {}
+
+std::string GameManager::DefaultCataloguePath() {
+#ifdef RW_CONTENT_DIR
+    return std::string(RW_CONTENT_DIR) + "/catalogue.json";
+#else
+    return "content/catalogue.json";
+#endif
+}
+
+void GameManager::Report(const std::string& line) {
+    if (inWorld_) world().log().Error(line);
+}
+
+void GameManager::OnCreate() {
+    inWorld_ = true;
+    if (!SingletonSlot<GameManager>::Claim(*this)) {
+        duplicate_ = true;
+        return;
+    }
+    PlayerData_.Bind(*this);
+    if (!cataloguePath.empty()) LoadCatalogue(cataloguePath);
+}
+
+void GameManager::Start() {
+    if (duplicate_) return;
+    PlayerData_.GetDataFromPrefs();
+    // TODO(io): screen never sleeps once the device service lands.
+}
+
+void GameManager::Update() {
+    if (duplicate_) return;
+    AudioSystem& audio = world().services().audio ? *world().services().audio : AudioSystem::For(world());
+    if (PlayerData_.sound_switch == 1 && audio.paused()) audio.SetPaused(false);
+    else if (PlayerData_.sound_switch == 0 && !audio.paused()) audio.SetPaused(true);
+}
+
+void GameManager::OnDestroy() { SingletonSlot<GameManager>::Release(*this); }
+
+PreferenceStore& GameManager::prefs() {
+    if (PreferenceStore* p = world().services().prefs) return *p;
+    if (!fallbackPrefs_) {
+        fallbackPrefs_ = MakeMemoryPreferenceStore();
+        world().log().Warning("GameManager: no preference store handed in; the profile lives in memory only");
+    }
+    return *fallbackPrefs_;
+}
+
+void GameManager::Vibrate() {
+    if (PlayerData_.vibration_swith == 0) return;
+    // TODO(io): device vibration once the device service lands.
+}
+
+std::string GameManager::ConvertWeight(float weight_value) const {
+    if (PlayerData_.weight_unit == 1) return Fixed2(weight_value * 2.2046f) + " <i>lb</i>";
+    return Fixed2(weight_value) + " <i>kg</i>";
+}
+
+std::string GameManager::GetTournamentTargetTextByID(int target_id) const {
+    const char* key = nullptr;
+    switch (target_id) {
+        case 0: key = "MOST_AMOUNT_FISH"; break;
+        case 1: key = "MOST_AMOUNT_FISH_WEIGHT"; break;
+        case 2: key = "BEST_FISH"; break;
+        default: return {};
+    }
+    LanguageManager* lm = LanguageManager::Instance();
+    return lm ? lm->GetText(key) : std::string(LanguageManager::kUndefined);
+}
+
+const GameManager::QuestsLocation* GameManager::QuestLocation(int country, int location) const {
+    const GameQuest* q = Quest(country);
+    return q ? At(q->questLocations, location) : nullptr;
+}
+
+const GameManager::QuestsTargets* GameManager::QuestTarget(int country, int location, int target) const {
+    const QuestsLocation* l = QuestLocation(country, location);
+    return l ? At(l->Targets, target) : nullptr;
+}
+
+int GameManager::LicencePrice(int location_id) const {
+    const int* p = At(LicencesPrize, location_id);
+    return p ? *p : -1;
+}
+
+int GameManager::CategorySize(std::string_view t) const {
+    if (t == "Rod") return static_cast<int>(game_rods.size());
+    if (t == "Reel") return static_cast<int>(game_reels.size());
+    if (t == "Line") return static_cast<int>(game_lines.size());
+    if (t == "Float") return static_cast<int>(game_floats.size());
+    if (t == "Hook") return static_cast<int>(game_hooks.size());
+    if (t == "Bait") return static_cast<int>(game_baits.size());
+    if (t == "Boat") return static_cast<int>(game_boats.size());
+    if (t == "Sonar") return static_cast<int>(game_sonars.size());
+    if (t == "Groundbait") return static_cast<int>(game_groundbaits.size());
+    if (t == "Net") return static_cast<int>(game_nets.size());
+    if (t == "Catapult") return static_cast<int>(game_catapult.size());
+    return 0;
+}
+
+}  // namespace rw
