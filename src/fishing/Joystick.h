@@ -6,12 +6,13 @@
 
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/PointerEvents.h"
 
 namespace rw {
 
 enum class JoystickType { square = 0, circle = 1 };
 
-class Joystick : public Component {
+class Joystick : public Component, public IPointerDownHandler, public IPointerUpHandler, public IDragHandler {
 public:
     Vec2 virtualAxes{};          // deflection, each axis -1..1
     int joystickZone = 100;      // px, knob travel radius (authored)
@@ -29,10 +30,13 @@ public:
     // "Left" or "Right": anchors the stick 150 px in from that lower corner.
     void SetObjectPosition(std::string_view position_on_screen);
 
-    // Pointer handlers (screen px).
+    // Finger on the stick (screen px); the interface's pointer events land here.
     void OnPointerDown(Vec2 position);
     void OnDrag(Vec2 position);
     void OnPointerUp(Vec2 position);
+    void OnPointerDown(PointerEventData& e) override { OnPointerDown(e.position); }
+    void OnDrag(PointerEventData& e) override { OnDrag(e.position); }
+    void OnPointerUp(PointerEventData& e) override { OnPointerUp(e.position); }
 
     void Start() override;
     void FixedUpdate() override;
