@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/GameManager.h"
 #include "fishing/FishManager.h"
 #include "fishing/FishingParts.h"
 #include "fishing/Joystick.h"
@@ -91,6 +92,8 @@ void FishingScript::LookUpSiblings() {
 }
 
 void FishingScript::Start() {
+    if (GameManager* gm = GameManager::Instance())
+        if (AudioSource* music = gm->gameObject().GetComponent<AudioSource>()) music->Stop();
     if (GameObject* lp = world().Find("LinePoint")) linePoint = lp;
     if (GameObject* at = world().Find("Attach")) lineRodAttach = at;
     lineBar = world().FindObjectOfType<LineTensonBar>(true);
