@@ -19,6 +19,7 @@
 namespace rw {
 
 class PhysicsWorld;
+struct PhysicsColliderRecord;
 
 class Collider : public Component {
 public:
@@ -40,10 +41,12 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    friend class CharacterController;
     Kind kind_;
     bool registered_ = false;
     Rigidbody* attachedBody_ = nullptr;  // kept by PhysicsWorld
     PhysicsWorld* physics_ = nullptr;    // the world it joined
+    PhysicsColliderRecord* record_ = nullptr;
 };
 
 // Box of `size` (m, before the object's scale) centred at `center` (local).

@@ -15,6 +15,7 @@
 namespace rw {
 
 class PhysicsWorld;
+struct PhysicsBodyRecord;
 
 enum RigidbodyConstraints : uint32_t {
     FreezeNone = 0,
@@ -74,6 +75,7 @@ private:
     friend class PhysicsWorld;
     bool registered_ = false;
     PhysicsWorld* physics_ = nullptr;
+    PhysicsBodyRecord* record_ = nullptr;
     // Values asked for before the body exists in the world.
     Vec3 pendingVelocity_{};
     Vec3 pendingAngular_{};
