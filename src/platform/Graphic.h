@@ -19,7 +19,7 @@ public:
     Color tint = Color::White();
 
     // Fade alpha, 0..1, on top of color.a.
-    float GetAlpha() const { return alpha_; }
+    float GetAlpha() const;
     // Sets it at once and ends a running fade.
     void SetAlpha(float a);
     // Fades from the current alpha to `alpha` over `duration` seconds, on
@@ -40,7 +40,8 @@ private:
     bool fading_ = false;
     bool fadeReal_ = true;
     float fadeFrom_ = 1.0f, fadeTo_ = 1.0f;
-    float fadeDuration_ = 0.0f, fadeElapsed_ = 0.0f;
+    float fadeDuration_ = 0.0f;
+    double fadeStart_ = 0.0;  // s on the fade's clock
 };
 
 }  // namespace rw

@@ -84,6 +84,8 @@ private:
     Vec2 pivot_{0.5f, 0.5f};
     Vec2 written_{};       // local x, y this component last wrote
     bool synced_ = false;  // written_ is meaningful
+    const Transform* writtenParent_ = nullptr;  // parent at that write
+    Vec3 writtenWorld_{};                       // world position at that write
 };
 
 // The element of `obj`, added when missing.
