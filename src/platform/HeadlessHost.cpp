@@ -15,11 +15,15 @@
 #include "platform/AudioSource.h"
 #include "platform/AudioSystem.h"
 #include "platform/GameObject.h"
+#include "platform/HttpClient.h"
 #include "platform/Input.h"
 #include "platform/InputScript.h"
+#include "platform/PhysicsWorld.h"
 #include "platform/PreferenceStore.h"
+#include "platform/RenderSettings.h"
 #include "platform/SoundSynth.h"
 #include "platform/SqlitePreferenceStore.h"
+#include "platform/UISystem.h"
 #include "platform/World.h"
 
 namespace rw {
@@ -283,11 +287,24 @@ int HeadlessHost::Run(const std::vector<std::string>& args, std::ostream& out, s
         }
         prefs = std::move(store);
     }
+    HttpClient http;
+    PhysicsWorld physics;
+    UISystem ui(input);
+    RenderSettings render;
     Services services;
     services.input = &input;
+    services.physics = &physics;
     services.audio = &audio;
+    services.http = &http;
     services.prefs = prefs.get();
+    services.render = &render;
+    services.ui = &ui;
     World world(services, o.seed);
+    // Loop order among systems: transfers and interface events at frame
+    // begin, physics in the fixed steps, sound once positions are final.
+    world.AddSystem(http);
+    world.AddSystem(ui);
+    world.AddSystem(physics);
     world.AddSystem(audio);
 
     HeadlessRun run(world, input, *prefs, audio, o, out);

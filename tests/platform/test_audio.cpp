@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/AudioListener.h"
+#include "platform/AudioMixer.h"
 #include "platform/AudioSource.h"
 #include "platform/AudioSystem.h"
 #include "platform/GameObject.h"
@@ -147,6 +148,43 @@ TEST_F(AudioTest, NoClipOrEmptyClipPlaysNothing) {
     empty.Play();
     world.Frame(0.1f);
     EXPECT_FALSE(empty.isPlaying());
+}
+
+TEST_F(AudioTest, TheMixerSoundsWhatTheSystemSubmits) {
+    AudioMixer mixer;
+    AudioSystem::For(world).SetBackend(&mixer);
+    AudioSource& s = Source(Tone(0.1f));
+    s.Play();
+    world.Frame(0.01f);
+    ASSERT_EQ(mixer.voiceCount(), 1u);
+
+    // 0.1 s of clip at pitch 1 lasts 100 output frames at 1 kHz; at pitch 2, 50.
+    auto lastSounding = [&](float pitch) {
+        s.pitch = pitch;
+        s.Play();
+        world.Frame(0.0f);
+        std::vector<float> out(2 * 200);
+        mixer.Render(out.data(), 200, 2, 1000);
+        int last = -1;
+        for (int f = 0; f < 200; ++f) {
+            EXPECT_EQ(out[2 * f], out[2 * f + 1]) << "both channels";
+            if (out[2 * f] != 0.0f) last = f;
+        }
+        return last;
+    };
+    EXPECT_NEAR(lastSounding(1.0f), 99, 1);
+    EXPECT_NEAR(lastSounding(2.0f), 49, 1);
+
+    AudioSystem::For(world).SetPaused(true);
+    s.Play();
+    world.Frame(0.0f);
+    std::vector<float> out(64, 1.0f);
+    mixer.Render(out.data(), 32, 2, 1000);
+    EXPECT_EQ(out, std::vector<float>(64, 0.0f)) << "the sound switch silences the device";
+    AudioSystem::For(world).SetPaused(false);
+    s.Stop();
+    world.Frame(0.0f);
+    EXPECT_EQ(mixer.voiceCount(), 0u);
 }
 
 TEST(SoundSynthTest, EveryClipSoundsAndIsDeterministic) {

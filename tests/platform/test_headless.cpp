@@ -10,11 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/Button.h"
+#include "platform/Canvas.h"
 #include "platform/GameObject.h"
 #include "platform/HeadlessHost.h"
+#include "platform/Image.h"
 #include "platform/Input.h"
 #include "platform/InputScript.h"
 #include "platform/PreferenceStore.h"
+#include "platform/RectTransform.h"
 #include "platform/World.h"
 
 using namespace rw;
@@ -285,6 +289,30 @@ TEST(HeadlessHostTest, AProfileFolderKeepsTheProfileBetweenRuns) {
     EXPECT_EQ(catches(second.out), 2 * n);
     EXPECT_TRUE(std::filesystem::exists(dir.path() + "/profile.db"));
     EXPECT_EQ(catches(RunDemo({"--quiet"}).out), n) << "without a folder nothing is kept";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HeadlessHostTest, AScriptedClickPressesTheNamedButton) {
+    HeadlessHost host;
+    host.AddScene("Menu", [](World& w) {
+        GameObject& canvas = CreateUIObject(w, "Canvas", nullptr);
+        canvas.AddComponent<Canvas>();
+        GameObject& play = CreateUIObject(w, "Play", &canvas.transform());
+        play.GetComponent<RectTransform>()->SetPlacement({0.75f, 0.25f}, {0.75f, 0.25f}, {0, 0}, {200, 80});
+        play.AddComponent<Image>();
+        World* world = &w;
+        play.AddComponent<Button>().onClick.AddListener([world] { world->log().Info("klik: Play"); });
+    }, 10);
+    TempDir dir;
+    const std::string script = dir.File("click.json", R"([{"frame": 3, "type": "click", "object": "Play"},
+                                                          {"frame": 5, "type": "click", "object": "Nothing"}])");
+    const Result r = RunHost(host, {"--scene", "Menu", "--script", script});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("[3] input: click Play at 960.0,180.0\n[3] klik: Play\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("[5] warning: input script: click on \"Nothing\": no active interface object by that name"), std::string::npos);
 }
 
 }  // namespace
