@@ -7,7 +7,9 @@ namespace rw {
 
 void Fader::Play() {
     const bool up = fadeType == FadeType::Up;
-    for (Graphic* g : gameObject().GetComponentsInChildren<Graphic>()) {
+    // Inactive ones too: on being shown this object hears of it before its
+    // children are active again.
+    for (Graphic* g : gameObject().GetComponentsInChildren<Graphic>(true)) {
         g->SetAlpha(up ? 0.0f : 1.0f);
         g->CrossFadeAlpha(up ? 1.0f : 0.0f, fadeTime, true);
     }
