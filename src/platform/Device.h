@@ -1,0 +1,73 @@
+#pragma once
+// What the game asks of the device: a buzz, keeping the screen awake, the
+// day of the month, and opening a web or store page.
+//
+// The desktop hooks the callbacks (a rumble, the screensaver switch); the
+// headless host and tests run without them and read the recorded state.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rw {
+
+class DevLog;
+
+class Device {
+public:
+    using Clock = std::function<std::chrono::system_clock::time_point()>;
+
+    // `clock` gives "now" for DayOfMonth; empty means the system clock.
+    explicit Device(Clock clock = {}, DevLog* log = nullptr);
+    ~Device();
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+
+    // ---- vibration ---------------------------------------------------------
+    // One short buzz. The game checks the player's vibration setting itself.
+    void Vibrate();
+    int vibrateCount() const { return vibrateCount_; }
+    std::function<void()> onVibrate;
+
+    // ---- screen ------------------------------------------------------------
+    void SetNeverSleep(bool on);
+    bool neverSleep() const { return neverSleep_; }
+    std::function<void(bool)> onNeverSleep;
+
+    // ---- clock -------------------------------------------------------------
+    // Day of the month (1-31) of "now" in local time.
+    int DayOfMonth() const;
+    void SetClock(Clock clock) { clock_ = std::move(clock); }
+
+    // ---- pages -------------------------------------------------------------
+    // Opens an http, https or market URL with the desktop's opener
+    // (xdg-open, started directly with the URL as its one argument; no
+    // shell). Anything else, or a URL with spaces or control characters,
+    // is refused and logged. Returns true when the URL was accepted and,
+    // with spawning on, the opener started.
+    bool OpenURL(std::string_view url);
+    static bool IsOpenableURL(std::string_view url);
+    const std::string& lastURL() const { return lastURL_; }  // last accepted URL
+    int openedCount() const { return openedCount_; }
+    // Off for headless runs and tests: URLs are checked and recorded only.
+    bool spawnOpener = true;
+    std::string opener = "xdg-open";  // looked up on PATH
+
+    // Collects openers that have exited (also done on each OpenURL).
+    void ReapOpeners();
+
+private:
+    Clock clock_;
+    DevLog* log_ = nullptr;
+    int vibrateCount_ = 0;
+    bool neverSleep_ = false;
+    std::string lastURL_;
+    int openedCount_ = 0;
+    std::vector<pid_t> children_;
+};
+
+}  // namespace rw
