@@ -4,6 +4,7 @@
 
 #include "flow/LanguageManager.h"
 #include "platform/AudioSystem.h"
+#include "platform/Device.h"
 #include "platform/GameObject.h"
 #include "platform/PreferenceStore.h"
 #include "platform/World.h"
@@ -47,7 +48,7 @@ void GameManager::OnCreate() {
 void GameManager::Start() {
     if (duplicate_) return;
     PlayerData_.GetDataFromPrefs();
-    // TODO(io): screen never sleeps once the device service lands.
+    if (Device* device = world().services().device) device->SetNeverSleep(true);
 }
 
 void GameManager::Update() {
@@ -70,7 +71,8 @@ PreferenceStore& GameManager::prefs() {
 
 void GameManager::Vibrate() {
     if (PlayerData_.vibration_swith == 0) return;
-    // TODO(io): device vibration once the device service lands.
+    if (inWorld_)
+        if (Device* device = world().services().device) device->Vibrate();
 }
 
 std::string GameManager::ConvertWeight(float weight_value) const {

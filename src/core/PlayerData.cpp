@@ -9,8 +9,11 @@
 #include "core/CoinsPurchaseOffer.h"
 #include "core/GameManager.h"
 #include "flow/LanguageManager.h"
+#include "platform/Device.h"
 #include "platform/GameObject.h"
 #include "platform/RectTransform.h"
+#include "platform/RenderSettings.h"
+#include "platform/Terrain.h"
 #include "platform/World.h"
 
 namespace rw {
@@ -61,7 +64,7 @@ bool ParseItem(std::string_view entry, CountedItem& out) {
     return parts.size() == 2 && ParseInt(parts[0], out.ID) && ParseInt(parts[1], out.Ilosc);
 }
 
-// Today's day of the month by the local clock.
+// Today's day of the month by the local clock, for hosts without a device.
 int LocalDayOfMonth() {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
@@ -276,7 +279,8 @@ void PlayerData::GetLicences() {
 }
 
 void PlayerData::AddGameDay() {
-    int today = LocalDayOfMonth();
+    World* w = world();
+    int today = w && w->services().device ? w->services().device->DayOfMonth() : LocalDayOfMonth();
     if (today == LastDayGame) return;
     LastDayGame = today;
     store().SetInt("LAST_DAY_GAME", LastDayGame);
@@ -352,7 +356,19 @@ void PlayerData::ShowSpinn() {
 }
 
 void PlayerData::SetGraphicsQuality() {
-    // TODO(render): quality level, terrain distances and fog once the render settings land.
+    World* w = world();
+    if (!w) return;
+    const int L = graphic_level;
+    RenderSettings* render = w->services().render;
+    if (render) render->SetQualityLevel(L);
+    if (Terrain* terrain = w->FindObjectOfType<Terrain>()) {
+        terrain->basemapDistance = static_cast<float>(L * 5);
+        terrain->detailObjectDistance = static_cast<float>(L * 10);
+        terrain->treeBillboardDistance = static_cast<float>(L * 10);
+        terrain->treeDistance = static_cast<float>(L * 10);
+        terrain->drawTreesAndFoliage = L != 0;
+    }
+    if (render) render->fog = L > 2;
 }
 
 // ---- inventory -----------------------------------------------------------------------
