@@ -13,6 +13,8 @@ namespace rw {
 namespace {
 
 constexpr float kMinLength = 1e-4f;
+constexpr int kTautSolves = 8;  // most whole-chain solves closing a step
+constexpr float kTautBand = 0.01f;  // share of rest length counted as taut
 
 int LinksOf(const RopeNode& n) { return std::max(1, n.nNumLinks); }
 float LengthOf(const RopeNode& n) { return std::max(kMinLength, n.fLength); }
@@ -108,6 +110,51 @@ void Rope::HoldBody(int node, Vec3 from) {
     if (away > 0.0f) rb->SetVelocity(v - dir * away);
 }
 
+// One Newton step on every stretched link together. The links of a chain
+// couple only with their neighbours, so the system is tridiagonal and is
+// solved directly (Thomas algorithm).
+float Rope::SolveTautLinks(const std::vector<float>& w, const std::vector<float>& rest) {
+    const size_t links = points_.size() - 1;
+    std::vector<Vec3> n(links);
+    std::vector<float> c(links, 0.0f), diag(links, 1.0f), upper(links, 0.0f), rhs(links, 0.0f);
+    std::vector<char> active(links, 0);
+    float worst = 0.0f;
+    for (size_t l = 0; l < links; ++l) {
+        Vec3 d = points_[l + 1] - points_[l];
+        float len = d.Magnitude();
+        if (w[l] + w[l + 1] > 0.0f) worst = std::max(worst, len / rest[l] - 1.0f);
+        // Links just short of taut count as taut, so the set of links the
+        // solve holds does not flicker from step to step on a resting line.
+        if (len < 1e-9f || len <= rest[l] * (1.0f - kTautBand) || w[l] + w[l + 1] == 0.0f) continue;
+        active[l] = 1;
+        n[l] = d / len;
+        c[l] = len - rest[l];
+    }
+    for (size_t l = 0; l < links; ++l) {
+        if (!active[l]) continue;
+        diag[l] = w[l] + w[l + 1];
+        rhs[l] = -c[l];
+        if (l + 1 < links && active[l + 1]) upper[l] = -w[l + 1] * Vec3::Dot(n[l], n[l + 1]);
+    }
+    // Forward elimination (the matrix is symmetric: lower = upper shifted).
+    std::vector<float> cp(links, 0.0f), dp(links, 0.0f);
+    for (size_t l = 0; l < links; ++l) {
+        float lower = l > 0 ? upper[l - 1] : 0.0f;
+        float den = diag[l] - (l > 0 ? lower * cp[l - 1] : 0.0f);
+        if (std::fabs(den) < 1e-12f) den = 1e-12f;
+        cp[l] = upper[l] / den;
+        dp[l] = (rhs[l] - (l > 0 ? lower * dp[l - 1] : 0.0f)) / den;
+    }
+    std::vector<float> lambda(links, 0.0f);
+    for (size_t l = links; l-- > 0;) lambda[l] = dp[l] - (l + 1 < links ? cp[l] * lambda[l + 1] : 0.0f);
+    for (size_t l = 0; l < links; ++l) {
+        if (!active[l]) continue;
+        points_[l] -= n[l] * (w[l] * lambda[l]);
+        points_[l + 1] += n[l] * (w[l + 1] * lambda[l]);
+    }
+    return worst;
+}
+
 void Rope::Step(float dt) {
     if (!LayoutMatchesNodes()) Regenerate();
     if (nodes.empty() || dt <= 0.0f) {
@@ -147,52 +194,70 @@ void Rope::Step(float dt) {
         points_[e] = nodes[k].object->transform().position();
     }
 
-    // A line only resists being stretched: each link is pulled back to its
-    // rest length when longer, never pushed apart when shorter.
-    auto restOf = [&](size_t k) { return LengthOf(nodes[k]) / static_cast<float>(LinksOf(nodes[k])); };
-    for (int it = 0; it < iterations; ++it) {
-        for (size_t k = 0; k < nodes.size(); ++k) {
-            float rest = restOf(k);
-            for (int i = firstPoint_[k]; i < firstPoint_[k + 1]; ++i) {
-                size_t a = static_cast<size_t>(i), b = a + 1;
-                Vec3 d = points_[b] - points_[a];
-                float len = d.Magnitude();
-                if (len <= rest || len < 1e-9f) continue;
-                float wa = pinned[a] ? 0.0f : 1.0f, wb = pinned[b] ? 0.0f : 1.0f;
-                if (wa + wb == 0.0f) continue;
-                Vec3 corr = d * ((len - rest) / len / (wa + wb));
-                points_[a] += corr * wa;
-                points_[b] -= corr * wb;
-            }
+    // Per-link rest lengths and point weights for the whole chain.
+    const size_t links = count - 1;
+    std::vector<float> rest(links);
+    for (size_t k = 0; k < nodes.size(); ++k) {
+        float r = LengthOf(nodes[k]) / static_cast<float>(LinksOf(nodes[k]));
+        for (int i = firstPoint_[k]; i < firstPoint_[k + 1]; ++i) rest[static_cast<size_t>(i)] = r;
+    }
+    std::vector<float> w(count);
+    for (size_t i = 0; i < count; ++i) w[i] = pinned[i] ? 0.0f : 1.0f;
+
+    // A node held at both ends and pulled to its length or beyond runs
+    // straight (stretched, if a driven end pulls it longer than it is).
+    for (size_t k = 0; k < nodes.size(); ++k) {
+        size_t first = static_cast<size_t>(firstPoint_[k]), last = static_cast<size_t>(firstPoint_[k + 1]);
+        if (!pinned[last] || !pinned[first]) continue;
+        Vec3 s = points_[first], e = points_[last];
+        if (Vec3::Distance(s, e) < LengthOf(nodes[k]) - 1e-5f) continue;
+        size_t n = last - first;
+        for (size_t i = 1; i < n; ++i) {
+            points_[first + i] = previous_[first + i] = Vec3::LerpUnclamped(s, e, static_cast<float>(i) / n);
+            w[first + i] = 0.0f;  // placed: the solver leaves them be
         }
     }
 
-    // Relaxation alone leaves the line stretched under load; sweeping from
-    // each node's start (and back from a held end) clamps every link.
-    for (size_t k = 0; k < nodes.size(); ++k) {
-        float rest = restOf(k);
-        int first = firstPoint_[k], last = firstPoint_[k + 1];
-        Vec3 s = points_[static_cast<size_t>(first)], e = points_[static_cast<size_t>(last)];
-        float span = Vec3::Distance(s, e);
-        if (pinned[static_cast<size_t>(last)] && span >= LengthOf(nodes[k]) - 1e-5f) {
-            // Tight: the line runs straight (stretched, if a driven end
-            // pulls it longer than it is).
-            int links = last - first;
-            for (int i = 1; i < links; ++i)
-                points_[static_cast<size_t>(first + i)] = Vec3::LerpUnclamped(s, e, static_cast<float>(i) / links);
-            continue;
-        }
-        auto clampLink = [&](size_t from, size_t to) {
-            Vec3 d = points_[to] - points_[from];
+    // A line only resists being stretched: a link is pulled back to its
+    // rest length when longer and left alone when shorter. Local passes
+    // settle the shape; they leave a loaded line a few per cent long, so
+    // each step ends with solves over the whole chain at once, which bring
+    // every taut link to its length.
+    for (int it = 0; it < iterations; ++it) {
+        for (size_t l = 0; l < links; ++l) {
+            Vec3 d = points_[l + 1] - points_[l];
             float len = d.Magnitude();
-            if (len > rest && len > 1e-9f) points_[to] = points_[from] + d * (rest / len);
-        };
-        for (int i = first; i < last; ++i)
-            if (!pinned[static_cast<size_t>(i + 1)]) clampLink(static_cast<size_t>(i), static_cast<size_t>(i + 1));
-        if (pinned[static_cast<size_t>(last)]) {
-            for (int i = last; i > first + 1; --i) clampLink(static_cast<size_t>(i), static_cast<size_t>(i - 1));
-            for (int i = first; i < last - 1; ++i) clampLink(static_cast<size_t>(i), static_cast<size_t>(i + 1));
+            float ws = w[l] + w[l + 1];
+            if (len <= rest[l] || len < 1e-9f || ws == 0.0f) continue;
+            Vec3 corr = d * ((len - rest[l]) / len / ws);
+            points_[l] += corr * w[l];
+            points_[l + 1] -= corr * w[l + 1];
         }
+    }
+    for (int i = 0; i < kTautSolves; ++i)
+        if (SolveTautLinks(w, rest) < 1e-5f) break;
+
+    // A line held at both ends, nearly tight and jerked about, can still
+    // have a long link left. Blending towards the straight chord (whose
+    // links are all shorter than rest) by just enough shortens every link
+    // to rest at most: a link of the blend is no longer than the same blend
+    // of the two lengths.
+    for (size_t k = 0; k < nodes.size(); ++k) {
+        size_t first = static_cast<size_t>(firstPoint_[k]), last = static_cast<size_t>(firstPoint_[k + 1]);
+        if (!pinned[last]) continue;
+        Vec3 s = points_[first], e = points_[last];
+        size_t n = last - first;
+        float r = rest[first];
+        float chord = Vec3::Distance(s, e) / static_cast<float>(n);
+        float t = 0.0f;
+        for (size_t l = first; l < last; ++l) {
+            float len = Vec3::Distance(points_[l], points_[l + 1]);
+            if (len > r * 1.0005f) t = std::max(t, (len - r) / std::max(len - chord, 1e-9f));
+        }
+        if (t <= 0.0f) continue;
+        t = std::min(1.0f, t * 1.001f);
+        for (size_t i = 1; i < n; ++i)
+            points_[first + i] = Vec3::LerpUnclamped(points_[first + i], Vec3::LerpUnclamped(s, e, static_cast<float>(i) / n), t);
     }
 
     firstLinkSpeed_ = Vec3::Distance(points_[1], firstBefore) / dt;

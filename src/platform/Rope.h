@@ -73,6 +73,7 @@ private:
     Vec3 NodeStartPosition() const;
     bool LayoutMatchesNodes() const;
     void HoldBody(int node, Vec3 from);
+    float SolveTautLinks(const std::vector<float>& w, const std::vector<float>& rest);
 
     std::vector<Vec3> points_;
     std::vector<Vec3> previous_;
