@@ -40,11 +40,30 @@ void GridLayoutGroup::CellCounts(int n, int* columns, int* rows) {
     if (rows) *rows = rws;
 }
 
+Vec2 GridLayoutGroup::PreferredSize() {
+    const int n = int(LayoutChildren(transform()).size());
+    int cols = 1, rows = 1;
+    CellCounts(n, &cols, &rows);
+    if (constraint == Constraint::FixedColumnCount) rows = std::max(1, (n + cols - 1) / cols);
+    if (constraint == Constraint::FixedRowCount) cols = std::max(1, (n + rows - 1) / rows);
+    if (n == 0) cols = rows = 0;
+    auto span = [](int cells, float cell, float gap) { return cells > 0 ? cells * cell + (cells - 1) * gap : 0.0f; };
+    return {float(padding.left + padding.right) + span(cols, cellSize.x, spacing.x),
+            float(padding.top + padding.bottom) + span(rows, cellSize.y, spacing.y)};
+}
+
 void GridLayoutGroup::Layout() {
     auto* rt = gameObject().GetComponent<RectTransform>();
     if (!rt) return;
     std::vector<RectTransform*> kids = LayoutChildren(transform());
     const int n = int(kids.size());
+    if (resizeToFit && constraint != Constraint::Flexible) {
+        const Vec2 want = PreferredSize();
+        const int axis = constraint == Constraint::FixedColumnCount ? 1 : 0;
+        const float now = axis == 0 ? rt->size().x : rt->size().y;
+        if (std::fabs(now - (axis == 0 ? want.x : want.y)) > 0.001f)
+            rt->SetSizeWithCurrentAnchors(axis, axis == 0 ? want.x : want.y);
+    }
     if (n == 0) return;
 
     int cols, rows;

@@ -28,8 +28,14 @@ public:
     TextAnchor childAlignment = TextAnchor::UpperLeft;
     Constraint constraint = Constraint::Flexible;
     int constraintCount = 2;            // columns or rows for the fixed constraints
+    // With a fixed column (row) count, the element's own height (width)
+    // follows the rows (columns) it needs, so a scroll view's content grows
+    // with its list. The other axis and Flexible grids are left alone.
+    bool resizeToFit = false;
 
     void Layout();
+    // Size the active children need: padding plus cells and spacing.
+    Vec2 PreferredSize();
     // Columns and rows used for `childCount` children in the current rect.
     void CellCounts(int childCount, int* columns, int* rows);
 };

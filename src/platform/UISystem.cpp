@@ -51,12 +51,14 @@ void UISystem::Refresh() {
     const Vec2 screen = input_.screenSize();
     for (Canvas* c : RootCanvases())
         if (c->screenSize() != screen) c->SetScreenSize(screen);
-    Collect();
+    Collect(true);
 }
 
-void UISystem::Collect() {
+// Raycasts collect without laying out again: the frame's layout already
+// ran and only moved or shown elements need to be seen.
+void UISystem::Collect(bool layout) {
     elements_.clear();
-    for (Canvas* c : RootCanvases()) Visit(c->transform(), Walk{}, true);
+    for (Canvas* c : RootCanvases()) Visit(c->transform(), Walk{}, layout);
 }
 
 // One pass, top down: place the element, lay out its grid (which places
@@ -92,7 +94,7 @@ void UISystem::Visit(Transform& t, Walk w, bool layout) {
 }
 
 std::vector<RaycastResult> UISystem::RaycastAll(Vec2 p) {
-    Collect();
+    Collect(false);
     std::vector<RaycastResult> out;
     for (size_t i = elements_.size(); i-- > 0;) {
         const Element& e = elements_[i];

@@ -79,7 +79,7 @@ private:
         bool clipped = false;
         Rect clip;
     };
-    void Collect();
+    void Collect(bool layout);
     void Visit(Transform& t, Walk w, bool layout);
     std::vector<Canvas*> RootCanvases();
     bool Alive(GameObject* o) const;
@@ -98,5 +98,10 @@ private:
     bool pressOnUI_ = false;
     bool overUI_ = false;
 };
+
+// For game code: false when the host runs no interface.
+inline bool IsPointerOverUI(World& world) {
+    return world.services().ui && world.services().ui->IsPointerOverUI();
+}
 
 }  // namespace rw

@@ -156,6 +156,17 @@ TEST_F(LayoutTest, GridPlacesActiveChildrenInCells) {
     ExpectRect(cell(2), 114, 668, 100, 50);
     ExpectRect(cell(3), 4, 668, 100, 50);
     ExpectRect(cell(4), 4 + 220, 613, 100, 50);
+
+    // A one-column list that grows downwards with its rows.
+    grid.constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+    grid.constraintCount = 1;
+    grid.startCorner = GridLayoutGroup::Corner::UpperLeft;
+    grid.resizeToFit = true;
+    EXPECT_EQ(grid.PreferredSize(), (Vec2{104, 2 + 4 * 50 + 3 * 5}));
+    kids[1]->SetActive(true);
+    Idle();
+    ExpectRect(panel.GetComponent<RectTransform>()->ScreenRect(), 0, 720 - 272, 400, 272);
+    ExpectRect(cell(4), 4, 720 - 2 - 4 * 55 - 50, 100, 50);
 }
 
 TEST_F(LayoutTest, SiblingOrderCanBeChanged) {
