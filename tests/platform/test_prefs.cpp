@@ -157,10 +157,10 @@ TEST_F(PrefsDir, DataFolderAndProfileArePrivate) {
     }
 
     // A profile left readable by others is tightened on open.
-    ::chmod(File().c_str(), 0644);
     { std::ofstream(File()).flush(); }
     ::chmod(File().c_str(), 0644);
     SqlitePreferenceStore s(File());
+    ASSERT_TRUE(s.persistent()) << s.problem();
     EXPECT_EQ(ModeOf(File()), 0600u);
 }
 
@@ -298,19 +298,50 @@ TEST_F(PrefsDir, DamagedFileIsLeftAloneAndGameRunsOnMemory) {
 }
 
 TEST_F(PrefsDir, UnwritableFileIsReadAndNotChanged) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes any file";
     {
         SqlitePreferenceStore s(File());
         s.SetInt("COINS", 77);
     }
     ::chmod(File().c_str(), 0400);
-    std::string before = ReadAll(File());
-    SqlitePreferenceStore s(File());
-    EXPECT_FALSE(s.persistent());
-    EXPECT_EQ(s.GetInt("COINS"), 77);
-    EXPECT_FALSE(s.SetInt("COINS", 78));
-    EXPECT_EQ(s.GetInt("COINS"), 78);
-    EXPECT_EQ(ReadAll(File()), before);
+    const std::string before = ReadAll(File());
+    // Returns what went wrong, empty when all is well.
+    auto check = [&]() -> std::string {
+        SqlitePreferenceStore s(File());
+        if (s.persistent()) return "store claims it can write";
+        if (s.problem().find("chmod") == std::string::npos) return "no fix named: " + s.problem();
+        if (s.GetInt("COINS") != 77) return "stored value not read";
+        if (s.SetInt("COINS", 78)) return "set reported as saved";
+        if (s.GetInt("COINS") != 78) return "session lost the set";
+        if (ReadAll(File()) != before) return "file changed";
+        return {};
+    };
+    if (geteuid() != 0) {
+        EXPECT_EQ(check(), "");
+        return;
+    }
+    // Root writes any file: look through an unprivileged child instead.
+    const uid_t nobody = 65534;
+    ASSERT_EQ(::chown(dir.c_str(), nobody, nobody), 0);
+    ASSERT_EQ(::chown(File().c_str(), nobody, nobody), 0);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        std::string failure = (setgid(nobody) == 0 && setuid(nobody) == 0) ? check() : "cannot drop privileges";
+        if (write(fds[1], failure.data(), failure.size()) < 0) _exit(2);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string failure;
+    char buf[512];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) failure.append(buf, size_t(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(failure, "");
 }
 
 TEST_F(PrefsDir, UncreatableFolderRunsOnMemory) {
