@@ -14,6 +14,7 @@
 #include "platform/AudioListener.h"
 #include "platform/AudioSource.h"
 #include "platform/AudioSystem.h"
+#include "platform/DataDir.h"
 #include "platform/GameObject.h"
 #include "platform/HttpClient.h"
 #include "platform/Input.h"
@@ -280,7 +281,13 @@ int HeadlessHost::Run(const std::vector<std::string>& args, std::ostream& out, s
     if (o.prefsDir.empty()) {
         prefs = MakeMemoryPreferenceStore();
     } else {
-        auto store = std::make_unique<SqlitePreferenceStore>(o.prefsDir + "/" + SqlitePreferenceStore::kFileName);
+        std::string why;
+        const std::string dir = DataDir(o.prefsDir, &why);
+        if (dir.empty()) {
+            err << "reedwater-headless: " << why << "\n";
+            return 2;
+        }
+        auto store = std::make_unique<SqlitePreferenceStore>(dir + "/" + SqlitePreferenceStore::kFileName);
         if (!store->persistent()) {
             err << "reedwater-headless: the profile in " << o.prefsDir << " cannot be used: " << store->problem() << "\n";
             return 2;
@@ -482,6 +489,7 @@ public:
     Vec3 target{0, 0, 8};
     int catches = 0;
     float lastWeight = 0.0f;  // kg
+    std::shared_ptr<const SoundBank> bank;  // the scene's sounds
 
     void Start() override {
         anim_ = gameObject().GetComponent<Animator>();
@@ -555,16 +563,12 @@ private:
         Schedule(world().random().Range(0.5f, 2.0f), [this] { Cast(RandomTarget()); }, "cast");
     }
 
-    AudioClipPtr Sound(std::string_view name) {
-        if (!bank_) bank_ = std::make_shared<SoundBank>(SynthesizeGameSounds(1));
-        return bank_->Get(name);
-    }
+    AudioClipPtr Sound(std::string_view name) { return bank ? bank->Get(name) : nullptr; }
 
     Animator* anim_ = nullptr;
     GameObject* float_ = nullptr;
     Animator* floatAnim_ = nullptr;
     AudioSource* splash_ = nullptr;
-    std::shared_ptr<SoundBank> bank_;
 };
 
 const char* PhaseName(DemoAngler::Phase p) {
@@ -625,7 +629,7 @@ void BuildDemo(World& w, std::shared_ptr<SoundBank> bank) {
     auto& angler = w.CreateObject("Angler");
     angler.tag = "Player";
     angler.AddComponent<Animator>(anglerAnim);
-    angler.AddComponent<DemoAngler>();
+    angler.AddComponent<DemoAngler>().bank = bank;
     w.log().Info("demo: jezioro gotowe");
 }
 

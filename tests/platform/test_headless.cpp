@@ -288,6 +288,13 @@ TEST(HeadlessHostTest, AProfileFolderKeepsTheProfileBetweenRuns) {
     const Result second = RunDemo({"--quiet", "--prefs-dir", dir.path()});
     EXPECT_EQ(catches(second.out), 2 * n);
     EXPECT_TRUE(std::filesystem::exists(dir.path() + "/profile.db"));
+    const Result nested = RunDemo({"--quiet", "--frames", "1", "--prefs-dir", dir.path() + "/a/b"});
+    EXPECT_EQ(nested.code, 0) << nested.err;
+    EXPECT_TRUE(std::filesystem::exists(dir.path() + "/a/b/profile.db")) << "the folder is made when missing";
+    const std::string file = dir.File("plain", "x");
+    const Result blocked = RunDemo({"--quiet", "--prefs-dir", file});
+    EXPECT_EQ(blocked.code, 2);
+    EXPECT_NE(blocked.err.find(file), std::string::npos) << blocked.err;
     EXPECT_EQ(catches(RunDemo({"--quiet"}).out), n) << "without a folder nothing is kept";
 }
 
