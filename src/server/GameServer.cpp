@@ -198,8 +198,6 @@ bool GameServer::Open(std::string* error) {
     nextStartMs_ = tournaments_.empty() ? now : tournaments_.back()->info.endMs + breakMs;
     Log("store " + options_.dbPath + ": " + std::to_string(players_.size()) + " players, schema version " +
         std::to_string(store_.SchemaVersion()));
-    lock.unlock();
-    Tick();
     return true;
 }
 
@@ -362,24 +360,35 @@ std::string GameServer::Register(const FormBody& form, const std::string& remote
 std::vector<std::pair<std::int64_t, std::string>> GameServer::SeedPlayers(std::int64_t count) {
     std::vector<std::string> tokens;
     std::vector<Digest256> hashes;
+    std::vector<StoredPlayer> players(count);
+    std::lock_guard write(writeMutex_);
     for (std::int64_t i = 0; i < count; ++i) {
         std::array<std::uint8_t, 32> raw{};
         if (getrandom(raw.data(), raw.size(), 0) != ssize_t(raw.size())) return {};
         tokens.push_back(ToHex(raw.data(), raw.size()));
         hashes.push_back(Sha256(tokens.back()));
+        // Varied totals, so every ranking has a full, realistic top.
+        StoredPlayer& p = players[i];
+        const std::uint64_t h = std::uint64_t(i) * 2654435761u;
+        p.name = "Angler" + std::to_string(i + 1);
+        p.level = 1 + std::int64_t(h % 60);
+        p.awards = std::int64_t((h >> 8) % 5);
+        p.totalFish = std::int64_t((h >> 12) % 2000);
+        p.totalCentiKg = p.totalFish * std::int64_t(20 + (h >> 20) % 200);
+        p.worldSeq = nextSeq_++;
     }
-    std::lock_guard write(writeMutex_);
-    auto ids = store_.InsertPlayers(hashes, "Angler", clock_());
+    auto ids = store_.InsertPlayers(hashes, &players, clock_());
     std::vector<std::pair<std::int64_t, std::string>> out;
     std::unique_lock lock(stateMutex_);
     for (std::size_t i = 0; i < ids.size(); ++i) {
         Player& p = players_[ids[i]];
-        p.stored.id = ids[i];
-        p.stored.tokenHash = hashes[i];
-        p.stored.name = "Angler" + std::to_string(i + 1);
+        p.stored = players[i];
         p.bucketTokens = options_.rateBurst;
+        IndexPlayer(p.stored);
         out.emplace_back(ids[i], tokens[i]);
     }
+    lock.unlock();
+    MarkAllDirty();
     return out;
 }
 

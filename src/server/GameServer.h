@@ -49,7 +49,8 @@ public:
                LogSink log = nullptr);
     ~GameServer();
 
-    // Opens the store and rebuilds every in-memory board from it.
+    // Opens the store and rebuilds every in-memory board from it. Starts no
+    // tournament by itself: the first Tick or request does.
     bool Open(std::string* error);
 
     // One request: the raw form body and the client's address (for the
@@ -59,6 +60,8 @@ public:
     // Starts and ends tournaments whose time has come. Requests call it
     // too, so the schedule holds even without the ticker thread.
     void Tick();
+    // Moves the store's log into its main file; the ticker calls it.
+    void Checkpoint() { store_.Checkpoint(); }
 
     // Load tests: registers players straight into the store, bypassing the
     // registration limit. Returns (id, token) pairs.

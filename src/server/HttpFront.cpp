@@ -62,11 +62,11 @@ void HttpFront::Run() {
     ticker_ = std::thread([this] {
         std::unique_lock lock(tickMutex_);
         while (!stopping_) {
-            tickWake_.wait_for(lock, std::chrono::milliseconds(500));
-            if (stopping_) break;
             lock.unlock();
             game_.Tick();
+            game_.Checkpoint();
             lock.lock();
+            tickWake_.wait_for(lock, std::chrono::milliseconds(500));
         }
     });
     http_->listen_after_bind();

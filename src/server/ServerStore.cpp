@@ -136,6 +136,7 @@ enum Which {
     kSelectPrizes,
     kMaxSeq,
     kInsertPlayer,
+    kInsertSavedPlayer,
     kSaveProfile,
     kSelectOwnBest,
     kUpsertOwnBest,
@@ -170,6 +171,8 @@ const char* const kSql[kCount] = {
     "UNION ALL SELECT MAX(seq) FROM species_record UNION ALL SELECT MAX(seq) FROM weekly_record "
     "UNION ALL SELECT MAX(seq) FROM participant)",
     "INSERT INTO player (token_hash, name, country, created_ms) VALUES (?1, ?2, ?3, ?4)",
+    "INSERT INTO player (token_hash, name, created_ms, saved, level, awards, total_fish, total_centikg, "
+    "world_seq, fish_seq, weight_seq) VALUES (?1, ?2, ?3, 1, ?4, ?5, ?6, ?7, ?8, ?8, ?8)",
     "UPDATE player SET name = ?2, saved = 1, level = ?3, awards = ?4, total_fish = ?5, total_centikg = ?6, "
     "world_seq = ?7, fish_seq = ?8, weight_seq = ?9, profile = ?10 WHERE id = ?1",
     "SELECT centikg FROM own_best WHERE player_id = ?1 AND fish_id = ?2",
@@ -202,7 +205,15 @@ ServerStore::ServerStore() = default;
 
 ServerStore::~ServerStore() {
     stmts_.clear();
-    if (db_) sqlite3_close(db_);
+    if (checkpointDb_) sqlite3_close(checkpointDb_);
+    if (db_) {
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        sqlite3_close(db_);
+    }
+}
+
+void ServerStore::Checkpoint() {
+    if (checkpointDb_) sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 bool ServerStore::Exec(const char* sql, std::string* error) {
@@ -266,6 +277,16 @@ bool ServerStore::Open(const std::string& path, std::string* error) {
     if (!Migrate(error)) {
         *error = path + ": " + *error;
         return false;
+    }
+    // Checkpoints run from Checkpoint() on a second connection; without one
+    // (it failed to open) the writer keeps checkpointing for itself.
+    if (sqlite3_open_v2(path.c_str(), &checkpointDb_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_busy_timeout(checkpointDb_, 100);
+        Exec("PRAGMA wal_autocheckpoint = 0");
+    } else {
+        sqlite3_close(checkpointDb_);
+        checkpointDb_ = nullptr;
     }
     for (int i = 0; i < kCount; ++i) {
         auto st = std::make_unique<Stmt>();
@@ -375,16 +396,30 @@ std::int64_t ServerStore::InsertPlayer(const Digest256& tokenHash, const std::st
 }
 
 std::vector<std::int64_t> ServerStore::InsertPlayers(const std::vector<Digest256>& hashes,
-                                                     const std::string& namePrefix, std::int64_t nowMs) {
+                                                     std::vector<StoredPlayer>* players, std::int64_t nowMs) {
     std::vector<std::int64_t> ids;
     if (!Begin()) return ids;
     for (std::size_t i = 0; i < hashes.size(); ++i) {
-        std::int64_t id = InsertPlayer(hashes[i], namePrefix + std::to_string(i + 1), "", nowMs);
-        if (!id) {
+        StoredPlayer& p = (*players)[i];
+        bool ok = S(kInsertSavedPlayer)
+                      .Bind(1, hashes[i])
+                      .Bind(2, p.name)
+                      .Bind(3, nowMs)
+                      .Bind(4, p.level)
+                      .Bind(5, p.awards)
+                      .Bind(6, p.totalFish)
+                      .Bind(7, p.totalCentiKg)
+                      .Bind(8, p.worldSeq)
+                      .Done();
+        if (!ok) {
             Rollback();
             return {};
         }
-        ids.push_back(id);
+        p.id = sqlite3_last_insert_rowid(db_);
+        p.tokenHash = hashes[i];
+        p.fishSeq = p.weightSeq = p.worldSeq;
+        p.saved = true;
+        ids.push_back(p.id);
     }
     if (!Commit()) return {};
     return ids;

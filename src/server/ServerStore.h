@@ -77,8 +77,9 @@ public:
     // Registers a player and returns the new id (0 on failure).
     std::int64_t InsertPlayer(const Digest256& tokenHash, const std::string& name, const std::string& country,
                               std::int64_t nowMs);
-    // Many players in one transaction (load tests); ids come back in order.
-    std::vector<std::int64_t> InsertPlayers(const std::vector<Digest256>& hashes, const std::string& namePrefix,
+    // Many players with uploaded totals in one transaction (load tests);
+    // ids come back in order, and each player's seq fields are set.
+    std::vector<std::int64_t> InsertPlayers(const std::vector<Digest256>& hashes, std::vector<StoredPlayer>* players,
                                             std::int64_t nowMs);
     bool SaveProfile(const StoredPlayer& p, const std::string& profileJson);
 
@@ -103,6 +104,12 @@ public:
 
     std::int64_t CountTournamentFish(std::int64_t tournamentId);
 
+    // Copies the write-ahead log into the main file from a connection of its
+    // own, so writers never wait for it (the writing connection has its
+    // automatic checkpoints off). Safe to call from another thread while
+    // the store is written.
+    void Checkpoint();
+
 private:
     struct Stmt;
     bool Exec(const char* sql, std::string* error = nullptr);
@@ -114,6 +121,7 @@ private:
     void Rollback();
 
     sqlite3* db_ = nullptr;
+    sqlite3* checkpointDb_ = nullptr;
     std::vector<std::unique_ptr<Stmt>> stmts_;
 };
 
