@@ -81,15 +81,14 @@ std::string GameManager::ConvertWeight(float weight_value) const {
 }
 
 std::string GameManager::GetTournamentTargetTextByID(int target_id) const {
-    const char* key = nullptr;
-    switch (target_id) {
-        case 0: key = "MOST_AMOUNT_FISH"; break;
-        case 1: key = "MOST_AMOUNT_FISH_WEIGHT"; break;
-        case 2: key = "BEST_FISH"; break;
-        default: return {};
-    }
+    if (target_id < 0 || target_id > 2) return {};
     LanguageManager* lm = LanguageManager::Instance();
-    return lm ? lm->GetText(key) : std::string(LanguageManager::kUndefined);
+    if (!lm) return LanguageManager::kUndefined;
+    switch (target_id) {
+        case 0: return lm->GetText("MOST_AMOUNT_FISH");
+        case 1: return lm->GetText("MOST_AMOUNT_FISH_WEIGHT");
+        default: return lm->GetText("BEST_FISH");
+    }
 }
 
 const GameManager::QuestsLocation* GameManager::QuestLocation(int country, int location) const {
