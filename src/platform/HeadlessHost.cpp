@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,12 +16,14 @@
 #include "platform/AudioSource.h"
 #include "platform/AudioSystem.h"
 #include "platform/DataDir.h"
+#include "platform/Device.h"
 #include "platform/GameObject.h"
 #include "platform/HttpClient.h"
 #include "platform/Input.h"
 #include "platform/InputScript.h"
 #include "platform/PhysicsWorld.h"
 #include "platform/PreferenceStore.h"
+#include "platform/PublisherServices.h"
 #include "platform/RenderSettings.h"
 #include "platform/SoundSynth.h"
 #include "platform/SqlitePreferenceStore.h"
@@ -298,8 +301,21 @@ int HeadlessHost::Run(const std::vector<std::string>& args, std::ostream& out, s
     PhysicsWorld physics;
     UISystem ui(input);
     RenderSettings render;
+    // The device's clock is fixed (mid-month, midday) and runs with the
+    // host's time, so day-of-month rewards replay like everything else.
+    World* clockWorld = nullptr;
+    Device device([&clockWorld] {
+        using namespace std::chrono;
+        const auto base = sys_days{year{2025} / June / 15} + hours{12};
+        const double t = clockWorld ? clockWorld->time().unscaledTime : 0.0;
+        return time_point_cast<system_clock::duration>(base + duration<double>(t));
+    });
+    device.spawnOpener = false;
+    PublisherServices publisher(&device);
     Services services;
     services.input = &input;
+    services.device = &device;
+    services.publisher = &publisher;
     services.physics = &physics;
     services.audio = &audio;
     services.http = &http;
@@ -307,11 +323,13 @@ int HeadlessHost::Run(const std::vector<std::string>& args, std::ostream& out, s
     services.render = &render;
     services.ui = &ui;
     World world(services, o.seed);
+    clockWorld = &world;
     // Loop order among systems: transfers and interface events at frame
     // begin, physics in the fixed steps, sound once positions are final.
     world.AddSystem(http);
     world.AddSystem(ui);
     world.AddSystem(physics);
+    world.AddSystem(publisher);
     world.AddSystem(audio);
 
     HeadlessRun run(world, input, *prefs, audio, o, out);
@@ -415,6 +433,10 @@ void HeadlessHost::Dump(HeadlessRun& run, std::ostream& out) const {
         out << "  voice " << v.id << " " << (v.clip ? v.clip->name : "?") << " on " << v.objectName << " t=" << FormatFixed(v.time)
             << " gain=" << FormatFixed(v.gain, 2) << " pitch=" << FormatFixed(v.pitch, 2) << (v.loop ? " loop" : "")
             << (v.oneShot ? " oneshot" : "") << '\n';
+
+    if (Device* d = world.services().device)
+        out << "device vibrations " << d->vibrateCount() << " awake " << (d->neverSleep() ? "yes" : "no") << " opened "
+            << d->openedCount() << (d->lastURL().empty() ? "" : " last " + d->lastURL()) << '\n';
 
     auto entries = run.prefs.List();
     std::sort(entries.begin(), entries.end(), [](auto& a, auto& b) { return a.key < b.key; });

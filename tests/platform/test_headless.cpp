@@ -12,6 +12,7 @@
 
 #include "platform/Button.h"
 #include "platform/Canvas.h"
+#include "platform/Device.h"
 #include "platform/GameObject.h"
 #include "platform/HeadlessHost.h"
 #include "platform/Image.h"
@@ -245,8 +246,13 @@ TEST(HeadlessHostTest, GameCodeAddsScenesFlagsHooksAndDumpLines) {
                               }}));
     EXPECT_FALSE(host.AddFlag({"seed", "", "", nullptr})) << "built-in names are taken";
     EXPECT_FALSE(host.AddFlag({"bot", "", "", nullptr}));
+    int day = 0;
     host.AddSetup([&](HeadlessRun& run) {
         if (const std::string* b = run.Flag("bot")) botValue = "on" + *b;
+        // Every service a fishery needs is there, and the clock is fixed.
+        const Services& s = run.world.services();
+        EXPECT_TRUE(s.input && s.physics && s.audio && s.http && s.prefs && s.device && s.publisher && s.render && s.ui);
+        day = s.device->DayOfMonth();
     });
     host.AddFrameHook([](HeadlessRun& run) {
         if (run.frame() == 20) run.Stop(3);
@@ -257,6 +263,7 @@ TEST(HeadlessHostTest, GameCodeAddsScenesFlagsHooksAndDumpLines) {
     const Result r = RunHost(host, {"--bot", "--prefs", "p1.json", "--dt", "0.05"});
     EXPECT_EQ(r.code, 3) << r.err;
     EXPECT_EQ(botValue, "on");
+    EXPECT_EQ(day, 15);
     EXPECT_EQ(applied, 1);
     EXPECT_NE(r.out.find("scene=Spin frames=30"), std::string::npos);
     EXPECT_NE(r.out.find("scene Spin frames 21 time 1.050"), std::string::npos) << "stopped after frame 20";
