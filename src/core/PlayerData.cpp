@@ -8,6 +8,7 @@
 
 #include "core/CoinsPurchaseOffer.h"
 #include "core/GameManager.h"
+#include "core/PlayerPanelView.h"
 #include "flow/LanguageManager.h"
 #include "platform/Device.h"
 #include "platform/GameObject.h"
@@ -82,6 +83,17 @@ constexpr Category kCategories[] = {
     {"Float", "FLOATS", true},      {"Hook", "HOOKS", true},        {"Bait", "BAITS", true},
     {"Boat", "BOATS", false},       {"Sonar", "SONARS", false},     {"Groundbait", "GROUNDBAITS", false},
 };
+
+// The first live, shown component of the scene that offers `T`.
+template <class T>
+T* FindShown(World& w) {
+    for (auto& obj : w.objects()) {
+        if (obj->destroyed() || !obj->activeInHierarchy()) continue;
+        for (auto& comp : obj->components())
+            if (auto* t = dynamic_cast<T*>(comp.get()); t && !comp->destroyed() && comp->enabled()) return t;
+    }
+    return nullptr;
+}
 
 const Category* FindCategory(std::string_view word) {
     for (auto& c : kCategories)
@@ -308,6 +320,8 @@ void PlayerData::RegisterFromFB(std::string_view, std::string_view, std::string_
     store().SetString("NAME", player_name);
     avatar_url = avatarUrl;
     Name = player_name;
+    if (World* w = world())
+        if (auto* panel = FindShown<PlayerPanelView>(*w)) panel->RefreshPlayer();
 }
 
 void PlayerData::SetShare(int val) {
@@ -481,14 +495,7 @@ bool PlayerData::AddSubCoins(int value) {
     long long now = static_cast<long long>(store().GetInt("COINS", 0)) + value;
     if (now <= 0) {
         if (World* w = world())
-            for (auto& obj : w->objects()) {
-                if (obj->destroyed() || !obj->activeInHierarchy()) continue;
-                for (auto& comp : obj->components())
-                    if (auto* offer = dynamic_cast<CoinsPurchaseOffer*>(comp.get()); offer && !comp->destroyed()) {
-                        offer->PurchaseCoins();
-                        return false;
-                    }
-            }
+            if (auto* offer = FindShown<CoinsPurchaseOffer>(*w)) offer->PurchaseCoins();
         return false;
     }
     if (now > INT_MAX) {

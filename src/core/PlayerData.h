@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Picture.h"
 #include "platform/PreferenceStore.h"
 
 namespace rw {
@@ -128,7 +129,7 @@ public:
     bool isTutorialReached = false;
     LocationType CurrentLocationType = LocationType::FreeFishing;
     bool hide_fb_info = false;               // not read
-    std::string AvatarPicture;               // downloaded avatar, by picture name
+    PicturePtr AvatarPicture;                // downloaded avatar; null until fetched
     // Coins won in a tournament, credited by the coins panel (no operation here sets it).
     int TournamentPrizeRevard = 0;
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/GameFixture.h"
+#include "core/PlayerPanelView.h"
 #include "platform/AudioSystem.h"
 #include "platform/RenderSettings.h"
 
@@ -14,6 +15,11 @@ using rw::test::Game;
 namespace {
 
 std::vector<CountedItem> Starter() { return {{0, -1}}; }
+
+struct PlayerPanelStub : Component, PlayerPanelView {
+    int refreshed = 0;
+    void RefreshPlayer() override { ++refreshed; }
+};
 
 }  // namespace
 
@@ -137,7 +143,9 @@ TEST(Profile, SettingsAndRegistrationAreWrittenThrough) {
     p.SetNoAds();
     p.SetRate(2);
     p.SetCurrentItemUsePrefs("CurrentROD", 3);
+    auto& panel = g->world->CreateObject("PlayerPanel").AddComponent<PlayerPanelStub>();
     p.RegisterFromFB("fb-1", "m@example.org", "Marta K.", "https://example.org/a.png");
+    EXPECT_EQ(panel.refreshed, 1);
     EXPECT_EQ(store->GetInt("PLAYER_ID", -1), 42);
     EXPECT_EQ(store->GetString("NAME"), "Marta K.");
     EXPECT_EQ(store->GetString("COUNTRY"), "PL");
