@@ -400,7 +400,7 @@ void PlayerData::ReadBack(std::string_view t) {
 }
 
 bool PlayerData::ChangeCountedItem(const char* key, std::string& raw, std::vector<CountedItem>& list, int item_id,
-                                   int amount, bool protectedStarter) {
+                                   int amount) {
     bool owned = false;
     for (auto& e : list) owned = owned || e.ID == item_id;
     if (owned) {
@@ -427,7 +427,6 @@ bool PlayerData::ChangeCountedItem(const char* key, std::string& raw, std::vecto
     // The starter lists always hold the starter entry; should one have been
     // emptied by hand, the entry is written alone rather than after a stray "*".
     std::string now = raw.empty() ? entry : raw + "*" + entry;
-    (void)protectedStarter;
     store().SetString(key, now);
     return true;
 }
@@ -479,7 +478,7 @@ bool PlayerData::AddSubItem(int item_id, std::string_view item_type, int amount)
     else if (item_type == "Boat") { raw = &boats; list = &PlayerBoats; }
     else if (item_type == "Sonar") { raw = &sonars; list = &PlayerSonars; }
     else { raw = &groundbaits; list = &PlayerGroundbaits; }
-    bool changed = ChangeCountedItem(c->key, *raw, *list, item_id, amount, c->starter);
+    bool changed = ChangeCountedItem(c->key, *raw, *list, item_id, amount);
     if (changed) ReadBack(item_type);
     return changed;
 }

@@ -255,7 +255,7 @@ private:
     void ReadItemList(const char* key, const char* def, std::string& raw,
                       std::vector<CountedItem>& out, int catalogueSize, const char* category);
     bool ChangeCountedItem(const char* key, std::string& raw, std::vector<CountedItem>& list,
-                           int item_id, int amount, bool protectedStarter);
+                           int item_id, int amount);
     void ReadBack(std::string_view item_type);
     // Quest progress groups of a country, padded to the catalogue's shape.
     std::vector<std::vector<std::string>> QuestFlags(int country_id) const;
