@@ -26,7 +26,7 @@ struct SweepHit {
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     SweepCallback(const btVector3& from, const btVector3& to, const btCollisionObject* self_, const PhysicsWorld::Impl& impl_)
         : ClosestConvexResultCallback(from, to), self(self_), impl(impl_), dir((to - from).normalized()) {
-        m_collisionFilterGroup = kGroupCharacter;
+        m_collisionFilterGroup = kGroupQuery;
         m_collisionFilterMask = kGroupStatic | kGroupBody;
     }
     const btCollisionObject* self;
@@ -53,7 +53,7 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
 // Deepest penetration of the capsule, as a push out of it.
 struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
     explicit PenetrationCallback(const btCollisionObject* self_) : self(self_) {
-        m_collisionFilterGroup = kGroupCharacter;
+        m_collisionFilterGroup = kGroupQuery;
         m_collisionFilterMask = kGroupStatic | kGroupBody;
     }
     const btCollisionObject* self;

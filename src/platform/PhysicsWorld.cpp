@@ -48,10 +48,12 @@ int GroupOf(const Collider& c) {
 
 int MaskOf(int group) {
     switch (group) {
-        case kGroupStatic: return kGroupBody | kGroupCharacter | kGroupTrigger | kGroupQuery;
+        // The capsule finds the static world by its own sweeps; touching it
+        // in the simulation as well would only cost narrowphase work.
+        case kGroupStatic: return kGroupBody | kGroupTrigger | kGroupQuery;
         case kGroupBody: return kGroupStatic | kGroupBody | kGroupTrigger | kGroupCharacter | kGroupQuery;
         case kGroupTrigger: return kGroupBody | kGroupCharacter | kGroupTrigger | kGroupQuery;
-        case kGroupCharacter: return kGroupStatic | kGroupBody | kGroupTrigger | kGroupQuery;
+        case kGroupCharacter: return kGroupBody | kGroupTrigger | kGroupQuery;
         default: return 0;
     }
 }
@@ -238,13 +240,20 @@ void PhysicsWorld::Impl::Build(PhysicsColliderRecord& rec) {
     if (group == kGroupTrigger) {
         obj->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
         obj->setActivationState(DISABLE_DEACTIVATION);
-        // A trigger riding on a body also sees the static world (shore).
-        if (rec.attached) mask |= kGroupStatic;
+        // A trigger riding on a body also sees the static world (shore), and
+        // never its own body, which it always overlaps.
+        if (rec.attached) {
+            mask |= kGroupStatic;
+            obj->setIgnoreCollisionCheck(rec.attached->record_->body.get(), true);
+        }
     } else if (group == kGroupCharacter) {
         obj->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
         obj->setActivationState(DISABLE_DEACTIVATION);
     } else {
         obj->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        // As the simulation files static bodies: pairs with sleeping bodies
+        // then cost nothing until something wakes.
+        obj->setActivationState(ISLAND_SLEEPING);
     }
     rec.placed = ColliderWorld(c);
     obj->setWorldTransform(rec.placed);
@@ -495,6 +504,7 @@ void PhysicsWorld::Impl::Report() {
         // Two static things never report; a controller's solid contacts
         // come through its Move.
         if (!(t.a->attached || t.b->attached || aChar || bChar)) continue;
+        if (t.a->attached && t.a->attached == t.b->attached) continue;  // parts of one body
         if (!trigger && (aChar || bChar)) continue;
         next[key] = PairState{a, b, trigger};
         auto prev = pairs.find(key);

@@ -260,11 +260,13 @@ TEST_F(PhysicsTest, TriggerOnABodySnagsOnTheShoreAndStopsWhenSwitchedOff) {
     fp.transform().SetPosition({0, 2, 0});
     auto& rb = fp.AddComponent<Rigidbody>();
     rb.isKinematic = true;
+    fp.AddComponent<BoxCollider>().size = {0.1f, 0.1f, 0.1f};  // the float point's own box
     auto& snag = fp.AddComponent<SphereCollider>();
     snag.radius = 0.2f;
     snag.isTrigger = true;
     auto& log = fp.AddComponent<Recorder>();
     Steps(2);
+    EXPECT_TRUE(log.log.empty());  // the trigger never reports its own body
     fp.transform().SetPosition({0, 0.1f, 0});
     Steps(2);
     ASSERT_EQ(log.Count("tenter"), 1);
