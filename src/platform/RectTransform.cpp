@@ -21,16 +21,39 @@ Rect RectTransform::ParentLocalRect() const {
     return p ? p->rect() : Rect{};
 }
 
-Vec2 RectTransform::size() const {
-    Rect pr = ParentLocalRect();
-    return {pr.width * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x,
-            pr.height * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
+Affine Affine::Local(const Transform& t) {
+    const Quat& r = t.localRotation;
+    const Vec3& s = t.localScale;
+    return {r * Vec3{s.x, 0, 0}, r * Vec3{0, s.y, 0}, r * Vec3{0, 0, s.z}, t.localPosition};
 }
 
-Rect RectTransform::rect() const {
-    Vec2 s = size();
+Affine Affine::World(const Transform& t) {
+    Affine local = Local(t);
+    return t.parent() ? World(*t.parent()) * local : local;
+}
+
+bool Affine::ScreenToLocal(Vec2 screen, Vec2* local) const {
+    // Rows of the inverse matrix are the cross products of the columns.
+    const Vec3 r0 = Vec3::Cross(y, z), r1 = Vec3::Cross(z, x), r2 = Vec3::Cross(x, y);
+    const float det = Vec3::Dot(x, r0);
+    if (std::fabs(det) < 1e-12f || std::fabs(r2.z) < 1e-6f * r2.Magnitude()) return false;
+    const float pz = t.z - (r2.x * (screen.x - t.x) + r2.y * (screen.y - t.y)) / r2.z;
+    const Vec3 d{screen.x - t.x, screen.y - t.y, pz - t.z};
+    if (local) *local = {Vec3::Dot(r0, d) / det, Vec3::Dot(r1, d) / det};
+    return true;
+}
+
+Rect RectTransform::RectIn(const Rect& pr) const {
+    Vec2 s{pr.width * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x, pr.height * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
     return {-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y};
 }
+
+Vec2 RectTransform::size() const {
+    Rect r = rect();
+    return {r.width, r.height};
+}
+
+Rect RectTransform::rect() const { return RectIn(ParentLocalRect()); }
 
 Vec2 RectTransform::AnchorPoint(const Rect& pr) const {
     Vec2 a = Lerp2(anchorMin_, anchorMax_, pivot_);
@@ -44,8 +67,12 @@ Vec2 RectTransform::AnchorPoint(const Rect& pr) const {
 //   keeps its anchored position (a template placed under a parent), unless
 //   it also kept its place on screen (a reparent that keeps the world place).
 void RectTransform::Sync() {
+    Transform* p = transform().parent();
+    SyncIn(ParentLocalRect(), p ? Affine::World(*p) : Affine{});
+}
+
+Rect RectTransform::SyncIn(const Rect& pr, const Affine& parentWorld) {
     Transform& t = transform();
-    Rect pr = ParentLocalRect();
     Vec3& lp = t.localPosition;
     Vec2 ap = AnchorPoint(pr);
     bool moved;
@@ -54,7 +81,7 @@ void RectTransform::Sync() {
     } else {
         moved = lp.x != written_.x || lp.y != written_.y;
         if (!moved && t.parent() != writtenParent_) {
-            Vec3 w = t.position();
+            Vec3 w = parentWorld.Apply(lp);
             moved = std::fabs(w.x - writtenWorld_.x) < 1e-3f && std::fabs(w.y - writtenWorld_.y) < 1e-3f;
         }
     }
@@ -64,7 +91,8 @@ void RectTransform::Sync() {
     lp.y = ap.y + anchoredPosition_.y;
     written_ = {lp.x, lp.y};
     writtenParent_ = t.parent();
-    writtenWorld_ = t.position();
+    writtenWorld_ = parentWorld.Apply(lp);
+    return RectIn(pr);
 }
 
 void RectTransform::SyncTree() {
@@ -107,6 +135,11 @@ void RectTransform::SetPivot(Vec2 v) {
 }
 
 void RectTransform::SetPlacement(Vec2 aMin, Vec2 aMax, Vec2 pos, Vec2 sd) {
+    // Layout groups place every frame; most frames nothing changes.
+    const Vec3& lp = transform().localPosition;
+    if (synced_ && lp.x == written_.x && lp.y == written_.y && transform().parent() == writtenParent_ &&
+        aMin == anchorMin_ && aMax == anchorMax_ && pos == anchoredPosition_ && sd == sizeDelta_)
+        return;
     Sync();
     anchorMin_ = aMin;
     anchorMax_ = aMax;
@@ -126,9 +159,9 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float s) {
 std::array<Vec2, 4> RectTransform::GetWorldCorners() {
     Sync();
     Rect r = rect();
-    const Transform& t = transform();
+    const Affine a = Affine::World(transform());
     auto w = [&](float x, float y) {
-        Vec3 p = t.TransformPoint({x, y, 0.0f});
+        Vec3 p = a.Apply({x, y, 0.0f});
         return Vec2{p.x, p.y};
     };
     return {w(r.x, r.y), w(r.x, r.y + r.height), w(r.x + r.width, r.y + r.height), w(r.x + r.width, r.y)};
@@ -155,18 +188,9 @@ GameObject& CreateUIObject(World& world, std::string name, Transform* parent) {
     return o;
 }
 
-// The screen looks along +z onto the interface; the point's ray meets the
-// element's plane where its local z is 0.
 bool ScreenPointToLocalPointInRectangle(RectTransform& rect, Vec2 screenPoint, Vec2* local) {
     rect.Sync();
-    const Transform& t = rect.transform();
-    Vec3 o = t.position();
-    Vec3 n = t.rotation() * Vec3::Forward();
-    if (std::fabs(n.z) < 1e-6f) return false;
-    float z = o.z - (n.x * (screenPoint.x - o.x) + n.y * (screenPoint.y - o.y)) / n.z;
-    Vec3 p = t.InverseTransformPoint({screenPoint.x, screenPoint.y, z});
-    if (local) *local = {p.x, p.y};
-    return true;
+    return Affine::World(rect.transform()).ScreenToLocal(screenPoint, local);
 }
 
 bool RectangleContainsScreenPoint(RectTransform& rect, Vec2 screenPoint) {

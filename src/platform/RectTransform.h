@@ -33,6 +33,20 @@ enum class TextAnchor {
     LowerLeft, LowerCenter, LowerRight
 };
 
+// A world placement as a matrix (columns x, y, z and translation t), for
+// passes that walk a tree top down instead of walking up per element.
+struct Affine {
+    Vec3 x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1}, t{};
+    Vec3 Apply(Vec3 p) const { return x * p.x + y * p.y + z * p.z + t; }
+    Vec3 ApplyDir(Vec3 d) const { return x * d.x + y * d.y + z * d.z; }
+    Affine operator*(const Affine& o) const { return {ApplyDir(o.x), ApplyDir(o.y), ApplyDir(o.z), Apply(o.t)}; }
+    static Affine Local(const Transform& t);  // the transform's own placement in its parent
+    static Affine World(const Transform& t);
+    // Screen point (the screen looks along +z) onto the local z = 0 plane;
+    // false when that plane is edge-on.
+    bool ScreenToLocal(Vec2 screen, Vec2* local) const;
+};
+
 class RectTransform : public Component {
 public:
     Vec2 anchorMin() const { return anchorMin_; }
@@ -69,12 +83,16 @@ public:
     void Sync();
     // Sync of this element and every element below it.
     void SyncTree();
+    // Sync with the parent's rect and world placement handed in (a pass
+    // over the whole tree); returns this element's rect.
+    Rect SyncIn(const Rect& parentRect, const Affine& parentWorld);
 
     // The parent's RectTransform, if the parent has one.
     RectTransform* parentRect() const;
 
 private:
     Vec2 AnchorPoint(const Rect& parent) const;
+    Rect RectIn(const Rect& parent) const;
     Rect ParentLocalRect() const;
 
     Vec2 anchorMin_{0.5f, 0.5f};

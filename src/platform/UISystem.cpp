@@ -1,11 +1,14 @@
 #include "platform/UISystem.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "platform/Canvas.h"
 #include "platform/CanvasGroup.h"
 #include "platform/GameObject.h"
 #include "platform/Graphic.h"
+#include "platform/Image.h"
+#include "platform/Text.h"
 #include "platform/GridLayoutGroup.h"
 #include "platform/Input.h"
 #include "platform/RectMask.h"
@@ -58,20 +61,68 @@ void UISystem::Refresh() {
 // ran and only moved or shown elements need to be seen.
 void UISystem::Collect(bool layout) {
     elements_.clear();
-    for (Canvas* c : RootCanvases()) Visit(c->transform(), Walk{}, layout);
+    for (Canvas* c : RootCanvases()) {
+        Transform* p = c->transform().parent();
+        Visit(c->transform(), Walk{}, layout, Rect{}, p ? Affine::World(*p) : Affine{});
+    }
+    fresh_ = true;
 }
+
+std::array<Vec2, 4> UISystem::Corners(const Affine& a, const Rect& r) {
+    auto w = [&](float x, float y) {
+        Vec3 p = a.Apply({x, y, 0.0f});
+        return Vec2{p.x, p.y};
+    };
+    return {w(r.x, r.y), w(r.x, r.y + r.height), w(r.x + r.width, r.y + r.height), w(r.x + r.width, r.y)};
+}
+
+namespace {
+Rect Bounds(const std::array<Vec2, 4>& c) {
+    Vec2 lo = c[0], hi = c[0];
+    for (Vec2 p : c) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+}  // namespace
 
 // One pass, top down: place the element, lay out its grid (which places
 // the children before they are visited), combine opacity groups and masks,
 // and list what draws.
-void UISystem::Visit(Transform& t, Walk w, bool layout) {
+void UISystem::Visit(Transform& t, Walk w, bool layout, const Rect& parentRect, const Affine& parentWorld) {
     GameObject& o = t.gameObject();
     if (!o.activeInHierarchy() || o.destroyed()) return;
-    RectTransform* rt = o.GetComponent<RectTransform>();
-    if (rt) rt->Sync();
-    if (layout)
-        if (auto* grid = o.GetComponent<GridLayoutGroup>(); grid && grid->isActiveAndEnabled()) grid->Layout();
-    for (auto* g : o.GetComponents<CanvasGroup>()) {
+    // One look at each component, by exact type first: this pass runs a few
+    // times a frame over every element, and casts dominate it otherwise.
+    RectTransform* rt = nullptr;
+    Graphic* gr = nullptr;
+    GridLayoutGroup* grid = nullptr;
+    RectMask* mask = nullptr;
+    CanvasGroup* groups[4];
+    int groupCount = 0;
+    for (auto& up : o.components()) {
+        Component* c = up.get();
+        if (c->destroyed()) continue;
+        const std::type_info& ti = typeid(*c);
+        if (ti == typeid(RectTransform)) { if (!rt) rt = static_cast<RectTransform*>(c); }
+        else if (ti == typeid(Image) || ti == typeid(Text)) { if (!gr) gr = static_cast<Graphic*>(c); }
+        else if (ti == typeid(CanvasGroup)) { if (groupCount < 4) groups[groupCount++] = static_cast<CanvasGroup*>(c); }
+        else if (ti == typeid(GridLayoutGroup)) { if (!grid) grid = static_cast<GridLayoutGroup*>(c); }
+        else if (ti == typeid(RectMask)) { if (!mask) mask = static_cast<RectMask*>(c); }
+        else if (!gr) gr = dynamic_cast<Graphic*>(c);  // a graphic of another kind
+    }
+    Rect own{};
+    if (rt) {
+        own = rt->SyncIn(parentRect, parentWorld);
+        if (layout && grid && grid->isActiveAndEnabled()) {
+            grid->Layout();
+            own = rt->rect();  // a grid may size itself to its rows
+        }
+    }
+    const Affine world = parentWorld * Affine::Local(t);
+    for (int i = 0; i < groupCount; ++i) {
+        CanvasGroup* g = groups[i];
         if (!g->enabled()) continue;
         if (g->ignoreParentGroups) {
             w.alpha = mathf::Clamp01(g->alpha);
@@ -82,25 +133,38 @@ void UISystem::Visit(Transform& t, Walk w, bool layout) {
         }
     }
     if (rt) {
-        if (Graphic* gr = o.GetComponent<Graphic>(); gr && gr->isActiveAndEnabled())
-            elements_.push_back({&o, gr, rt, w.alpha, w.blocks, w.clipped, w.clip, t.lossyScale().y});
-        if (auto* m = o.GetComponent<RectMask>(); m && m->isActiveAndEnabled()) {
-            Rect r = rt->ScreenRect();
+        if (gr && gr->isActiveAndEnabled())
+            elements_.push_back({&o, gr, world, own, w.alpha, w.blocks, w.clipped, w.clip});
+        if (mask && mask->isActiveAndEnabled()) {
+            Rect r = Bounds(Corners(world, own));
             w.clip = w.clipped ? Intersect(w.clip, r) : r;
             w.clipped = true;
         }
     }
-    for (int i = 0; i < t.childCount(); ++i) Visit(*t.GetChild(i), w, layout);
+    for (int i = 0; i < t.childCount(); ++i) Visit(*t.GetChild(i), w, layout, own, world);
 }
 
 std::vector<RaycastResult> UISystem::RaycastAll(Vec2 p) {
     Collect(false);
+    return Hits(p);
+}
+
+// Inside the event pass the elements collected at its start serve until a
+// handler runs.
+RaycastResult UISystem::PassRaycast(Vec2 p) {
+    if (!fresh_) Collect(false);
+    auto hits = Hits(p);
+    return hits.empty() ? RaycastResult{} : hits.front();
+}
+
+std::vector<RaycastResult> UISystem::Hits(Vec2 p) const {
     std::vector<RaycastResult> out;
     for (size_t i = elements_.size(); i-- > 0;) {
         const Element& e = elements_[i];
         if (!e.graphic->raycastTarget || !e.blocks) continue;
         if (e.clipped && !e.clip.Contains(p)) continue;
-        if (!RectangleContainsScreenPoint(*e.rect, p)) continue;
+        Vec2 local;
+        if (!e.world.ScreenToLocal(p, &local) || !e.rect.Contains(local)) continue;
         out.push_back({e.object, p, int(i)});
     }
     return out;
@@ -124,7 +188,8 @@ void UISystem::FrameBegin(World& world) {
     const Vec2 pos = input_.pointerPosition();
     Move(pos);
     if (input_.scrollDelta() != Vec2{}) Scroll(pos, input_.scrollDelta());
-    overUI_ = (pressActive_ && pressOnUI_) || RaycastTop(pos) != nullptr;
+    overUI_ = (pressActive_ && pressOnUI_) || PassRaycast(pos).isValid();
+    fresh_ = false;  // game code runs next and may change anything
 }
 
 void UISystem::FrameEnd(World& world) {
@@ -144,8 +209,7 @@ void UISystem::Press(Vec2 pos) {
     data_.useDragThreshold = true;
     data_.pressTime = world_ ? world_->time().unscaledTime : 0.0;
 
-    auto hits = RaycastAll(pos);
-    RaycastResult hit = hits.empty() ? RaycastResult{} : hits.front();
+    RaycastResult hit = PassRaycast(pos);
     data_.pointerCurrentRaycast = data_.pointerPressRaycast = hit;
     GameObject* target = hit.gameObject;
 
@@ -159,6 +223,7 @@ void UISystem::Press(Vec2 pos) {
         Execute<IInitializePotentialDragHandler>(data_.pointerDrag, [&](auto& h) { h.OnInitializePotentialDrag(data_); });
     pressActive_ = true;
     pressOnUI_ = target != nullptr;
+    fresh_ = false;
 }
 
 void UISystem::Move(Vec2 pos) {
@@ -183,14 +248,14 @@ void UISystem::Move(Vec2 pos) {
         data_.rawPointerPress = nullptr;
     }
     if (Alive(data_.pointerDrag)) Execute<IDragHandler>(data_.pointerDrag, [&](auto& h) { h.OnDrag(data_); });
+    fresh_ = false;
 }
 
 void UISystem::Release(Vec2 pos) {
     if (!pressActive_) return;
     data_.delta = pos - data_.position;
     data_.position = pos;
-    auto hits = RaycastAll(pos);
-    RaycastResult hit = hits.empty() ? RaycastResult{} : hits.front();
+    RaycastResult hit = PassRaycast(pos);
     data_.pointerCurrentRaycast = hit;
 
     GameObject* press = Alive(data_.pointerPress) ? data_.pointerPress : nullptr;
@@ -210,19 +275,22 @@ void UISystem::Release(Vec2 pos) {
     // pointerPress is kept (for the double-click count) but the press is over.
     pressActive_ = false;
     pressOnUI_ = false;
+    fresh_ = false;
 }
 
 void UISystem::Scroll(Vec2 pos, Vec2 delta) {
     PointerEventData e;
     e.position = pos;
     e.scrollDelta = delta;
-    GameObject* target = RaycastTop(pos);
+    GameObject* target = PassRaycast(pos).gameObject;
     e.pointerCurrentRaycast = {target, pos, -1};
     ExecuteHierarchy<IScrollHandler>(target, [&](IScrollHandler& h) { h.OnScroll(e); });
+    fresh_ = false;
 }
 
 std::vector<UIDrawItem> UISystem::BuildDrawList() {
     Refresh();
+    fresh_ = false;  // the caller may change the tree before the next raycast
     std::vector<UIDrawItem> out;
     out.reserve(elements_.size());
     for (const Element& e : elements_) {
@@ -237,9 +305,9 @@ std::vector<UIDrawItem> UISystem::BuildDrawList() {
         }
         item.object = e.object;
         item.name = e.object->name;
-        item.corners = e.rect->GetWorldCorners();
-        item.rect = e.rect->ScreenRect();
-        item.scale = e.scale;
+        item.corners = Corners(e.world, e.rect);
+        item.rect = Bounds(item.corners);
+        item.scale = e.world.y.Magnitude();
         item.clipped = e.clipped;
         item.clip = e.clip;
         out.push_back(std::move(item));

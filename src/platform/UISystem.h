@@ -13,10 +13,12 @@
 //
 // A host owns it and must keep it alive longer than the World.
 
+#include <array>
 #include <vector>
 
 #include "platform/Math.h"
 #include "platform/PointerEvents.h"
+#include "platform/RectTransform.h"
 #include "platform/UIDrawItem.h"
 #include "platform/World.h"
 
@@ -66,12 +68,12 @@ private:
     struct Element {
         GameObject* object;
         Graphic* graphic;
-        RectTransform* rect;
+        Affine world;     // placement on screen
+        Rect rect;        // in its own space
         float alpha;      // product of the opacity groups above
         bool blocks;      // every group above blocks raycasts
         bool clipped;
         Rect clip;
-        float scale;
     };
     struct Walk {
         float alpha = 1.0f;
@@ -80,9 +82,12 @@ private:
         Rect clip;
     };
     void Collect(bool layout);
-    void Visit(Transform& t, Walk w, bool layout);
+    void Visit(Transform& t, Walk w, bool layout, const Rect& parentRect, const Affine& parentWorld);
+    static std::array<Vec2, 4> Corners(const Affine& a, const Rect& r);
     std::vector<Canvas*> RootCanvases();
     bool Alive(GameObject* o) const;
+    RaycastResult PassRaycast(Vec2 p);
+    std::vector<RaycastResult> Hits(Vec2 p) const;
 
     void Press(Vec2 pos);
     void Move(Vec2 pos);
@@ -97,6 +102,7 @@ private:
     bool pressActive_ = false;
     bool pressOnUI_ = false;
     bool overUI_ = false;
+    bool fresh_ = false;  // elements_ reflect the tree (no event ran since they were collected)
 };
 
 // For game code: false when the host runs no interface.
