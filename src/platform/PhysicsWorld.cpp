@@ -170,12 +170,21 @@ ColliderShapeKey PhysicsWorld::Impl::KeyOf(const PhysicsColliderRecord& rec) con
     if (rec.attached) {
         k.body = rec.attached->record_;
         if (!k.trigger) {
-            // Place relative to the body's own frame (scale is in the shape).
-            const Transform& bt = rec.attached->gameObject().transform();
-            btTransform w = ColliderWorld(c);
-            Quat inv = bt.rotation().Inverse();
-            k.localPos = inv * (FromBt(w.getOrigin()) - bt.position());
-            k.localRot = (inv * FromBt(w.getRotation())).Normalized();
+            // Place in the body's own (unscaled) frame from local values only:
+            // going through world positions would differ by rounding every
+            // step as the body moves, and rebuild the shape each time.
+            const Transform* body = &rec.attached->gameObject().transform();
+            Vec3 center = c.kind() == Collider::Kind::Box ? static_cast<const BoxCollider&>(c).center
+                                                          : static_cast<const SphereCollider&>(c).center;
+            Vec3 p = Vec3::Scale(t.localScale, center);
+            Quat q = Quat::Identity();
+            for (const Transform* o = &t; o != body && o->parent(); o = o->parent()) {
+                p = o->localRotation * p + o->localPosition;
+                q = o->localRotation * q;
+                p = Vec3::Scale(o->parent()->localScale, p);
+            }
+            k.localPos = p;
+            k.localRot = q.Normalized();
         }
     }
     return k;

@@ -184,6 +184,35 @@ TEST_F(PhysicsTest, VelocityForceAndConstraints) {
     EXPECT_LT(rb.velocity().Magnitude(), 10.2f * std::exp(-4.5f));
 }
 
+TEST_F(PhysicsTest, BodyAtRestOnTerrainFallsAsleep) {
+    world.CreateObject("Terrain").AddComponent<TerrainCollider>().terrainData =
+        TerrainData::Flat(33, 33, 64, 64, {-32, 0, -32});
+    auto& crate = Box("Crate", {0.3f, 1, 6.1f}, {0.5f, 0.5f, 0.5f});
+    auto& rb = crate.AddComponent<Rigidbody>();
+    Steps(250);
+    EXPECT_NEAR(crate.transform().position().y, 0.25f, 0.02f);
+    EXPECT_TRUE(rb.IsSleeping());  // its shape is not rebuilt under it as it settles
+}
+
+TEST_F(PhysicsTest, ChildColliderMovesWithItsParentsBody) {
+    auto& boat = world.CreateObject("Boat");
+    boat.transform().SetPosition({0, 0, 0});
+    boat.transform().SetEulerAngles({0, 90, 0});  // bow along +x
+    auto& rb = boat.AddComponent<Rigidbody>();
+    rb.isKinematic = true;
+    auto& bow = world.CreateObject("Bow", &boat.transform());
+    bow.transform().localPosition = {0, 0, 2};  // 2 m ahead of the boat
+    bow.AddComponent<BoxCollider>().size = {1, 1, 1};
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast({2, 5, 0}, Vec3::Down(), 10, hit));
+    EXPECT_EQ(hit.gameObject, &bow);
+    EXPECT_EQ(hit.rigidbody, &rb);
+    EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
+    boat.transform().SetPosition({0, 0, 10});
+    EXPECT_TRUE(physics.Raycast({2, 5, 10}, Vec3::Down(), 10, hit));
+    EXPECT_FALSE(physics.Raycast({2, 5, 0}, Vec3::Down(), 10, hit));
+}
+
 TEST_F(PhysicsTest, DynamicBodyTeleportedByItsTransformGoesThere) {
     auto& o = Box("Lure", {0, 10, 0}, {0.2f, 0.2f, 0.2f});
     o.AddComponent<Rigidbody>();
