@@ -18,7 +18,7 @@
 #include "platform/Slider.h"
 #include "platform/Text.h"
 #include "waters/ActiveEqupment.h"
-#include "waters/PlayerEquipment.h"
+#include "trade/PlayerEquipment.h"
 #include "waters/SonarScript.h"
 #include "waters/SoundPlayer.h"
 #include "waters/SteeringWheel.h"

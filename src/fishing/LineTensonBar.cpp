@@ -5,7 +5,7 @@
 #include "fishing/FishingScript.h"
 #include "platform/Image.h"
 #include "platform/Slider.h"
-#include "waters/InfoBoxUI.h"
+#include "flow/InfoBoxUI.h"
 
 namespace rw {
 

@@ -1,13 +1,59 @@
 #pragma once
-// Placeholder of the sound cues with the call the cast makes.
+// The angler's sounds, kept in step with what he does each physics step:
+// footsteps while walking, the reel while the cast flies or the wheel is
+// cranked, the strike when a fish is hooked, the rod swish of a cast. Also
+// the clip list the splashes, the weather ambience and the thunder use.
 
+#include <vector>
+
+#include "platform/AudioClip.h"
 #include "platform/Component.h"
 
 namespace rw {
 
+class AudioSource;
+class FishManager;
+class FishingScript;
+class SteeringWheel;
+class LineTensonBar;
+class Real;
+
 class SoundPlayer : public Component {
 public:
-    void PlaySplashLurePoint(float /*pitch*/, int /*clip*/) {}
+    // Clip list indices.
+    static constexpr int kCastLanding = 0;  // the float or lure lands (pitch 2)
+    static constexpr int kFishSplash = 1;   // a fish hits the water
+    static constexpr int kAmbientFair = 2;  // weather 0 and 1
+    static constexpr int kAmbientCloud = 3; // weather 2
+    static constexpr int kAmbientRain = 4;  // weather 3 and 4
+    static constexpr int kThunder = 5;
+
+    AudioSource* walkingSource = nullptr;   // footsteps (authored)
+    AudioSource* reelSource = nullptr;      // the reel (authored)
+    AudioSource* reelSource2 = nullptr;     // the strike (authored)
+    AudioSource* rodSource = nullptr;       // the rod swish (authored)
+    std::vector<AudioClipPtr> Clips;        // by the indices above (authored)
+    FishManager* fishmanager = nullptr;     // found at start and whenever missing
+    FishingScript* fishingScript = nullptr;
+    SteeringWheel* steeringWheel = nullptr;
+    LineTensonBar* lineBar = nullptr;
+    Real* reel = nullptr;
+    bool Is_rod_sound = false;              // the swish of this cast is scheduled or played
+    bool isTakeSound = false;               // the strike of this hooking is played
+
+    // On the lure point's audio source: pitch, clip, play.
+    void PlaySplashLurePoint(float pitch, int clip_index);
+    void AwakeRodThrowSound();
+    void CheckAndPlayWalking();
+    void CheckAndPlayReel();
+    void PlayCastRod();
+    void CheckAndPlayRod();
+
+    void Start() override;
+    void FixedUpdate() override;
+
+private:
+    void FindPartners();
 };
 
 }  // namespace rw

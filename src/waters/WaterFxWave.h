@@ -1,5 +1,6 @@
 #pragma once
-// Placeholder of the expanding water ring with the size the angler sets.
+// An expanding ring on the water (a rising fish, a splash, a cast). The
+// angler creates it from its ring template and sets the size.
 
 #include "platform/Component.h"
 
@@ -7,7 +8,13 @@ namespace rw {
 
 class WaterFxWave : public Component {
 public:
-    float max_size = 2.0f;  // largest size of the ring
+    float max_size = 2.0f;   // uniform scale the ring takes
+    // s until the ring removes itself; 0 leaves removal to the template.
+    // Only one ring may be asked for while another exists, so a ring that
+    // never went would silence every later one.
+    float lifeTime = 2.0f;
+
+    void Start() override;
 };
 
 }  // namespace rw
