@@ -116,6 +116,10 @@ void RectTransform::SetAnchorMin(Vec2 v) { SetAnchors(v, anchorMax_); }
 void RectTransform::SetAnchorMax(Vec2 v) { SetAnchors(anchorMin_, v); }
 
 void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
+    const Vec3& lp = transform().localPosition;
+    if (synced_ && lp.x == written_.x && lp.y == written_.y && transform().parent() == writtenParent_ &&
+        min == anchorMin_ && max == anchorMax_)
+        return;
     Sync();
     anchorMin_ = min;
     anchorMax_ = max;

@@ -97,6 +97,11 @@ void Slider::OnDrag(PointerEventData& e) {
 
 void Slider::OnInitializePotentialDrag(PointerEventData& e) { e.useDragThreshold = false; }
 
+void Slider::Update() {
+    Selectable::Update();
+    UpdateVisuals();
+}
+
 void Slider::OnCreate() {
     Selectable::OnCreate();
     value_ = Clamp(value_);

@@ -32,6 +32,7 @@ public:
     void OnDrag(PointerEventData&) override;
     void OnInitializePotentialDrag(PointerEventData&) override;
     void OnCreate() override;
+    void Update() override;  // keeps fill and handle on the value (set up after creation too)
 
     // Places fill and handle for the current value.
     void UpdateVisuals();

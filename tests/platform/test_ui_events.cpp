@@ -298,7 +298,10 @@ TEST_F(EventsTest, SliderHandleKeepsItsGrabPoint) {
     auto& slider = s.AddComponent<Slider>();
     GameObject& area = Element("area", &s.transform(), {0, 0}, {1, 1}, {}, {});
     GameObject& handle = Picture("handle", &area.transform(), {0, 0}, {20, 20});
-    slider.handleRect = handle.GetComponent<RectTransform>();
+    slider.SetValueWithoutNotify(0.75f);
+    slider.handleRect = handle.GetComponent<RectTransform>();  // wired after the value was set
+    Idle();
+    EXPECT_NEAR(handle.transform().position().x, 690, 0.01f);
     slider.SetValue(0.5f);
     EXPECT_NEAR(handle.transform().position().x, 640, 0.01f);
     Frame({645, 360}, true);  // grabbed 5 px right of its centre
