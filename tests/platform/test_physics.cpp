@@ -473,3 +473,25 @@ TEST_F(ControllerTest, TriggersSeeTheController) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PhysicsWithoutHost, AWorldMakesItsOwnPhysicsOnFirstUse) {
+    World world;
+    EXPECT_EQ(world.services().physics, nullptr);
+    auto& ground = world.CreateObject("Ground");
+    ground.transform().SetPosition({0, -0.5f, 0});
+    ground.AddComponent<BoxCollider>().size = {10, 1, 10};
+    auto& ball = world.CreateObject("Ball");
+    ball.transform().SetPosition({0, 2, 0});
+    ball.AddComponent<SphereCollider>();
+    ball.AddComponent<Rigidbody>();
+    ASSERT_NE(world.services().physics, nullptr);
+    for (int i = 0; i < 100; ++i) world.Frame(0.02f);
+    EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.02f);
+    RaycastHit hit;
+    EXPECT_TRUE(world.services().physics->Raycast({0, 5, 0}, Vec3::Down(), 10, hit));
+    EXPECT_EQ(hit.gameObject, &ball);
+}
+
+}  // namespace
