@@ -113,11 +113,13 @@ namespace ui_events {
 template <class H, class F>
 bool Execute(GameObject* obj, F&& fn) {
     if (!obj) return false;
-    std::vector<H*> targets;
+    std::vector<std::pair<Component*, H*>> targets;
     for (auto& c : obj->components())
         if (c->isActiveAndEnabled())
-            if (auto* h = dynamic_cast<H*>(c.get())) targets.push_back(h);
-    for (H* h : targets) fn(*h);
+            if (auto* h = dynamic_cast<H*>(c.get())) targets.push_back({c.get(), h});
+    // A handler may hide or destroy its object: the others then miss the event.
+    for (auto& [c, h] : targets)
+        if (c->isActiveAndEnabled()) fn(*h);
     return !targets.empty();
 }
 

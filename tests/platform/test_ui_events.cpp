@@ -380,3 +380,16 @@ TEST_F(EventsTest, EventTriggerCallbacksAndUse) {
     EXPECT_EQ(lastDrag, (Vec2{700, 400}));
     EXPECT_TRUE(ui.pointer().used());
 }
+
+TEST_F(EventsTest, HandlerHidingItsPanelStopsTheRest) {
+    GameObject& panel = Picture("panel", nullptr, {0, 0}, {200, 200});
+    int clicks = 0;
+    MakeButton(panel, &clicks).onClick.AddListener([&] { panel.SetActive(false); });
+    Log log;
+    panel.AddComponent<Recorder>(&log);
+    Tap({640, 360});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(log, (Log{"panel:down", "panel:up"}));  // the click went no further
+    Tap({640, 360});  // hidden: nothing there now
+    EXPECT_EQ(clicks, 1);
+}
