@@ -107,6 +107,30 @@ TEST_F(PhysicsTest, CollisionEnterStayExitReachBothObjectsWithContacts) {
     EXPECT_TRUE(boxLog.log.back().what == "exit");
 }
 
+TEST_F(PhysicsTest, KinematicBodyDrivenIntoTheShoreReportsContacts) {
+    // Boats are moved by game code and learn of the shore from these reports.
+    auto data = TerrainData::Flat(11, 11, 20, 20, {-10, -1, -10});
+    for (int r = 0; r < 11; ++r)
+        for (int c = 6; c < 11; ++c) data->At(c, r) = 2.0f;  // a bank rising at x = 2
+    auto& shore = world.CreateObject("Terrain");
+    shore.tag = "Terain";
+    shore.AddComponent<TerrainCollider>().terrainData = data;
+    auto& boat = Box("Boat", {-3, 0, 0}, {2, 1, 1});
+    boat.AddComponent<Rigidbody>().isKinematic = true;
+    auto& log = boat.AddComponent<Recorder>();
+    for (int i = 0; i < 40 && log.Count("enter") == 0; ++i) {
+        boat.transform().SetPosition(boat.transform().position() + Vec3{0.1f, 0, 0});
+        Steps(1);
+    }
+    ASSERT_EQ(log.Count("enter"), 1);
+    EXPECT_EQ(log.First("enter")->other, "Terrain");
+    ASSERT_FALSE(log.First("enter")->contacts.empty());
+    EXPECT_GT(log.First("enter")->contacts[0].point.x, 0.5f);
+    boat.transform().SetPosition({-3, 0, 0});
+    Steps(2);
+    EXPECT_EQ(log.Count("exit"), 1);
+}
+
 TEST_F(PhysicsTest, TriggerReportsEnterAndExitAndBlocksNothing) {
     auto& zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, /*trigger=*/true);
     auto& zoneLog = zone.AddComponent<Recorder>();
