@@ -8,7 +8,10 @@
 // anchored position is kept alongside and written back into the Transform's
 // local position whenever anchors, size or the parent's rectangle change;
 // a local position moved from outside is adopted as the new anchored
-// position. Local scale and the z rotation come from the Transform.
+// position. After a change of parent with the local position untouched
+// (a template placed under a parent) the anchored position is kept, unless
+// the element also kept its place on screen. Local scale and the z
+// rotation come from the Transform.
 //
 //   size            = parent size * (anchorMax - anchorMin) + sizeDelta
 //   anchor point    = parent rect min + parent size * lerp(anchorMin, anchorMax, pivot)
