@@ -86,8 +86,9 @@ TEST_F(RopeTest, RegenerateLaysEachNodeOutAtItsLength) {
         EXPECT_EQ(p.front(), Vec3{});
         EXPECT_NEAR(Vec3::Distance(p.back(), c.endAt), 0.0f, 1e-4f);
         EXPECT_NEAR(SegmentSum(p, 0, c.links), c.expectSum, 1e-3f);
-        if (c.expectSum == c.length)
+        if (c.expectSum == c.length) {
             EXPECT_NEAR(LongestLink(*rope), c.length / c.links, 1e-3f);
+        }
         EXPECT_EQ(rope->FirstLinkSpeed(), 0.0f);
     }
 }
