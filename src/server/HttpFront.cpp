@@ -17,6 +17,12 @@ HttpFront::HttpFront(GameServer& game, const ServerOptions& options)
     const unsigned threads = options.threads > 0 ? unsigned(options.threads) : std::max(8u, cores);
     http_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     http_->set_tcp_nodelay(true);
+    // The library's default also sets SO_REUSEPORT, which would let a second
+    // server start on the same port and silently take half the requests.
+    http_->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
     http_->set_keep_alive_max_count(100000);
     http_->set_keep_alive_timeout(10);
     http_->set_read_timeout(5);
