@@ -137,3 +137,12 @@ TEST(ServerCatalogueReader, ReadsLimitsAndRefusesBrokenFiles) {
     EXPECT_FALSE(ServerCatalogue::Load("/nonexistent/catalogue.json", &error));
     EXPECT_NE(error.find("--content"), std::string::npos);
 }
+
+TEST(ServerCatalogueReader, AuthoredCatalogueServes) {
+    std::string error;
+    auto cat = ServerCatalogue::Load(std::string(RW_SOURCE_DIR) + "/content/catalogue.json", &error);
+    ASSERT_TRUE(cat) << error;
+    EXPECT_GT(cat->fish.size(), 0u);
+    EXPECT_GT(cat->fisheries, 0);
+    for (const auto& f : cat->fish) EXPECT_GT(f.maxCentiKg, f.recordCentiKg);  // a record can be beaten
+}
