@@ -292,6 +292,8 @@ MeshPtr WaterPlane(float sizeX, float sizeZ, int cellsX, int cellsZ) {
 }
 
 MeshPtr Reeds(int blades, float height, float spread, uint32_t seed) {
+    // Single-sided blades: draw with a "doubleSided" material (the terrain
+    // draws its details that way), which halves the triangles of a reed bed.
     Builder b;
     Hash h(seed);
     Color base{0.35f, 0.45f, 0.18f, 1}, tip{0.62f, 0.66f, 0.34f, 1};
@@ -301,27 +303,29 @@ MeshPtr Reeds(int blades, float height, float spread, uint32_t seed) {
         float ht = height * h.Range(0.6f, 1.15f);
         float lean = h.Range(-0.25f, 0.25f), leanA = h.Range(0, 2 * kPi);
         Vec3 bend{std::cos(leanA) * lean, 0, std::sin(leanA) * lean};
-        float w = h.Range(0.012f, 0.025f);
+        float w = h.Range(0.015f, 0.028f);
         Vec3 side{-std::sin(leanA) * w, 0, std::cos(leanA) * w};
-        const int segs = 3;
+        Vec3 out = Vec3::Cross(side, Vec3::Up());
+        const int segs = 2;
         uint32_t prevL = 0, prevR = 0;
         for (int s = 0; s <= segs; ++s) {
             float t = static_cast<float>(s) / segs;
             Vec3 c = root + Vec3{0, ht * t, 0} + bend * (t * t) * ht;
             Color col = Color::Lerp(base, tip, t);
-            float k = 1.0f - t * 0.9f;
-            uint32_t l = b.V(c - side * k, col), rr = b.V(c + side * k, col);
-            if (s > 0) {
-                b.TwoSided(prevL, l, rr);
-                b.TwoSided(prevL, rr, prevR);
+            if (s == segs) {
+                uint32_t top = b.V(c, col);
+                b.Tri(prevL, top, prevR, out);
+                break;
             }
+            uint32_t l = b.V(c - side, col), rr = b.V(c + side, col);
+            if (s > 0) b.Quad(prevL, l, rr, prevR, out);
             prevL = l;
             prevR = rr;
         }
-        if (i % 3 == 0) {  // a cattail head on some stems
+        if (i % 4 == 0) {  // a cattail head on some stems
             Vec3 top = root + Vec3{0, ht * 0.8f, 0} + bend * 0.64f * ht;
             Builder head;
-            Lathe(head, {{0.0f, 0}, {0.022f, 0.03f}, {0.022f, 0.13f}, {0.0f, 0.16f}}, 5, {{0.40f, 0.26f, 0.14f, 1}});
+            Lathe(head, {{0.0f, 0}, {0.024f, 0.03f}, {0.024f, 0.13f}, {0.0f, 0.16f}}, 4, {{0.40f, 0.26f, 0.14f, 1}}, {}, false);
             b.Add(*head.mesh, Place(top));
         }
     }

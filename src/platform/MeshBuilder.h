@@ -52,7 +52,9 @@ Color TerrainColor(const TerrainPalette& palette, float worldHeight, Vec3 normal
 // Flat water surface in the XZ plane centred on the origin; the "water"
 // material moves its vertices, so give it enough cells.
 MeshPtr WaterPlane(float sizeX, float sizeZ, int cellsX = 32, int cellsZ = 32);
-MeshPtr Reeds(int blades = 9, float height = 1.6f, float spread = 0.35f, uint32_t seed = 1);
+// Blades are single-sided: give them a material with the float
+// "doubleSided" = 1 (terrain details are always drawn so).
+MeshPtr Reeds(int blades = 7, float height = 1.6f, float spread = 0.35f, uint32_t seed = 1);
 MeshPtr PineTree(float height = 8.0f, uint32_t seed = 1);
 MeshPtr LeafyTree(float height = 7.0f, uint32_t seed = 1);
 MeshPtr Rock(float size = 1.0f, uint32_t seed = 1);

@@ -1,0 +1,1417 @@
+#include "platform/desktop/GlRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_set>
+
+#include "platform/Camera.h"
+#include "platform/GameObject.h"
+#include "platform/Image.h"
+#include "platform/Input.h"
+#include "platform/Light.h"
+#include "platform/LineRenderer.h"
+#include "platform/MeshBuilder.h"
+#include "platform/MeshRenderer.h"
+#include "platform/OutlineGlow.h"
+#include "platform/RenderSettings.h"
+#include "platform/Terrain.h"
+#include "platform/TextMesh.h"
+#include "platform/UIDrawItem.h"
+#include "platform/UISystem.h"
+#include "platform/World.h"
+#include "platform/desktop/GlShaders.h"
+
+namespace rw::desktop {
+namespace {
+
+struct Vertex {
+    float p[3];
+    float n[3];
+    float c[4];
+    float uv[2];
+};
+
+struct UiVertex {
+    float p[2];
+    float uv[2];
+    float c[4];
+};
+
+void SetupMeshAttribs() {
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, p)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, n)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, c)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+}
+
+// A mesh on the GPU. Static meshes are uploaded once per version; dynamic
+// ones are streamed into buffers that only grow.
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLsizei count = 0;
+    uint64_t version = 0;
+    std::weak_ptr<Mesh> src;
+    std::vector<SubMesh> subs;
+    Bounds bounds;
+    bool hasTriangles() const { return count > 0; }
+
+    void Upload(const Mesh& m) {
+        if (!vao) {
+            glGenVertexArrays(1, &vao);
+            glGenBuffers(1, &vbo);
+            glGenBuffers(1, &ebo);
+            glBindVertexArray(vao);
+            glBindBuffer(GL_ARRAY_BUFFER, vbo);
+            SetupMeshAttribs();
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+        }
+        std::vector<Vertex> v(m.positions.size());
+        for (size_t i = 0; i < v.size(); ++i) {
+            const Vec3& p = m.positions[i];
+            Vec3 n = i < m.normals.size() ? m.normals[i] : Vec3::Up();
+            Color c = i < m.colors.size() ? m.colors[i] : Color::White();
+            Vec2 t = i < m.uv.size() ? m.uv[i] : Vec2{};
+            v[i] = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {c.r, c.g, c.b, c.a}, {t.x, t.y}};
+        }
+        // Out-of-range indices would read past the buffer: drop such triangles.
+        std::vector<uint32_t> idx;
+        idx.reserve(m.indices.size());
+        bool clean = true;
+        for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+            if (m.indices[i] >= v.size() || m.indices[i + 1] >= v.size() || m.indices[i + 2] >= v.size()) {
+                clean = false;
+                continue;
+            }
+            idx.insert(idx.end(), {m.indices[i], m.indices[i + 1], m.indices[i + 2]});
+        }
+        // Fresh storage on every upload: rewriting a buffer that queued draws
+        // still read would make a software driver finish the frame so far.
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        GLenum usage = m.dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vertex)), v.data(), usage);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), usage);
+        count = static_cast<GLsizei>(idx.size());
+        subs = clean ? m.subMeshes : std::vector<SubMesh>{};
+        version = m.version();
+        bounds = m.bounds;
+    }
+    void Release() {
+        if (vao) {
+            glDeleteVertexArrays(1, &vao);
+            glDeleteBuffers(1, &vbo);
+            glDeleteBuffers(1, &ebo);
+        }
+        vao = vbo = ebo = 0;
+        count = 0;
+    }
+};
+
+struct Program {
+    GLuint id = 0;
+    std::unordered_map<std::string, GLint> locs;
+    GLint operator[](const char* name) {
+        auto it = locs.find(name);
+        if (it != locs.end()) return it->second;
+        GLint l = glGetUniformLocation(id, name);
+        locs.emplace(name, l);
+        return l;
+    }
+};
+
+GLuint Compile(GLenum type, const std::string& src, std::string* err) {
+    GLuint s = glCreateShader(type);
+    const char* p = src.c_str();
+    glShaderSource(s, 1, &p, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        if (err) *err = std::string("shader: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+bool Link(Program& prog, std::string vs, std::string fs, std::string* err, const std::string& defines = {}) {
+    auto fog = std::string(shaders::kFogGLSL);
+    if (!defines.empty()) fs.insert(fs.find('\n') + 1, defines);
+    for (std::string* s : {&vs, &fs}) {
+        auto at = s->find("FOG_GLSL");
+        if (at != std::string::npos) s->replace(at, 8, fog);
+    }
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, err), f = Compile(GL_FRAGMENT_SHADER, fs, err);
+    if (!v || !f) return false;
+    prog.id = glCreateProgram();
+    glAttachShader(prog.id, v);
+    glAttachShader(prog.id, f);
+    glLinkProgram(prog.id);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(prog.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(prog.id, sizeof log, nullptr, log);
+        if (err) *err = std::string("link: ") + log;
+        return false;
+    }
+    return true;
+}
+
+void NormalMatrix(const Mat4& m, float out[9]) {
+    Mat4 inv = m.Inverse();
+    // mat3(transpose(inverse(m))), column-major.
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r) out[c * 3 + r] = inv.at(c, r);
+}
+
+struct Frustum {
+    float planes[6][4];
+    explicit Frustum(const Mat4& vp) {
+        for (int i = 0; i < 6; ++i) {
+            int row = i / 2;
+            float s = (i % 2) ? -1.0f : 1.0f;
+            for (int k = 0; k < 4; ++k) planes[i][k] = vp.at(3, k) + s * vp.at(row, k);
+            float len = std::sqrt(planes[i][0] * planes[i][0] + planes[i][1] * planes[i][1] + planes[i][2] * planes[i][2]);
+            if (len > 0)
+                for (float& x : planes[i]) x /= len;
+        }
+    }
+    bool Sphere(Vec3 c, float r) const {
+        for (const auto& p : planes)
+            if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r) return false;
+        return true;
+    }
+    bool Box(const Bounds& b) const { return Sphere(b.center(), b.extents().Magnitude()); }
+};
+
+bool IsTransparent(const Material* m) {
+    if (!m) return false;
+    return m->shader == "transparent" || m->shader == "water" || m->color.a < 0.999f;
+}
+
+Color Premul(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+PicturePtr MakeShape(const std::string& kind, int size) {
+    auto p = std::make_shared<Picture>();
+    p->width = p->height = size;
+    p->name = "builtin:" + kind;
+    p->rgba.assign(static_cast<size_t>(size) * size * 4, 255);
+    float r = size * 0.5f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float dx = x + 0.5f - r, dy = y + 0.5f - r;
+            float d = std::sqrt(dx * dx + dy * dy);
+            float a = 1.0f;
+            if (kind == "circle") a = mathf::Clamp01(r - d);
+            else if (kind == "ring") a = mathf::Clamp01(r - d) * mathf::Clamp01(d - r * 0.72f);
+            else if (kind == "rounded") {
+                float rr = size * 0.25f;
+                float qx = std::max(std::fabs(dx) - (r - rr), 0.0f), qy = std::max(std::fabs(dy) - (r - rr), 0.0f);
+                a = mathf::Clamp01(rr - std::sqrt(qx * qx + qy * qy));
+            }
+            p->rgba[(static_cast<size_t>(y) * size + x) * 4 + 3] = static_cast<uint8_t>(a * 255.0f);
+        }
+    return p;
+}
+
+std::string ShapeFor(std::string_view name) {
+    std::string n(name);
+    std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (n.find("ring") != std::string::npos || n.find("circle_frame") != std::string::npos) return "ring";
+    if (n.find("circle") != std::string::npos || n.find("knob") != std::string::npos || n.find("joy") != std::string::npos ||
+        n.find("wheel") != std::string::npos || n.find("dot") != std::string::npos || n.find("round") != std::string::npos)
+        return "circle";
+    if (n.find("button") != std::string::npos || n.find("panel") != std::string::npos || n.find("bt") == 0) return "rounded";
+    return "";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+struct GlRenderer::Impl {
+    // `lit` has no discard so the driver can reject hidden pixels before
+    // shading them; `blend` (see-through surfaces, text) may discard.
+    Program lit, blend, water, sky, ui;
+    Program* cur = &lit;
+    void Use(Program& p) {
+        glUseProgram(p.id);
+        cur = &p;
+    }
+    GLuint emptyVao = 0;
+    GLuint white = 0;
+    GLuint fontTex[Font::kFaces] = {};
+    std::unordered_map<const Mesh*, GpuMesh> meshes;
+    struct Tex {
+        GLuint id = 0;
+        std::weak_ptr<const Picture> src;
+    };
+    std::unordered_map<const Picture*, Tex> textures;
+    std::map<std::string, PicturePtr, std::less<>> sprites;
+    std::map<std::string, PicturePtr, std::less<>> shapes;
+
+    // Static scenery merged by material and 64 m cell.
+    struct Batch {
+        MaterialPtr material;
+        uint32_t layerBit = 1;
+        GpuMesh gpu;
+    };
+    std::vector<Batch> batches;
+    std::vector<std::pair<const MeshRenderer*, uint64_t>> staticSignature;
+    std::unordered_set<const MeshRenderer*> batched;
+
+    struct Chunk {
+        Bounds bounds;
+        int col0, row0, cols, rows;
+        GpuMesh lod[3];
+        bool built[3] = {false, false, false};
+        GpuMesh treesNear, treesFar, details;
+    };
+    struct TerrainCache {
+        uint64_t version = 0;
+        const TerrainData* data = nullptr;
+        std::vector<Chunk> chunks;
+        GLuint heightTex = 0;  // ground heights for the water's shallows
+    };
+    GLuint cloudTex = 0;
+    std::unordered_map<const Terrain*, TerrainCache> terrains;
+
+    GpuMesh stream;  // lines, rain, 3D text: rebuilt per draw
+    // Off-screen target for a scaled scene.
+    GLuint fbo = 0, fboColor = 0, fboDepth = 0;
+    int fboW = 0, fboH = 0;
+    void EnsureTarget(int w, int h) {
+        if (fbo && w == fboW && h == fboH) return;
+        if (!fbo) {
+            glGenFramebuffers(1, &fbo);
+            glGenRenderbuffers(1, &fboColor);
+            glGenRenderbuffers(1, &fboDepth);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, fboColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, fboDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, fboColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, fboDepth);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        fboW = w;
+        fboH = h;
+    }
+    GLuint uiVao = 0, uiVbo = 0;
+    int frame = 0;
+    RenderStats* stats = nullptr;
+    Font* font = nullptr;
+    std::function<PicturePtr(std::string_view)>* lookup = nullptr;
+
+    // Per-frame scene-wide values.
+    Vec3 sunDir{0.3f, -0.8f, 0.5f};
+    Color sunColor{1, 1, 1, 1};
+    Color ambient{0.4f, 0.4f, 0.45f, 1};
+    int fogMode = 0;
+    Color fogColor;
+    float fogParams[3] = {0, 0, 0};
+    Color skyTop{0.3f, 0.5f, 0.9f, 1}, skyHorizon{0.7f, 0.8f, 0.95f, 1}, skyGround{0.4f, 0.45f, 0.4f, 1};
+    float clouds = 0.0f, flash = 0.0f, rain = 0.0f;
+    int quality = 2;
+    float time = 0.0f;
+    bool cullOff = false;  // culling state UseMaterial left
+
+    GLuint Texture(const PicturePtr& pic) {
+        if (!pic || !pic->Valid()) return white;
+        auto it = textures.find(pic.get());
+        if (it != textures.end() && !it->second.src.expired()) return it->second.id;
+        if (it != textures.end()) {
+            glDeleteTextures(1, &it->second.id);
+            textures.erase(it);
+        }
+        GLuint id;
+        glGenTextures(1, &id);
+        glBindTexture(GL_TEXTURE_2D, id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pic->width, pic->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pic->rgba.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        textures[pic.get()] = {id, pic};
+        return id;
+    }
+
+    GpuMesh* Gpu(const MeshPtr& m) {
+        if (!m || m->indices.empty()) return nullptr;
+        GpuMesh& g = meshes[m.get()];
+        if (g.src.lock() != m) {  // a new mesh at a recycled address
+            g.Release();
+            g.src = m;
+            g.version = 0;
+        }
+        if (g.version != m->version()) g.Upload(*m);
+        return &g;
+    }
+
+    void Purge() {
+        for (auto it = meshes.begin(); it != meshes.end();) {
+            if (it->second.src.expired()) {
+                it->second.Release();
+                it = meshes.erase(it);
+            } else ++it;
+        }
+        for (auto it = textures.begin(); it != textures.end();) {
+            if (it->second.src.expired()) {
+                glDeleteTextures(1, &it->second.id);
+                it = textures.erase(it);
+            } else ++it;
+        }
+    }
+
+    void DrawGpu(const GpuMesh& g, GLint start = 0, GLsizei count = -1) {
+        if (!g.count) return;
+        if (count < 0) count = g.count;
+        glBindVertexArray(g.vao);
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(static_cast<uintptr_t>(start) * 4));
+        stats->drawCalls++;
+        stats->triangles += count / 3;
+    }
+
+    // ---- uniforms ---------------------------------------------------------
+    void SceneUniforms(Program& p, const Mat4& vp, Vec3 cam) {
+        Use(p);
+        glUniformMatrix4fv(p["uViewProj"], 1, GL_FALSE, vp.m);
+        glUniform3f(p["uCamPos"], cam.x, cam.y, cam.z);
+        glUniform3f(p["uSunDir"], sunDir.x, sunDir.y, sunDir.z);
+        glUniform3f(p["uSunColor"], sunColor.r, sunColor.g, sunColor.b);
+        glUniform3f(p["uAmbient"], ambient.r, ambient.g, ambient.b);
+        glUniform1i(p["uFogMode"], fogMode);
+        glUniform3f(p["uFogColor"], fogColor.r, fogColor.g, fogColor.b);
+        glUniform3f(p["uFogParams"], fogParams[0], fogParams[1], fogParams[2]);
+        glUniform1f(p["uTime"], time);
+        glUniform1i(p["uTex"], 0);
+    }
+    void Model(Program& p, const Mat4& m) {
+        float nm[9];
+        NormalMatrix(m, nm);
+        glUniformMatrix4fv(p["uModel"], 1, GL_FALSE, m.m);
+        glUniformMatrix3fv(p["uNormalMat"], 1, GL_FALSE, nm);
+    }
+    // Material state for the lit program.
+    void UseMaterial(const Material* m, Color extraTint = Color::White()) {
+        bool twoSided = m && m->GetFloat("doubleSided", 0.0f) > 0.5f;
+        if (twoSided != cullOff) {
+            if (twoSided) glDisable(GL_CULL_FACE);
+            else glEnable(GL_CULL_FACE);
+            cullOff = twoSided;
+        }
+        Color c = m ? m->color : Color::White();
+        c = {c.r * extraTint.r, c.g * extraTint.g, c.b * extraTint.b, c.a * extraTint.a};
+        glUniform4f((*cur)["uColor"], c.r, c.g, c.b, c.a);
+        bool unlit = m && (m->shader == "unlit" || m->shader == "line");
+        glUniform1i((*cur)["uLit"], unlit ? 0 : 1);
+        if (m && m->texture) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, Texture(m->texture));
+            glUniform1i((*cur)["uTexMode"], 1);
+        } else {
+            glUniform1i((*cur)["uTexMode"], 0);
+        }
+    }
+
+    // ---- static batches ---------------------------------------------------
+    void RebuildBatches(const std::vector<MeshRenderer*>& statics) {
+        for (auto& b : batches) b.gpu.Release();
+        batches.clear();
+        batched.clear();
+        struct Key {
+            const Material* m;
+            int cx, cz;
+            int layer;
+            bool operator<(const Key& o) const {
+                return std::tie(m, cx, cz, layer) < std::tie(o.m, o.cx, o.cz, o.layer);
+            }
+        };
+        std::map<Key, std::pair<MaterialPtr, Mesh>> groups;
+        for (MeshRenderer* r : statics) {
+            auto* f = r->gameObject().GetComponent<MeshFilter>();
+            if (!f || !f->mesh || r->materials.empty() || !f->mesh->subMeshes.empty() || f->mesh->dynamic) continue;
+            const MaterialPtr& mat = r->materials[0];
+            if (!mat || IsTransparent(mat.get()) || mat->texture) continue;
+            Mat4 w = LocalToWorldMatrix(r->transform());
+            Vec3 p = r->transform().position();
+            Key k{mat.get(), static_cast<int>(std::floor(p.x / 64.0f)), static_cast<int>(std::floor(p.z / 64.0f)),
+                  r->gameObject().layer};
+            auto& g = groups[k];
+            g.first = mat;
+            if (g.second.positions.size() + f->mesh->positions.size() > 4000000) continue;
+            g.second.Append(*f->mesh, w);
+            batched.insert(r);
+        }
+        for (auto& [k, g] : groups) {
+            Batch b;
+            b.material = g.first;
+            b.layerBit = 1u << (k.layer & 31);
+            g.second.RecalculateBounds();
+            b.gpu.Upload(g.second);
+            batches.push_back(std::move(b));
+        }
+    }
+
+    // ---- terrain ----------------------------------------------------------
+    static constexpr int kChunkCells = 32;
+    void PrepareTerrain(const Terrain& t) {
+        auto& tc = terrains[&t];
+        const TerrainData* d = t.terrainData.get();
+        if (tc.version == t.version() && tc.data == d) return;
+        for (auto& c : tc.chunks) {
+            for (auto& l : c.lod) l.Release();
+            c.treesNear.Release();
+            c.treesFar.Release();
+            c.details.Release();
+        }
+        tc.chunks.clear();
+        tc.version = t.version();
+        tc.data = d;
+        if (tc.heightTex) glDeleteTextures(1, &tc.heightTex);
+        tc.heightTex = 0;
+        if (!d || !d->valid()) return;
+        glGenTextures(1, &tc.heightTex);
+        glBindTexture(GL_TEXTURE_2D, tc.heightTex);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R32F, d->resolutionX, d->resolutionZ, 0, GL_RED, GL_FLOAT, d->heights.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        int cellsX = d->resolutionX - 1, cellsZ = d->resolutionZ - 1;
+        for (int r0 = 0; r0 < cellsZ; r0 += kChunkCells)
+            for (int c0 = 0; c0 < cellsX; c0 += kChunkCells) {
+                Chunk ch;
+                ch.col0 = c0;
+                ch.row0 = r0;
+                ch.cols = std::min(kChunkCells, cellsX - c0);
+                ch.rows = std::min(kChunkCells, cellsZ - r0);
+                float x0 = d->origin.x + c0 * d->cellSizeX(), z0 = d->origin.z + r0 * d->cellSizeZ();
+                float x1 = x0 + ch.cols * d->cellSizeX(), z1 = z0 + ch.rows * d->cellSizeZ();
+                float lo = 1e30f, hi = -1e30f;
+                for (int r = r0; r <= r0 + ch.rows; ++r)
+                    for (int c = c0; c <= c0 + ch.cols; ++c) {
+                        float h = d->Sample(c, r);
+                        lo = std::min(lo, h);
+                        hi = std::max(hi, h);
+                    }
+                ch.bounds = {{x0, d->origin.y + lo - 2.0f, z0}, {x1, d->origin.y + hi + 1.0f, z1}};
+                tc.chunks.push_back(std::move(ch));
+            }
+        // Trees and details go to the chunk they stand in.
+        auto chunkOf = [&](Vec3 p) -> Chunk* {
+            int c = static_cast<int>(std::floor((p.x - d->origin.x) / d->cellSizeX())) / kChunkCells;
+            int r = static_cast<int>(std::floor((p.z - d->origin.z) / d->cellSizeZ())) / kChunkCells;
+            int perRow = (cellsX + kChunkCells - 1) / kChunkCells;
+            int rowsN = (cellsZ + kChunkCells - 1) / kChunkCells;
+            if (c < 0 || r < 0 || c >= perRow || r >= rowsN) return nullptr;
+            return &tc.chunks[static_cast<size_t>(r * perRow + c)];
+        };
+        std::vector<Mesh> near(tc.chunks.size()), far(tc.chunks.size()), det(tc.chunks.size());
+        std::vector<MeshPtr> farProto;
+        for (const auto& proto : t.treePrototypes) {
+            if (!proto) {
+                farProto.push_back(nullptr);
+                continue;
+            }
+            Bounds b = proto->bounds;
+            Color avg{0.2f, 0.35f, 0.18f, 1};
+            farProto.push_back(MeshBuilder::Cone(std::max(b.extents().x, b.extents().z) * 0.9f, b.size().y, 5, avg));
+        }
+        for (const auto& tr : t.trees) {
+            if (tr.prototypeIndex < 0 || tr.prototypeIndex >= static_cast<int>(t.treePrototypes.size())) continue;
+            const auto& proto = t.treePrototypes[static_cast<size_t>(tr.prototypeIndex)];
+            Chunk* ch = chunkOf(tr.position);
+            if (!proto || !ch) continue;
+            size_t i = static_cast<size_t>(ch - tc.chunks.data());
+            Mat4 m = Mat4::TRS(tr.position, Quat::Euler(0, tr.rotation, 0), {tr.widthScale, tr.heightScale, tr.widthScale});
+            near[i].Append(*proto, m, tr.color);
+            far[i].Append(*farProto[static_cast<size_t>(tr.prototypeIndex)], m, tr.color);
+        }
+        for (const auto& dt : t.details) {
+            if (dt.prototypeIndex < 0 || dt.prototypeIndex >= static_cast<int>(t.detailPrototypes.size())) continue;
+            const auto& proto = t.detailPrototypes[static_cast<size_t>(dt.prototypeIndex)];
+            Chunk* ch = chunkOf(dt.position);
+            if (!proto || !ch) continue;
+            size_t i = static_cast<size_t>(ch - tc.chunks.data());
+            det[i].Append(*proto, Mat4::TRS(dt.position, Quat::Euler(0, dt.rotation, 0), Vec3::One() * dt.scale));
+        }
+        for (size_t i = 0; i < tc.chunks.size(); ++i) {
+            if (!near[i].indices.empty()) tc.chunks[i].treesNear.Upload(near[i]);
+            if (!far[i].indices.empty()) tc.chunks[i].treesFar.Upload(far[i]);
+            if (!det[i].indices.empty()) tc.chunks[i].details.Upload(det[i]);
+        }
+    }
+
+    void BuildChunkLod(const Terrain& t, Chunk& ch, int lod) {
+        const TerrainData& d = *t.terrainData;
+        int step = 1 << lod;
+        auto m = MeshBuilder::TerrainMesh(d, t.palette, step, ch.col0, ch.row0, ch.cols, ch.rows);
+        // A skirt hangs from the chunk's edge so neighbours of another
+        // detail level meet without cracks.
+        int w = 0, h = 0;
+        for (int c = ch.col0; c < ch.col0 + ch.cols; c += step) ++w;
+        ++w;
+        for (int r = ch.row0; r < ch.row0 + ch.rows; r += step) ++h;
+        ++h;
+        std::vector<uint32_t> ring;
+        for (int c = 0; c < w; ++c) ring.push_back(static_cast<uint32_t>(c));
+        for (int r = 1; r < h; ++r) ring.push_back(static_cast<uint32_t>(r * w + w - 1));
+        for (int c = w - 2; c >= 0; --c) ring.push_back(static_cast<uint32_t>((h - 1) * w + c));
+        for (int r = h - 2; r >= 1; --r) ring.push_back(static_cast<uint32_t>(r * w));
+        ring.push_back(0);
+        float drop = 0.5f + static_cast<float>(step) * 0.5f;
+        uint32_t base = static_cast<uint32_t>(m->positions.size());
+        for (uint32_t v : ring) {
+            m->positions.push_back(m->positions[v] - Vec3{0, drop, 0});
+            m->normals.push_back(m->normals[v]);
+            m->colors.push_back(m->colors[v]);
+            m->uv.push_back(m->uv[v]);
+        }
+        for (uint32_t i = 0; i + 1 < ring.size(); ++i) {
+            uint32_t a = ring[i], b = ring[i + 1], a2 = base + i, b2 = base + i + 1;
+            // Both windings: cheaper than working out which side faces out.
+            m->indices.insert(m->indices.end(), {a, b, b2, a, b2, a2, a, b2, b, a, a2, b2});
+        }
+        ch.lod[lod].Upload(*m);
+        ch.built[lod] = true;
+    }
+
+    void DrawTerrains(const std::vector<Terrain*>& ts, const Frustum& fr, Vec3 cam, uint32_t mask) {
+        for (Terrain* t : ts) {
+            if (!(mask & (1u << (t->gameObject().layer & 31)))) continue;
+            PrepareTerrain(*t);
+            auto& tc = terrains[t];
+            Model(lit, Mat4::Identity());
+            UseMaterial(t->materialTemplate.get());
+            std::vector<std::pair<float, Chunk*>> visible;
+            for (auto& ch : tc.chunks) {
+                if (!fr.Box(ch.bounds)) continue;
+                Vec3 c = ch.bounds.center();
+                Vec3 e = ch.bounds.extents();
+                Vec3 dv{std::max(0.0f, std::fabs(cam.x - c.x) - e.x), std::max(0.0f, std::fabs(cam.y - c.y) - e.y),
+                        std::max(0.0f, std::fabs(cam.z - c.z) - e.z)};
+                visible.push_back({dv.Magnitude(), &ch});
+            }
+            std::sort(visible.begin(), visible.end(), [](auto& a, auto& b) { return a.first < b.first; });
+            for (auto& [dist, chp] : visible) {
+                Chunk& ch = *chp;
+                int lod = dist < 40.0f ? 0 : (dist < 110.0f ? 1 : 2);
+                if (quality <= 0) lod = std::min(2, lod + 1);
+                if (!ch.built[lod]) BuildChunkLod(*t, ch, lod);
+                DrawGpu(ch.lod[lod]);
+                if (t->drawTreesAndFoliage) {
+                    UseMaterial(nullptr);
+                    if (dist < t->treeBillboardDistance) DrawGpu(ch.treesNear);
+                    else if (dist < t->treeDistance) DrawGpu(ch.treesFar);
+                    if (dist < t->detailObjectDistance) {
+                        glDisable(GL_CULL_FACE);
+                        DrawGpu(ch.details);
+                        glEnable(GL_CULL_FACE);
+                        cullOff = false;
+                    }
+                    UseMaterial(t->materialTemplate.get());
+                }
+            }
+        }
+    }
+
+    void WaterUniforms(const Material& m, const Mat4& vp, Vec3 camPos, const std::vector<Terrain*>& ts) {
+        auto& P = water;
+        SceneUniforms(P, vp, camPos);
+        Color deep = m.GetColor("deep", {0.08f, 0.22f, 0.26f, 1}), shallow = m.GetColor("shallow", {0.22f, 0.42f, 0.40f, 1});
+        glUniform4f(P["uColor"], m.color.r, m.color.g, m.color.b, 1.0f);
+        glUniform3f(P["uDeep"], deep.r, deep.g, deep.b);
+        glUniform3f(P["uShallow"], shallow.r, shallow.g, shallow.b);
+        Color sky = Color::Lerp(skyHorizon, skyTop, 0.35f);
+        glUniform3f(P["uSkyColor"], sky.r, sky.g, sky.b);
+        float wave = quality <= 0 ? 0.0f : m.GetFloat("waveHeight", 0.04f);
+        glUniform3f(P["uWave"], wave, m.GetFloat("waveScale", 0.9f), m.GetFloat("waveSpeed", 1.0f));
+        const Terrain* ground = nullptr;
+        for (Terrain* t : ts)
+            if (t->terrainData && t->terrainData->valid()) {
+                ground = t;
+                break;
+            }
+        glUniform1i(P["uHasGround"], ground ? 1 : 0);
+        if (ground) {
+            PrepareTerrain(*ground);
+            const TerrainData& d = *ground->terrainData;
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, terrains[ground].heightTex);
+            glActiveTexture(GL_TEXTURE0);
+            glUniform1i(P["uGround"], 1);
+            glUniform4f(P["uGroundRect"], d.origin.x, d.origin.z, d.sizeX, d.sizeZ);
+            glUniform3f(P["uGroundRes"], static_cast<float>(d.resolutionX), static_cast<float>(d.resolutionZ), d.origin.y);
+        }
+    }
+
+    // ---- streamed geometry (lines, text, rain) -------------------------
+    void DrawStream(Mesh& m) {
+        m.dynamic = true;
+        if (m.indices.empty()) return;
+        m.MarkChanged();
+        stream.Upload(m);
+        DrawGpu(stream);
+    }
+};
+
+// ---------------------------------------------------------------------------
+GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
+
+GlRenderer::~GlRenderer() {
+    if (!impl_ || !impl_->lit.id) return;
+    ForgetCaches();
+    auto& I = *impl_;
+    for (GLuint p : {I.lit.id, I.blend.id, I.water.id, I.sky.id, I.ui.id})
+        if (p) glDeleteProgram(p);
+    glDeleteTextures(1, &I.white);
+    glDeleteTextures(1, &I.cloudTex);
+    glDeleteTextures(Font::kFaces, I.fontTex);
+    glDeleteVertexArrays(1, &I.emptyVao);
+    if (I.uiVao) {
+        glDeleteVertexArrays(1, &I.uiVao);
+        glDeleteBuffers(1, &I.uiVbo);
+    }
+    I.stream.Release();
+    if (I.fbo) {
+        glDeleteFramebuffers(1, &I.fbo);
+        glDeleteRenderbuffers(1, &I.fboColor);
+        glDeleteRenderbuffers(1, &I.fboDepth);
+    }
+}
+
+float GlRenderer::AutoRenderScale(int qualityLevel) {
+    static const float byLevel[] = {0.6f, 0.7f, 0.8f, 0.9f, 1.0f};
+    return byLevel[mathf::Clamp(qualityLevel, 0, 4)];
+}
+
+void GlRenderer::ForgetCaches() {
+    auto& I = *impl_;
+    for (auto& [k, g] : I.meshes) g.Release();
+    I.meshes.clear();
+    for (auto& [k, t] : I.textures) glDeleteTextures(1, &t.id);
+    I.textures.clear();
+    for (auto& b : I.batches) b.gpu.Release();
+    I.batches.clear();
+    I.batched.clear();
+    I.staticSignature.clear();
+    for (auto& [k, tc] : I.terrains) {
+        if (tc.heightTex) glDeleteTextures(1, &tc.heightTex);
+        for (auto& c : tc.chunks) {
+            for (auto& l : c.lod) l.Release();
+            c.treesNear.Release();
+            c.treesFar.Release();
+            c.details.Release();
+        }
+    }
+    I.terrains.clear();
+}
+
+void GlRenderer::RegisterSprite(std::string name, PicturePtr picture) { impl_->sprites[std::move(name)] = std::move(picture); }
+
+bool GlRenderer::Init(std::string* error) {
+    auto& I = *impl_;
+    I.stats = &stats_;
+    I.font = &font_;
+    I.lookup = &spriteLookup;
+    if (!Link(I.lit, shaders::kLitVS, shaders::kLitFS, error)) return false;
+    if (!Link(I.blend, shaders::kLitVS, shaders::kLitFS, error, "#define ALPHA_TEST 1\n")) return false;
+    if (!Link(I.water, shaders::kWaterVS, shaders::kWaterFS, error)) return false;
+    if (!Link(I.sky, shaders::kSkyVS, shaders::kSkyFS, error)) return false;
+    if (!Link(I.ui, shaders::kUiVS, shaders::kUiFS, error)) return false;
+    glGenVertexArrays(1, &I.emptyVao);
+    glGenTextures(1, &I.white);
+    glBindTexture(GL_TEXTURE_2D, I.white);
+    const uint8_t px[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    if (font_.Load()) {
+        glGenTextures(Font::kFaces, I.fontTex);
+        for (int f = 0; f < Font::kFaces; ++f) {
+            if (font_.atlas(f).empty()) continue;
+            glBindTexture(GL_TEXTURE_2D, I.fontTex[f]);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                         font_.atlas(f).data());
+            glGenerateMipmap(GL_TEXTURE_2D);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
+    }
+    for (const char* s : {"circle", "ring", "rounded"}) I.shapes[s] = MakeShape(s, 128);
+    {
+        // Tiling cloud noise, sampled once per sky pixel.
+        const int n = 128;
+        std::vector<uint8_t> px(n * n);
+        auto lattice = [](int x, int y, int period) {
+            x = ((x % period) + period) % period;
+            y = ((y % period) + period) % period;
+            uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + static_cast<uint32_t>(period);
+            h = (h ^ (h >> 13)) * 1274126177u;
+            return static_cast<float>((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
+        };
+        auto value = [&](float x, float y, int period) {
+            int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
+            float fx = x - ix, fy = y - iy;
+            fx = fx * fx * (3 - 2 * fx);
+            fy = fy * fy * (3 - 2 * fy);
+            float a = lattice(ix, iy, period), b = lattice(ix + 1, iy, period);
+            float c = lattice(ix, iy + 1, period), d = lattice(ix + 1, iy + 1, period);
+            return (a + (b - a) * fx) * (1 - fy) + (c + (d - c) * fx) * fy;
+        };
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                float u = static_cast<float>(x) / n, v = static_cast<float>(y) / n;
+                float f = value(u * 8, v * 8, 8) * 0.55f + value(u * 16, v * 16, 16) * 0.3f + value(u * 32, v * 32, 32) * 0.15f;
+                px[static_cast<size_t>(y * n + x)] = static_cast<uint8_t>(mathf::Clamp01(f) * 255.0f);
+            }
+        glGenTextures(1, &I.cloudTex);
+        glBindTexture(GL_TEXTURE_2D, I.cloudTex);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, n, n, 0, GL_RED, GL_UNSIGNED_BYTE, px.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
+    glGenVertexArrays(1, &I.uiVao);
+    glGenBuffers(1, &I.uiVbo);
+    glBindVertexArray(I.uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, I.uiVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, p)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, c)));
+    glBindVertexArray(0);
+    return true;
+}
+
+Picture GlRenderer::ReadPixels(int width, int height) const {
+    Picture p;
+    p.width = width;
+    p.height = height;
+    p.name = "frame";
+    p.rgba.resize(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
+    // GL reads bottom row first.
+    size_t row = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> tmp(row);
+    for (int y = 0; y < height / 2; ++y) {
+        uint8_t* a = p.rgba.data() + static_cast<size_t>(y) * row;
+        uint8_t* b = p.rgba.data() + static_cast<size_t>(height - 1 - y) * row;
+        std::memcpy(tmp.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, tmp.data(), row);
+    }
+    for (size_t i = 3; i < p.rgba.size(); i += 4) p.rgba[i] = 255;
+    return p;
+}
+
+// ---------------------------------------------------------------------------
+namespace {
+
+struct SceneLists {
+    std::vector<Camera*> cameras;
+    std::vector<MeshRenderer*> renderers;  // not batched
+    std::vector<MeshRenderer*> statics;
+    std::vector<Terrain*> terrains;
+    std::vector<LineRenderer*> lines;
+    std::vector<TextMesh*> texts;
+};
+
+SceneLists Collect(World& world) {
+    SceneLists s;
+    for (const auto& o : world.objects()) {
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        for (const auto& c : o->components()) {
+            Component* comp = c.get();
+            if (comp->destroyed() || !comp->enabled()) continue;
+            if (auto* r = dynamic_cast<MeshRenderer*>(comp)) (r->isStatic ? s.statics : s.renderers).push_back(r);
+            else if (auto* cam = dynamic_cast<Camera*>(comp)) s.cameras.push_back(cam);
+            else if (auto* t = dynamic_cast<Terrain*>(comp)) s.terrains.push_back(t);
+            else if (auto* l = dynamic_cast<LineRenderer*>(comp)) s.lines.push_back(l);
+            else if (auto* tm = dynamic_cast<TextMesh*>(comp)) s.texts.push_back(tm);
+        }
+    }
+    std::stable_sort(s.cameras.begin(), s.cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    return s;
+}
+
+}  // namespace
+
+void GlRenderer::Render(World& world, const RenderSettings* rs, UISystem* ui, int width, int height) {
+    auto& I = *impl_;
+    stats_ = {};
+    ++I.frame;
+    I.time = static_cast<float>(world.time().unscaledTime);
+
+    // Scene-wide values.
+    RenderSettings def;
+    const RenderSettings& S = rs ? *rs : def;
+    I.quality = S.qualityLevel;
+    Light* sun = S.sun;
+    if (!sun)
+        for (auto* l : world.FindObjectsOfType<Light>())
+            if (l->type == Light::Type::Directional && l->enabled()) {
+                sun = l;
+                break;
+            }
+    if (sun && sun->isActiveAndEnabled()) {
+        I.sunDir = sun->direction().Normalized();
+        I.sunColor = Premul(sun->color, sun->intensity);
+    } else {
+        I.sunDir = Vec3{0.2f, -1.0f, 0.3f}.Normalized();
+        I.sunColor = {0.9f, 0.9f, 0.88f, 1};
+    }
+    I.flash = mathf::Clamp01(S.lightningFlash);
+    I.ambient = Premul(S.ambientLight, 1.0f + I.flash * 1.5f);
+    I.fogMode = !S.fog ? 0 : (S.fogMode == RenderSettings::FogMode::Linear ? 1 : S.fogMode == RenderSettings::FogMode::Exponential ? 2 : 3);
+    I.fogColor = S.fogColor;
+    I.fogParams[0] = S.fogDensity;
+    I.fogParams[1] = S.fogStartDistance;
+    I.fogParams[2] = S.fogEndDistance;
+    if (S.skybox) {
+        I.skyTop = S.skybox->GetColor("top", {0.3f, 0.5f, 0.9f, 1});
+        I.skyHorizon = S.skybox->GetColor("horizon", S.skybox->color);
+        I.skyGround = S.skybox->GetColor("ground", {0.4f, 0.45f, 0.4f, 1});
+        I.clouds = S.skybox->GetFloat("clouds", 0.0f);
+    } else {
+        I.skyTop = {0.28f, 0.50f, 0.90f, 1};
+        I.skyHorizon = {0.72f, 0.84f, 0.96f, 1};
+        I.skyGround = {0.42f, 0.46f, 0.42f, 1};
+        I.clouds = 0.1f;
+    }
+    // The sky dims with the sun (a storm's 0.4 is dark, a flash lights it).
+    float skyLight = mathf::Clamp(sun ? sun->intensity / 1.2f : 1.0f, 0.35f, 1.6f);
+    I.skyTop = Premul(I.skyTop, skyLight);
+    I.skyHorizon = Premul(I.skyHorizon, skyLight);
+    I.rain = mathf::Clamp01(S.rainAmount);
+
+    SceneLists L = Collect(world);
+
+    // Static scenery: rebuild merged batches when the set changes.
+    std::vector<std::pair<const MeshRenderer*, uint64_t>> sig;
+    sig.reserve(L.statics.size());
+    for (auto* r : L.statics) {
+        Mesh* m = r->mesh();
+        sig.push_back({r, m ? m->version() : 0});
+    }
+    if (sig != I.staticSignature) {
+        I.RebuildBatches(L.statics);
+        I.staticSignature = std::move(sig);
+    }
+    for (auto* r : L.statics)
+        if (!I.batched.count(r)) L.renderers.push_back(r);
+
+    // The scene may be drawn at fewer pixels than the window and stretched;
+    // the interface always gets the window's own pixels.
+    const int windowW = width, windowH = height;
+    float scale = renderScale > 0.0f ? mathf::Clamp(renderScale, 0.25f, 1.0f) : AutoRenderScale(S.qualityLevel);
+    bool scaled = scale < 0.999f;
+    if (scaled) {
+        width = std::max(1, static_cast<int>(std::lround(windowW * scale)));
+        height = std::max(1, static_cast<int>(std::lround(windowH * scale)));
+        I.EnsureTarget(width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, I.fbo);
+    }
+    stats_.sceneWidth = width;
+    stats_.sceneHeight = height;
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    I.cullOff = false;
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+
+    Camera* mainCam = Camera::main(world);
+    for (Camera* cam : L.cameras) {
+        ++stats_.cameras;
+        Rect pr = cam->pixelRect();
+        // The camera works in the input's screen size; the window may differ
+        // for a frame while resizing, so scale to the framebuffer.
+        Vec2 ss = cam->screenSize();
+        float kx = width / std::max(ss.x, 1.0f), ky = height / std::max(ss.y, 1.0f);
+        GLint vx = static_cast<GLint>(std::lround(pr.x * kx)), vy = static_cast<GLint>(std::lround(pr.y * ky));
+        GLsizei vw = static_cast<GLsizei>(std::lround(pr.width * kx)), vh = static_cast<GLsizei>(std::lround(pr.height * ky));
+        if (vw <= 0 || vh <= 0) continue;
+        glViewport(vx, vy, vw, vh);
+        glScissor(vx, vy, vw, vh);
+        glEnable(GL_SCISSOR_TEST);
+        GLbitfield clear = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+        if (cam->clearFlags == Camera::ClearFlags::SolidColor) {
+            glClearColor(cam->backgroundColor.r, cam->backgroundColor.g, cam->backgroundColor.b, 1);
+            clear |= GL_COLOR_BUFFER_BIT;
+        }
+        if (cam->clearFlags == Camera::ClearFlags::Nothing) clear = 0;
+        glDepthMask(GL_TRUE);
+        if (clear) glClear(clear);
+
+        Mat4 vp = cam->viewProjectionMatrix();
+        Vec3 camPos = cam->transform().position();
+        Frustum fr(vp);
+        uint32_t mask = cam->cullingMask;
+        I.SceneUniforms(I.blend, vp, camPos);
+        glUniform1f(I.blend["uOutline"], 0.0f);
+        I.SceneUniforms(I.lit, vp, camPos);
+        glUniform1f(I.lit["uOutline"], 0.0f);
+        glDisable(GL_BLEND);
+
+        // Opaque, near to far so hidden pixels cost little: the moving
+        // renderers, the merged scenery, the water (drawn opaque: it shades
+        // its shallows from the ground height below it), then the terrain.
+        struct Later {
+            MeshRenderer* r;
+            float dist;
+        };
+        std::vector<Later> transparent, opaque, waters;
+        for (MeshRenderer* r : L.renderers) {
+            if (!(mask & (1u << (r->gameObject().layer & 31)))) continue;
+            auto* f = r->gameObject().GetComponent<MeshFilter>();
+            if (!f || !f->mesh) continue;
+            GpuMesh* g = I.Gpu(f->mesh);
+            if (!g) continue;
+            Bounds wb = r->worldBounds();
+            if (!fr.Box(wb)) continue;
+            bool anyOpaque = false, anyTransparent = false, anyWater = false;
+            size_t n = g->subs.empty() ? 1 : g->subs.size();
+            for (size_t i = 0; i < n; ++i) {
+                const Material* m = r->materials.empty() ? nullptr : r->materials[std::min(i, r->materials.size() - 1)].get();
+                if (m && m->shader == "water") anyWater = true;
+                else (IsTransparent(m) ? anyTransparent : anyOpaque) = true;
+            }
+            float d = (wb.center() - camPos).SqrMagnitude();
+            if (anyTransparent) transparent.push_back({r, d});
+            if (anyOpaque) opaque.push_back({r, d});
+            if (anyWater) waters.push_back({r, d});
+        }
+        std::sort(opaque.begin(), opaque.end(), [](const Later& a, const Later& b) { return a.dist < b.dist; });
+        auto drawRenderer = [&](MeshRenderer* r, int pass) {  // 0 opaque, 1 water, 2 transparent
+            GpuMesh* g = I.Gpu(r->gameObject().GetComponent<MeshFilter>()->mesh);
+            Mat4 w = LocalToWorldMatrix(r->transform());
+            size_t n = g->subs.empty() ? 1 : g->subs.size();
+            bool modelSet = false;
+            for (size_t i = 0; i < n; ++i) {
+                const Material* m = r->materials.empty() ? nullptr : r->materials[std::min(i, r->materials.size() - 1)].get();
+                bool isWater = m && m->shader == "water";
+                int kind = isWater ? 1 : (IsTransparent(m) ? 2 : 0);
+                if (kind != pass) continue;
+                if (isWater) {
+                    I.WaterUniforms(*m, vp, camPos, L.terrains);
+                    I.Model(I.water, w);
+                } else {
+                    if (!modelSet) {
+                        I.Use(pass == 2 ? I.blend : I.lit);
+                        I.Model(*I.cur, w);
+                    }
+                    modelSet = true;
+                    I.UseMaterial(m);
+                }
+                if (g->subs.empty()) I.DrawGpu(*g);
+                else I.DrawGpu(*g, static_cast<GLint>(g->subs[i].indexStart), static_cast<GLsizei>(g->subs[i].indexCount));
+            }
+        };
+        for (const Later& o : opaque)
+            drawRenderer(o.r, 0);
+        std::vector<std::pair<float, Impl::Batch*>> order;
+        for (auto& b : I.batches) {
+            if (!(mask & b.layerBit) || !fr.Box(b.gpu.bounds)) continue;
+            order.push_back({(b.gpu.bounds.center() - camPos).SqrMagnitude(), &b});
+        }
+        std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        I.Use(I.lit);
+        I.Model(I.lit, Mat4::Identity());
+        for (auto& [d, b] : order) {
+            I.UseMaterial(b->material.get());
+            I.DrawGpu(b->gpu);
+        }
+        for (const Later& o : waters)
+            drawRenderer(o.r, 1);
+        I.Use(I.lit);
+        I.DrawTerrains(L.terrains, fr, camPos, mask);
+
+        // Sky fills what the scenery left (depth still at the far plane).
+        if (cam->clearFlags == Camera::ClearFlags::Skybox) {
+            glDisable(GL_CULL_FACE);
+            I.cullOff = true;
+            auto& P = I.sky;
+            glUseProgram(P.id);
+            Mat4 inv = vp.Inverse();
+            glUniformMatrix4fv(P["uInvViewProj"], 1, GL_FALSE, inv.m);
+            glUniform3f(P["uCamPos"], camPos.x, camPos.y, camPos.z);
+            glUniform3f(P["uTop"], I.skyTop.r, I.skyTop.g, I.skyTop.b);
+            glUniform3f(P["uHorizon"], I.skyHorizon.r, I.skyHorizon.g, I.skyHorizon.b);
+            glUniform3f(P["uGround"], I.skyGround.r, I.skyGround.g, I.skyGround.b);
+            glUniform1f(P["uClouds"], I.quality <= 0 ? 0.0f : I.clouds);
+            glUniform3f(P["uSunDir"], I.sunDir.x, I.sunDir.y, I.sunDir.z);
+            glUniform3f(P["uSunColor"], I.sunColor.r, I.sunColor.g, I.sunColor.b);
+            glUniform1f(P["uFlash"], I.flash * 0.5f);
+            glUniform1f(P["uTime"], I.time);
+            glUniform1i(P["uFogMode"], I.fogMode);
+            glUniform3f(P["uFogColor"], I.fogColor.r, I.fogColor.g, I.fogColor.b);
+            glUniform1i(P["uCloudTex"], 0);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, I.cloudTex);
+            glDepthMask(GL_FALSE);
+            glBindVertexArray(I.emptyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            stats_.drawCalls++;
+            glDepthMask(GL_TRUE);
+            glEnable(GL_CULL_FACE);
+            I.cullOff = false;
+        }
+
+        // See-through surfaces, far to near.
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        std::sort(transparent.begin(), transparent.end(), [](const Later& a, const Later& b) { return a.dist > b.dist; });
+        I.Use(I.blend);
+        for (const Later& t : transparent) drawRenderer(t.r, 2);
+        I.Use(I.blend);
+        I.Model(I.blend, Mat4::Identity());
+
+        // Lines: ribbons turned to this camera, at least a pixel wide.
+        float pixelAngle = 2.0f * std::tan(cam->fieldOfView * kDeg2Rad * 0.5f) / std::max(1.0f, static_cast<float>(vh));
+        glDisable(GL_CULL_FACE);
+        I.cullOff = true;
+        for (LineRenderer* lr : L.lines) {
+            if (lr->positions.size() < 2 || !(mask & (1u << (lr->gameObject().layer & 31)))) continue;
+            Mesh m;
+            std::vector<Vec3> pts = lr->positions;
+            if (!lr->useWorldSpace)
+                for (auto& p : pts) p = lr->transform().TransformPoint(p);
+            if (lr->loop) pts.push_back(pts.front());
+            size_t n = pts.size();
+            for (size_t i = 0; i < n; ++i) {
+                float t = static_cast<float>(i) / static_cast<float>(n - 1);
+                Vec3 tan = (pts[std::min(i + 1, n - 1)] - pts[i > 0 ? i - 1 : 0]).Normalized();
+                Vec3 view = (pts[i] - camPos);
+                float d = view.Magnitude();
+                Vec3 side = Vec3::Cross(tan, view / std::max(d, 1e-4f)).Normalized();
+                float wdt = std::max(mathf::LerpUnclamped(lr->startWidth, lr->endWidth, t), lr->minPixelWidth * pixelAngle * d);
+                Color c = Color::Lerp(lr->startColor, lr->endColor, t);
+                m.positions.push_back(pts[i] - side * (wdt * 0.5f));
+                m.positions.push_back(pts[i] + side * (wdt * 0.5f));
+                m.colors.push_back(c);
+                m.colors.push_back(c);
+                m.normals.push_back(Vec3::Up());
+                m.normals.push_back(Vec3::Up());
+                if (i > 0) {
+                    uint32_t b = static_cast<uint32_t>(2 * i);
+                    m.indices.insert(m.indices.end(), {b - 2, b, b + 1, b - 2, b + 1, b - 1});
+                }
+            }
+            MaterialPtr mat = lr->material;
+            Material unlit;
+            unlit.shader = "unlit";
+            if (mat) unlit.color = mat->color;
+            I.UseMaterial(&unlit);
+            I.DrawStream(m);
+        }
+
+        // 3D text.
+        if (I.font->loaded())
+            for (TextMesh* tm : L.texts) {
+                if (tm->text.empty() || !(mask & (1u << (tm->gameObject().layer & 31)))) continue;
+                auto runs = tm->richText ? ParseRichText(tm->text, tm->color, tm->bold) : std::vector<TextRun>{{tm->text, tm->color, tm->bold}};
+                float px = I.font->bakePixels();
+                TextLayout lay = I.font->Layout(runs, px, {0, 0, 0, 0}, tm->anchor, false, tm->lineSpacing);
+                float lineH = lay.lines > 0 ? lay.height / lay.lines : px;
+                float k = tm->characterSize / std::max(lineH, 1.0f);
+                Mat4 w = LocalToWorldMatrix(tm->transform());
+                if (tm->faceCamera) {
+                    Vec3 s = tm->transform().lossyScale();
+                    w = Mat4::TRS(tm->transform().position(), cam->transform().rotation(), s);
+                }
+                w = w * Mat4::TRS({}, Quat::Identity(), {k, k, k});
+                std::map<int, Mesh> byFace;
+                for (const GlyphQuad& q : lay.quads) {
+                    Mesh& m = byFace[q.face];
+                    uint32_t b = static_cast<uint32_t>(m.positions.size());
+                    m.positions.insert(m.positions.end(), {{q.x0, q.y0, 0}, {q.x0 + q.shear, q.y1, 0}, {q.x1 + q.shear, q.y1, 0}, {q.x1, q.y0, 0}});
+                    m.uv.insert(m.uv.end(), {{q.u0, q.v0}, {q.u0, q.v1}, {q.u1, q.v1}, {q.u1, q.v0}});
+                    for (int i = 0; i < 4; ++i) {
+                        m.colors.push_back(q.color);
+                        m.normals.push_back(Vec3::Back());
+                    }
+                    m.indices.insert(m.indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+                }
+                I.Model(I.blend, w);
+                glUniform4f(I.blend["uColor"], 1, 1, 1, 1);
+                glUniform1i(I.blend["uLit"], 0);
+                glUniform1i(I.blend["uTexMode"], 2);
+                glActiveTexture(GL_TEXTURE0);
+                for (auto& [face, m] : byFace) {
+                    glBindTexture(GL_TEXTURE_2D, I.fontTex[face]);
+                    I.DrawStream(m);
+                }
+                glUniform1i(I.blend["uTexMode"], 0);
+            }
+        I.Model(I.blend, Mat4::Identity());
+
+        // Rain: streaks falling in a box that travels with the camera.
+        if (I.rain > 0.0f) {
+            Mesh m;
+            int count = static_cast<int>(900 * I.rain);
+            const float box = 24.0f, fall = 9.0f;
+            Vec3 down = Vec3{0.08f, -1.0f, 0.03f}.Normalized();
+            for (int i = 0; i < count; ++i) {
+                auto h = [&](int k) {
+                    uint32_t x = static_cast<uint32_t>(i * 73856093) ^ static_cast<uint32_t>(k * 19349663);
+                    x = (x ^ (x >> 13)) * 1274126177u;
+                    return static_cast<float>((x ^ (x >> 16)) & 0xFFFF) / 65535.0f;
+                };
+                float y = mathf::Repeat(h(3) * box - I.time * fall, box);
+                Vec3 p{camPos.x + (h(1) - 0.5f) * box, camPos.y - box * 0.5f + y, camPos.z + (h(2) - 0.5f) * box};
+                Vec3 view = (p - camPos);
+                float d = view.Magnitude();
+                if (d < 0.5f) continue;
+                Vec3 side = Vec3::Cross(down, view / d).Normalized() * std::max(0.012f, pixelAngle * d);
+                Vec3 q = p + down * 0.45f;
+                uint32_t b = static_cast<uint32_t>(m.positions.size());
+                m.positions.insert(m.positions.end(), {p - side, p + side, q + side, q - side});
+                for (int k = 0; k < 4; ++k) {
+                    m.colors.push_back({0.78f, 0.82f, 0.88f, 0.35f});
+                    m.normals.push_back(Vec3::Up());
+                }
+                m.indices.insert(m.indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+            }
+            Material unlit;
+            unlit.shader = "unlit";
+            I.UseMaterial(&unlit);
+            I.DrawStream(m);
+        }
+        glEnable(GL_CULL_FACE);
+        I.cullOff = false;
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+
+        // Outline glow of the main camera: silhouettes into the stencil, then
+        // a widened copy drawn only outside them, over everything.
+        OutlineGlow* glow = cam == mainCam ? cam->gameObject().GetComponent<OutlineGlow>() : nullptr;
+        if (glow && glow->enabled()) {
+            std::vector<MeshRenderer*> rs;
+            glow->objects.erase(std::remove_if(glow->objects.begin(), glow->objects.end(),
+                                               [&](GameObject* o) { return !world.IsAlive(o); }),
+                                glow->objects.end());
+            for (GameObject* o : glow->objects)
+                for (auto* r : o->GetComponentsInChildren<MeshRenderer>()) rs.push_back(r);
+            for (auto* r : L.renderers)
+                if (r->outline) rs.push_back(r);
+            for (auto* r : L.statics)
+                if (r->outline) rs.push_back(r);
+            if (!rs.empty()) {
+                glEnable(GL_STENCIL_TEST);
+                glDisable(GL_DEPTH_TEST);
+                glDisable(GL_CULL_FACE);
+                I.cullOff = true;
+                glStencilFunc(GL_ALWAYS, 1, 0xFF);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+                glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+                Material flat;
+                flat.shader = "unlit";
+                flat.color = glow->color;
+                I.UseMaterial(&flat);
+                auto drawAll = [&]() {
+                    for (auto* r : rs) {
+                        auto* f = r->gameObject().GetComponent<MeshFilter>();
+                        if (!f || !f->mesh || !r->gameObject().activeInHierarchy()) continue;
+                        if (GpuMesh* g = I.Gpu(f->mesh)) {
+                            I.Model(I.blend, LocalToWorldMatrix(r->transform()));
+                            I.DrawGpu(*g);
+                        }
+                    }
+                };
+                drawAll();
+                glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+                glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+                glEnable(GL_BLEND);
+                glUniform1f(I.blend["uOutline"], glow->width * pixelAngle);
+                drawAll();
+                glUniform1f(I.blend["uOutline"], 0.0f);
+                glDisable(GL_BLEND);
+                glDisable(GL_STENCIL_TEST);
+                glEnable(GL_DEPTH_TEST);
+                glEnable(GL_CULL_FACE);
+                I.cullOff = false;
+            }
+        }
+    }
+
+    glDisable(GL_SCISSOR_TEST);
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, I.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, windowW, windowH, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    width = windowW;
+    height = windowH;
+
+    // ---- interface --------------------------------------------------------
+    glViewport(0, 0, width, height);
+    if (ui) {
+        auto items = ui->BuildDrawList();
+        stats_.uiItems = static_cast<int>(items.size());
+        Vec2 screen = ui->input().screenSize();
+        if (screen.x < 1 || screen.y < 1) screen = {static_cast<float>(width), static_cast<float>(height)};
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        I.cullOff = true;
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(I.ui.id);
+        glUniform2f(I.ui["uScreen"], screen.x, screen.y);
+        glUniform1i(I.ui["uTex"], 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindVertexArray(I.uiVao);
+        glBindBuffer(GL_ARRAY_BUFFER, I.uiVbo);
+
+        std::vector<UiVertex> verts;
+        GLuint curTex = 0;
+        int curMode = -1;
+        bool curClip = false;
+        Rect curRect;
+        auto flush = [&]() {
+            if (verts.empty()) return;
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(UiVertex)), verts.data(), GL_STREAM_DRAW);
+            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
+            stats_.drawCalls++;
+            stats_.triangles += static_cast<int64_t>(verts.size() / 3);
+            verts.clear();
+        };
+        auto state = [&](GLuint tex, int mode, bool clipped, Rect clip) {
+            if (tex == curTex && mode == curMode && clipped == curClip && (!clipped || clip == curRect)) return;
+            flush();
+            curTex = tex;
+            curMode = mode;
+            curClip = clipped;
+            curRect = clip;
+            glBindTexture(GL_TEXTURE_2D, tex);
+            glUniform1i(I.ui["uMode"], mode);
+            if (clipped) {
+                glEnable(GL_SCISSOR_TEST);
+                float kx = width / screen.x, ky = height / screen.y;
+                glScissor(static_cast<GLint>(clip.x * kx), static_cast<GLint>(clip.y * ky),
+                          static_cast<GLsizei>(std::max(0.0f, clip.width * kx)), static_cast<GLsizei>(std::max(0.0f, clip.height * ky)));
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
+        };
+        auto vtx = [&](Vec2 p, Vec2 uv, Color c) { verts.push_back({{p.x, p.y}, {uv.x, uv.y}, {c.r, c.g, c.b, c.a}}); };
+        for (const UIDrawItem& it : items) {
+            if (it.kind == UIDrawItem::Kind::Image) {
+                PicturePtr pic = it.sprite.picture;
+                if (!pic && !it.sprite.name.empty()) {
+                    auto f = I.sprites.find(it.sprite.name);
+                    if (f != I.sprites.end()) pic = f->second;
+                    else if (spriteLookup) pic = spriteLookup(it.sprite.name);
+                    if (!pic) {
+                        std::string shape = ShapeFor(it.sprite.name);
+                        if (!shape.empty()) pic = I.shapes[shape];
+                    }
+                }
+                GLuint tex = pic ? I.Texture(pic) : I.white;
+                state(tex, 0, it.clipped, it.clip);
+                // Sprite region in texture coordinates (pictures are stored top row first).
+                float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+                if (pic && it.sprite.picture && it.sprite.rect.width > 0 && it.sprite.rect.height > 0) {
+                    u0 = it.sprite.rect.x / pic->width;
+                    u1 = (it.sprite.rect.x + it.sprite.rect.width) / pic->width;
+                    v0 = it.sprite.rect.y / pic->height;
+                    v1 = (it.sprite.rect.y + it.sprite.rect.height) / pic->height;
+                }
+                auto uvAt = [&](Vec2 local01) {  // 0..1 in the rect, y up -> texture
+                    float u = u0 + (u1 - u0) * local01.x;
+                    float vUp = v0 + (v1 - v0) * local01.y;
+                    return Vec2{u, 1.0f - vUp};
+                };
+                Rect r = it.rect;
+                if (it.preserveAspect && pic) {
+                    float aspect = (u1 - u0) * pic->width / std::max(1e-3f, (v1 - v0) * pic->height);
+                    if (r.width / std::max(r.height, 1e-3f) > aspect) {
+                        float w = r.height * aspect;
+                        r.x += (r.width - w) * 0.5f;
+                        r.width = w;
+                    } else {
+                        float h = r.width / aspect;
+                        r.y += (r.height - h) * 0.5f;
+                        r.height = h;
+                    }
+                }
+                if (it.fillMethod != FillMethod::None) {
+                    auto fan = FillFan(r, it.fillMethod, it.fillAmount, it.fillOrigin, it.fillClockwise);
+                    auto loc = [&](Vec2 p) {
+                        return Vec2{r.width > 0 ? (p.x - r.x) / r.width : 0, r.height > 0 ? (p.y - r.y) / r.height : 0};
+                    };
+                    for (size_t k = 1; k + 1 < fan.size(); ++k) {
+                        vtx(fan[0], uvAt(loc(fan[0])), it.color);
+                        vtx(fan[k], uvAt(loc(fan[k])), it.color);
+                        vtx(fan[k + 1], uvAt(loc(fan[k + 1])), it.color);
+                    }
+                } else {
+                    std::array<Vec2, 4> c = it.corners;
+                    if (it.preserveAspect) c = {Vec2{r.x, r.y}, Vec2{r.x, r.y + r.height}, Vec2{r.x + r.width, r.y + r.height}, Vec2{r.x + r.width, r.y}};
+                    Vec2 t0 = uvAt({0, 0}), t1 = uvAt({0, 1}), t2 = uvAt({1, 1}), t3 = uvAt({1, 0});
+                    vtx(c[0], t0, it.color);
+                    vtx(c[1], t1, it.color);
+                    vtx(c[2], t2, it.color);
+                    vtx(c[0], t0, it.color);
+                    vtx(c[2], t2, it.color);
+                    vtx(c[3], t3, it.color);
+                }
+            } else if (I.font->loaded()) {
+                float px = static_cast<float>(it.fontSize) * it.scale;
+                TextLayout lay = I.font->Layout(it.runs, px, it.rect, it.alignment, it.wrap, it.lineSpacing, it.scale);
+                for (const GlyphQuad& q : lay.quads) {
+                    state(I.fontTex[q.face], 1, it.clipped, it.clip);
+                    Vec2 a{q.x0, q.y0}, b{q.x0 + q.shear, q.y1}, c{q.x1 + q.shear, q.y1}, d{q.x1, q.y0};
+                    vtx(a, {q.u0, q.v0}, q.color);
+                    vtx(b, {q.u0, q.v1}, q.color);
+                    vtx(c, {q.u1, q.v1}, q.color);
+                    vtx(a, {q.u0, q.v0}, q.color);
+                    vtx(c, {q.u1, q.v1}, q.color);
+                    vtx(d, {q.u1, q.v0}, q.color);
+                }
+            }
+        }
+        flush();
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+    }
+    glBindVertexArray(0);
+    if (I.frame % 120 == 0) I.Purge();
+}
+
+}  // namespace rw::desktop

@@ -1,0 +1,218 @@
+#pragma once
+// GLSL 3.30 sources of the desktop renderer.
+
+namespace rw::desktop::shaders {
+
+// Lighting and fog are worked out per vertex: with software rendering the
+// pixel shader is the cost that counts, and low-poly faces carry one
+// normal anyway.
+inline constexpr const char* kFogGLSL = R"(
+uniform int uFogMode;      // 0 off, 1 linear, 2 exp, 3 exp2
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;   // density, start, end
+float fogFactor(float dist) {   // 1 clear .. 0 all fog
+    if (uFogMode == 0) return 1.0;
+    if (uFogMode == 1) return clamp((uFogParams.z - dist) / max(uFogParams.z - uFogParams.y, 0.001), 0.0, 1.0);
+    if (uFogMode == 2) return exp(-uFogParams.x * dist);
+    float d = uFogParams.x * dist;
+    return exp(-d * d);
+}
+)";
+
+inline constexpr const char* kLitVS = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUV;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+uniform vec3 uCamPos;
+uniform float uOutline;   // world metres per metre of distance to push along the normal
+uniform vec4 uColor;
+uniform vec3 uSunDir;     // direction the light travels
+uniform vec3 uSunColor;   // colour x intensity
+uniform vec3 uAmbient;
+uniform int uLit;         // 0 unlit, 1 lit
+out vec4 vColor;
+out vec2 vUV;
+out float vFog;
+FOG_GLSL
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vec3 n = normalize(uNormalMat * aNormal);
+    if (uOutline > 0.0) w.xyz += n * uOutline * length(w.xyz - uCamPos);
+    vec4 c = uColor * aColor;
+    if (uLit == 1) c.rgb *= uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
+    vColor = c;
+    vUV = aUV;
+    vFog = fogFactor(length(w.xyz - uCamPos));
+    gl_Position = uViewProj * w;
+}
+)";
+
+inline constexpr const char* kLitFS = R"(#version 330 core
+in vec4 vColor;
+in vec2 vUV;
+in float vFog;
+uniform int uTexMode;     // 0 none, 1 rgba, 2 alpha atlas
+uniform sampler2D uTex;
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() {
+    vec4 c = vColor;
+#ifdef ALPHA_TEST
+    if (uTexMode == 1) c *= texture(uTex, vUV);
+    else if (uTexMode == 2) c.a *= texture(uTex, vUV).r;
+    if (c.a < 0.004) discard;
+#else
+    if (uTexMode == 1) c *= texture(uTex, vUV);
+#endif
+    fragColor = vec4(mix(uFogColor, c.rgb, vFog), c.a);
+}
+)";
+
+inline constexpr const char* kWaterVS = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUV;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform float uTime;
+uniform vec3 uWave;       // height, scale (1/m), speed
+uniform vec3 uCamPos;
+uniform vec4 uGroundRect; // origin x, origin z, size x, size z
+uniform vec3 uGroundRes;  // samples x, samples z, origin y
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vGround;
+out float vFog;
+FOG_GLSL
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    float k = uWave.y, t = uTime * uWave.z, h = uWave.x;
+    float a1 = w.x * k * 1.0 + w.z * k * 0.6 + t * 1.3;
+    float a2 = w.x * k * -0.7 + w.z * k * 1.3 + t * 1.7;
+    float a3 = w.x * k * 2.3 + w.z * k * 0.4 + t * 2.9;
+    w.y += h * (sin(a1) + 0.6 * sin(a2) + 0.25 * sin(a3));
+    float dx = h * k * (cos(a1) * 1.0 + 0.6 * cos(a2) * -0.7 + 0.25 * cos(a3) * 2.3);
+    float dz = h * k * (cos(a1) * 0.6 + 0.6 * cos(a2) * 1.3 + 0.25 * cos(a3) * 0.4);
+    vNormal = normalize(vec3(-dx, 1.0, -dz));
+    vWorld = w.xyz;
+    vec2 g = (w.xz - uGroundRect.xy) / max(uGroundRect.zw, vec2(0.001));
+    vGround = (g * (uGroundRes.xy - 1.0) + 0.5) / max(uGroundRes.xy, vec2(1.0));
+    vFog = fogFactor(length(w.xyz - uCamPos));
+    gl_Position = uViewProj * w;
+}
+)";
+
+inline constexpr const char* kWaterFS = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vGround;
+in float vFog;
+uniform vec4 uColor;      // tint
+uniform vec3 uDeep;
+uniform vec3 uShallow;
+uniform vec3 uSkyColor;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec3 uCamPos;
+uniform vec3 uFogColor;
+uniform int uHasGround;
+uniform sampler2D uGround;  // ground heights (m above uGroundRes.z)
+uniform vec3 uGroundRes;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 v = normalize(uCamPos - vWorld);
+    float depth = 4.0;
+    if (uHasGround == 1) depth = vWorld.y - (texture(uGround, vGround).r + uGroundRes.z);
+    float f = 1.0 - max(dot(n, v), 0.0);
+    vec3 body = mix(uShallow, uDeep, clamp(depth * 0.45, 0.0, 1.0)) * (uAmbient + uSunColor * 0.6);
+    vec3 c = mix(body, uSkyColor, 0.12 + f * f * f * 0.7);
+    float s = max(dot(reflect(uSunDir, n), v), 0.0);
+    s *= s; s *= s; s *= s; s *= s; s *= s; s *= s;   // ^64
+    c += uSunColor * s * 1.2;
+    // A pale rim where the water thins out over the shore.
+    c = mix(c, vec3(0.85, 0.88, 0.85) * (uAmbient + uSunColor * 0.5), (1.0 - smoothstep(0.0, 0.2, depth)) * 0.55);
+    fragColor = vec4(mix(uFogColor, c * uColor.rgb, vFog), 1.0);
+}
+)";
+
+// The sky is one triangle over the viewport; the view direction at its
+// corners interpolates exactly, so the pixel shader only normalises it.
+inline constexpr const char* kSkyVS = R"(#version 330 core
+const vec2 P[3] = vec2[3](vec2(-1.0, -1.0), vec2(3.0, -1.0), vec2(-1.0, 3.0));
+uniform mat4 uInvViewProj;
+uniform vec3 uCamPos;
+out vec3 vDir;
+void main() {
+    vec4 p = uInvViewProj * vec4(P[gl_VertexID], 1.0, 1.0);
+    vDir = p.xyz / p.w - uCamPos;
+    gl_Position = vec4(P[gl_VertexID], 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFS = R"(#version 330 core
+in vec3 vDir;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform float uClouds;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform float uFlash;
+uniform float uTime;
+uniform int uFogMode;
+uniform vec3 uFogColor;
+uniform sampler2D uCloudTex;
+out vec4 fragColor;
+void main() {
+    vec3 d = normalize(vDir);
+    vec3 c = d.y >= 0.0 ? mix(uHorizon, uTop, sqrt(d.y)) : mix(uHorizon, uGround, clamp(-d.y * 4.0, 0.0, 1.0));
+    if (uClouds > 0.0 && d.y > 0.0) {
+        vec2 q = d.xz / (d.y + 0.12) * 0.2 + vec2(uTime * 0.002, uTime * 0.0008);
+        float n = texture(uCloudTex, q).r;
+        float cover = smoothstep(1.0 - uClouds, 1.35 - uClouds, n) * min(d.y * 7.0, 1.0);
+        c = mix(c, mix(vec3(1.0), uHorizon * 0.85, uClouds * 0.6), cover * 0.85);
+    }
+    float s = max(dot(d, -uSunDir), 0.0);
+    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
+    float s512 = s16 * s16; s512 *= s512; s512 *= s512; s512 *= s512; s512 *= s512;
+    c += uSunColor * (s512 * 2.0 + s8 * s4 * 0.12) * (1.0 - uClouds * 0.8);
+    if (uFogMode != 0) c = mix(c, uFogColor, clamp(1.0 - abs(d.y) * 6.0, 0.0, 1.0) * 0.8);
+    fragColor = vec4(c + vec3(uFlash), 1.0);
+}
+)";
+
+inline constexpr const char* kUiVS = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    vUV = aUV;
+    vColor = aColor;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUiFS = R"(#version 330 core
+in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D uTex;
+uniform int uMode;   // 0 rgba picture, 1 alpha atlas
+out vec4 fragColor;
+void main() {
+    vec4 t = texture(uTex, vUV);
+    fragColor = uMode == 1 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
+    if (fragColor.a < 0.002) discard;
+}
+)";
+
+}  // namespace rw::desktop::shaders
