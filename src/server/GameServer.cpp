@@ -109,6 +109,7 @@ std::optional<Digest256> TokenBytesToHash(std::string_view token) {
 // screens, so the separators and tag brackets are not allowed in them.
 bool IsAcceptableName(std::string_view name) {
     if (name.empty() || name.size() > kMaxNameBytes || !IsCleanUtf8(name)) return false;
+    if (name == "-1") return false;  // the standings' mark of an empty place
     return name.find_first_of("*;<>\"\\") == std::string_view::npos;
 }
 
@@ -472,7 +473,7 @@ std::string GameServer::Save(std::int64_t playerId, const FormBody& form) {
     if (before.totalFish != next.totalFish) next.fishSeq = nextSeq_;
     if (before.totalCentiKg != next.totalCentiKg) next.weightSeq = nextSeq_;
     next.saved = true;
-    if (!store_.SaveProfile(next, profile.dump())) return err;
+    if (!store_.SaveProfile(next, profile.dump(-1, ' ', false, json::error_handler_t::replace))) return err;
     ++nextSeq_;
     {
         std::unique_lock lock(stateMutex_);

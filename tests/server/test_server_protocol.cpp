@@ -108,7 +108,8 @@ TEST(ServerProtocol, RegistrationHandsOutDistinctSecrets) {
     EXPECT_EQ(s.Ask({-1, ""}, "GET_WORLD_RANKING"), "ERROR");
     EXPECT_EQ(s.Ask({-1, a.token}, "GET_WORLD_RANKING"), "ERROR");
     // Bad names are refused at the door: separators would break the lists.
-    for (const std::string& bad : std::vector<std::string>{"A*B", "A;B", "<color=red>x", "A\tB", std::string(33, 'x')})
+    for (const std::string& bad :
+         std::vector<std::string>{"A*B", "A;B", "<color=red>x", "A\tB", "-1", std::string(33, 'x')})
         EXPECT_EQ(s.Post({{"QUERY", "REGISTER"}, {"PLAYER_ID", "-1"}, {"NAME", bad}, {"COUNTRY", ""}}), "ERROR")
             << bad;
     s.Stop();

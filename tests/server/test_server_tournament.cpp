@@ -3,7 +3,10 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "ServerHarness.h"
 #include "server/ServerStore.h"
@@ -263,4 +266,46 @@ TEST(ServerTournament, MigratesAnOlderFileAndRefusesANewerOne) {
     TestServer newer(s.Dir());
     EXPECT_FALSE(newer.Start());
     EXPECT_NE(newer.openError.find("newer"), std::string::npos) << newer.openError;
+}
+
+TEST(ServerTournament, ConcurrentSubmissionsAreAllCounted) {
+    TestServer s;
+    s.options.tournamentRule = 0;
+    s.options.tournamentMaxParticipants = 100;
+    ASSERT_TRUE(s.Start());
+    constexpr int kPlayers = 8, kFish = 100;
+    std::vector<Player> players;
+    for (int i = 0; i < kPlayers; ++i) {
+        players.push_back(s.Register("P" + std::to_string(i)));
+        ASSERT_EQ(s.Ask(players.back(), "JOIN_TOURNAMENT", {{"TOURNAMENT_ID", "1"}}), "1\n");
+    }
+    std::atomic<int> acknowledged{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kPlayers; ++i) {
+        threads.emplace_back([&, i] {
+            httplib::Client c("127.0.0.1", s.port);
+            c.set_tcp_nodelay(true);
+            const Player& p = players[i];
+            for (int k = 0; k < kFish; ++k) {
+                Fields f = {{"QUERY", "ADD_TOURNAMENT_FISH"}, {"PLAYER_ID", p.Id()},   {"TOURNAMENT_ID", "1"},
+                            {"FISH_WEIGHT", "0.50"},          {"FISH_ID", "0"},       {"TOKEN", p.token}};
+                auto r = c.Post(kEndpointPath, Encode(f), "application/x-www-form-urlencoded");
+                if (r && r->body == "1\n") ++acknowledged;
+                Fields q = {{"QUERY", k % 2 ? "GET_WORLD_RANKING" : "GET_TOURNAMENT_STARTED"},
+                            {"PLAYER_ID", p.Id()}};
+                if (k % 2 == 0) q.emplace_back("TOURNAMENT_ID", "1");
+                q.emplace_back("TOKEN", p.token);
+                c.Post(kEndpointPath, Encode(q), "application/x-www-form-urlencoded");
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(acknowledged, kPlayers * kFish);
+    for (const auto& p : players) EXPECT_EQ(Standings(s, p)["PLAYER_TARGET_VALUE"], std::to_string(kFish));
+    EXPECT_EQ(s.game->Snapshot().tournamentFish, kPlayers * kFish);
+    s.Stop();
+    ServerStore store;
+    std::string error;
+    ASSERT_TRUE(store.Open(s.options.dbPath, &error)) << error;
+    EXPECT_EQ(store.CountTournamentFish(1), kPlayers * kFish);
 }
