@@ -1,0 +1,86 @@
+// The reedwater-server program itself: its help, the port it prints, and a
+// clean stop on SIGTERM with the store closed properly.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <httplib.h>
+
+namespace {
+
+const std::string kProgram = std::string(RW_BIN_DIR) + "/reedwater-server";
+
+std::string RunToText(const std::string& cmd, int* status) {
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[512];
+    while (p && std::fgets(buf, sizeof buf, p)) out += buf;
+    *status = p ? pclose(p) : -1;
+    return out;
+}
+
+}  // namespace
+
+TEST(ServerProgram, HelpNamesTheFlags) {
+    if (!std::filesystem::exists(kProgram)) GTEST_SKIP() << "build reedwater-server first";
+    int status = 0;
+    std::string help = RunToText(kProgram + " --help", &status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    for (auto flag : {"--port", "--db", "--address", "--content", "--tournament-minutes", "--rate-limit"})
+        EXPECT_NE(help.find(flag), std::string::npos) << flag;
+    RunToText(kProgram + " --no-such-flag 2>/dev/null", &status);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+TEST(ServerProgram, PrintsItsPortServesAndStopsOnSigterm) {
+    if (!std::filesystem::exists(kProgram)) GTEST_SKIP() << "build reedwater-server first";
+    char tmpl[] = "/tmp/rw_server_program_XXXXXX";
+    const std::filesystem::path dir = mkdtemp(tmpl);
+    const std::string db = (dir / "s.db").string();
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        std::string content = std::string(RW_SOURCE_DIR) + "/tests/server/fixture";
+        execl(kProgram.c_str(), kProgram.c_str(), "--port", "0", "--db", db.c_str(), "--content", content.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    std::string line;
+    char c;
+    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    close(out[0]);
+    ASSERT_EQ(line.rfind("listening on 127.0.0.1:", 0), 0u) << line;
+    const int port = std::stoi(line.substr(line.rfind(':') + 1));
+
+    httplib::Client client("127.0.0.1", port);
+    auto reg = client.Post("/Reedwater/connector43.php", "QUERY=REGISTER&PLAYER_ID=-1&NAME=Ann&COUNTRY=",
+                           "application/x-www-form-urlencoded");
+    ASSERT_TRUE(reg);
+    EXPECT_EQ(reg->status, 200);
+    EXPECT_NE(reg->body.find("\"TOKEN\""), std::string::npos);
+    auto other = client.Get("/Reedwater/connector43.php");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->status, 404);
+
+    kill(pid, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 200 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // Closed cleanly: the write-ahead log was folded into the file.
+    EXPECT_FALSE(std::filesystem::exists(db + "-wal") && std::filesystem::file_size(db + "-wal") > 0);
+    std::filesystem::remove_all(dir);
+}
