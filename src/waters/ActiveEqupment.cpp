@@ -12,6 +12,7 @@
 #include "fishing/Rod.h"
 #include "flow/LanguageManager.h"
 #include "flow/QuestManager.h"
+#include "online/TournamentManager.h"
 #include "platform/CharacterController.h"
 #include "platform/HttpClient.h"
 #include "platform/Image.h"
@@ -484,6 +485,8 @@ void ActiveEqupment::CreateBlinkButtonPanel(const std::string& prefab_panel, con
 void ActiveEqupment::ReportFishToRuns(int fish_id, float fish_weight) {
     if (QuestManager* q = world().FindObjectOfType<QuestManager>())
         if (q->enabled()) q->CheckQuestFishTarget(fish_id, fish_weight);
+    if (TournamentManager* t = world().FindObjectOfType<TournamentManager>())
+        if (t->enabled()) t->AddFishTournamentTarget(fish_id, fish_weight);
 }
 
 void ActiveEqupment::KeepFishBtn() {

@@ -5,6 +5,7 @@
 
 #include "fishing/FishingParts.h"
 #include "flow/QuestManager.h"
+#include "online/TournamentManager.h"
 #include "platform/Input.h"
 #include "platform/SceneManager.h"
 #include "waters/SteeringWheel.h"
@@ -160,6 +161,7 @@ TEST_F(Tackle, KeepingStoresTheFishAndTotalsReleasingOnlyReportsIt) {
     Own("0;-1", "0;-1", "0;-1", "0;-1", 0, 0, 0, 0);
     QuestManager& quest = world.CreateObject("Quest").AddComponent<QuestManager>();
     quest.FishTotalTarget = 5;
+    TournamentManager& tournament = world.CreateObject("Tournament").AddComponent<TournamentManager>();
     fish->random_fish_id = 0;
     fish->fish_weight = 1.5f;
     tackle->KeepFishBtn();
@@ -181,10 +183,15 @@ TEST_F(Tackle, KeepingStoresTheFishAndTotalsReleasingOnlyReportsIt) {
     EXPECT_EQ(gm->prefs().GetString("NET_FISHES"), "0;1.5");
     EXPECT_EQ(gm->prefs().GetInt("TOTAL_FISH"), 1);
     EXPECT_EQ(quest.currentFishTotalTarget, 2);
+    ASSERT_EQ(tournament.reported.size(), 2u);
+    EXPECT_FLOAT_EQ(tournament.reported[0].fish_weight, 1.5f);
+    EXPECT_FLOAT_EQ(tournament.reported[1].fish_weight, 0.8f);
     quest.SetEnabled(false);
+    tournament.SetEnabled(false);
     fish->fish_weight = 0.8f;
     tackle->ReleaseFishBtn();
     EXPECT_EQ(quest.currentFishTotalTarget, 2);
+    EXPECT_EQ(tournament.reported.size(), 2u);
 }
 
 TEST_F(Tackle, FullKeepnetOpensThePanelAndLeavesTheFishLanded) {
