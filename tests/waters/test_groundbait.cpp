@@ -11,6 +11,7 @@
 #include "platform/MeshRenderer.h"
 #include "platform/PhysicsWorld.h"
 #include "platform/World.h"
+#include "trade/PlayerEquipment.h"
 #include "waters/ActiveEqupment.h"
 #include "waters/GroundbaitZone.h"
 #include "waters/GroundbaitsController.h"
@@ -216,6 +217,24 @@ TEST_F(Groundbait, SameFishLandingInsideALiveZoneLengthensItOtherFishGetTheirOwn
     auto left = world.FindObjectsOfType<GroundbaitZone>();
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0], first);
+}
+
+TEST_F(Groundbait, BoatCursorFollowsTouchesOnWaterWithinTenMetres) {
+    Begin(false);
+    ActiveEqupment* tackle = angler->GetComponent<ActiveEqupment>();
+    tackle->BoatSetPointer = "Cursor";
+    tackle->isSetingBoatPosition = true;
+    PlayerEquipment::downPanelView = true;
+    camera->transform().LookAt({0, 0, 12});
+    Frame(true);
+    EXPECT_EQ(tackle->current_boat_cursor, nullptr);
+    camera->transform().LookAt({0, 0, 8});
+    Frame(true);
+    ASSERT_NE(tackle->current_boat_cursor, nullptr);
+    EXPECT_NEAR(tackle->current_boat_cursor->transform().position().z, 8.0f, 0.05f);
+    PlayerEquipment::downPanelView = false;  // the list closed
+    Frame(true);
+    EXPECT_EQ(tackle->current_boat_cursor, nullptr);
 }
 
 }  // namespace rw::test
