@@ -324,7 +324,7 @@ struct GlRenderer::Impl {
     Color fogColor;
     float fogParams[3] = {0, 0, 0};
     Color skyTop{0.3f, 0.5f, 0.9f, 1}, skyHorizon{0.7f, 0.8f, 0.95f, 1}, skyGround{0.4f, 0.45f, 0.4f, 1};
-    float clouds = 0.0f, flash = 0.0f, rain = 0.0f;
+    float clouds = 0.0f, flash = 0.0f, rain = 0.0f, cloudLight = 1.0f;
     int quality = 2;
     float time = 0.0f;
     bool cullOff = false;  // culling state UseMaterial left
@@ -906,6 +906,7 @@ void GlRenderer::Render(World& world, const RenderSettings* rs, UISystem* ui, in
     }
     // The sky dims with the sun (a storm's 0.4 is dark, a flash lights it).
     float skyLight = mathf::Clamp(sun ? sun->intensity / 1.2f : 1.0f, 0.35f, 1.6f);
+    I.cloudLight = std::min(1.0f, skyLight) + I.flash * 0.5f;
     I.skyTop = Premul(I.skyTop, skyLight);
     I.skyHorizon = Premul(I.skyHorizon, skyLight);
     I.rain = mathf::Clamp01(S.rainAmount);
@@ -1071,6 +1072,7 @@ void GlRenderer::Render(World& world, const RenderSettings* rs, UISystem* ui, in
             glUniform3f(P["uHorizon"], I.skyHorizon.r, I.skyHorizon.g, I.skyHorizon.b);
             glUniform3f(P["uGround"], I.skyGround.r, I.skyGround.g, I.skyGround.b);
             glUniform1f(P["uClouds"], I.quality <= 0 ? 0.0f : I.clouds);
+            glUniform1f(P["uCloudLight"], I.cloudLight);
             glUniform3f(P["uSunDir"], I.sunDir.x, I.sunDir.y, I.sunDir.z);
             glUniform3f(P["uSunColor"], I.sunColor.r, I.sunColor.g, I.sunColor.b);
             glUniform1f(P["uFlash"], I.flash * 0.5f);
@@ -1133,6 +1135,7 @@ void GlRenderer::Render(World& world, const RenderSettings* rs, UISystem* ui, in
             MaterialPtr mat = lr->material;
             Material unlit;
             unlit.shader = "unlit";
+            unlit.SetFloat("doubleSided", 1.0f);
             if (mat) unlit.color = mat->color;
             I.UseMaterial(&unlit);
             I.DrawStream(m);
@@ -1166,6 +1169,8 @@ void GlRenderer::Render(World& world, const RenderSettings* rs, UISystem* ui, in
                     m.indices.insert(m.indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
                 }
                 I.Model(I.blend, w);
+                glDisable(GL_CULL_FACE);
+                I.cullOff = true;
                 glUniform4f(I.blend["uColor"], 1, 1, 1, 1);
                 glUniform1i(I.blend["uLit"], 0);
                 glUniform1i(I.blend["uTexMode"], 2);
@@ -1207,6 +1212,7 @@ void GlRenderer::Render(World& world, const RenderSettings* rs, UISystem* ui, in
             }
             Material unlit;
             unlit.shader = "unlit";
+            unlit.SetFloat("doubleSided", 1.0f);
             I.UseMaterial(&unlit);
             I.DrawStream(m);
         }
@@ -1257,7 +1263,9 @@ void GlRenderer::Render(World& world, const RenderSettings* rs, UISystem* ui, in
                 glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
                 glEnable(GL_BLEND);
                 glUniform1f(I.blend["uOutline"], glow->width * pixelAngle);
+                glUniform1f(I.blend["uFlat"], 1.0f);
                 drawAll();
+                glUniform1f(I.blend["uFlat"], 0.0f);
                 glUniform1f(I.blend["uOutline"], 0.0f);
                 glDisable(GL_BLEND);
                 glDisable(GL_STENCIL_TEST);
@@ -1304,6 +1312,8 @@ void GlRenderer::Render(World& world, const RenderSettings* rs, UISystem* ui, in
         Rect curRect;
         auto flush = [&]() {
             if (verts.empty()) return;
+            // Making a new texture binds it; draw with the batch's own.
+            glBindTexture(GL_TEXTURE_2D, curTex);
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(UiVertex)), verts.data(), GL_STREAM_DRAW);
             glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
             stats_.drawCalls++;

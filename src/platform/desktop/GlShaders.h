@@ -34,6 +34,7 @@ uniform vec3 uSunDir;     // direction the light travels
 uniform vec3 uSunColor;   // colour x intensity
 uniform vec3 uAmbient;
 uniform int uLit;         // 0 unlit, 1 lit
+uniform float uFlat;      // 1: ignore vertex colours (outline glow)
 out vec4 vColor;
 out vec2 vUV;
 out float vFog;
@@ -42,7 +43,7 @@ void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vec3 n = normalize(uNormalMat * aNormal);
     if (uOutline > 0.0) w.xyz += n * uOutline * length(w.xyz - uCamPos);
-    vec4 c = uColor * aColor;
+    vec4 c = uColor * mix(aColor, vec4(1.0), uFlat);
     if (uLit == 1) c.rgb *= uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
     vColor = c;
     vUV = aUV;
@@ -162,6 +163,7 @@ uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform float uClouds;
+uniform float uCloudLight; // clouds darken with the day
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform float uFlash;
@@ -177,7 +179,7 @@ void main() {
         vec2 q = d.xz / (d.y + 0.12) * 0.2 + vec2(uTime * 0.002, uTime * 0.0008);
         float n = texture(uCloudTex, q).r;
         float cover = smoothstep(1.0 - uClouds, 1.35 - uClouds, n) * min(d.y * 7.0, 1.0);
-        c = mix(c, mix(vec3(1.0), uHorizon * 0.85, uClouds * 0.6), cover * 0.85);
+        c = mix(c, mix(vec3(uCloudLight), uHorizon * 0.85, uClouds * 0.6), cover * 0.85);
     }
     float s = max(dot(d, -uSunDir), 0.0);
     float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;

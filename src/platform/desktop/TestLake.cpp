@@ -134,7 +134,7 @@ void BuildTestLake(World& w, int weather, bool withInterface) {
         rs->skybox = MakeWeatherSky(weather);
         rs->rainAmount = weather >= 3 ? 1.0f : 0.0f;
         rs->fog = weather >= 2;
-        rs->fogColor = weather >= 3 ? Color{0.45f, 0.47f, 0.50f, 1} : Color{0.68f, 0.74f, 0.80f, 1};
+        rs->fogColor = weather >= 3 ? Color{0.30f, 0.32f, 0.35f, 1} : Color{0.68f, 0.74f, 0.80f, 1};
         rs->fogDensity = weather >= 3 ? 0.012f : 0.006f;
         rs->ambientLight = weather >= 3 ? Color{0.35f, 0.37f, 0.40f, 1} : Color{0.40f, 0.43f, 0.48f, 1};
     }

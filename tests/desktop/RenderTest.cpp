@@ -1,0 +1,257 @@
+// Real rendering under Xvfb with Mesa: the test lake's sky, water and
+// ground colours land where the camera says they should, weather changes
+// the sky, close-up cameras draw into their rectangles, the outline glow
+// shows, and the interface widgets are on the frame. Skipped without a
+// display.
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/Render.h"
+#include "platform/UISystem.h"
+#include "platform/World.h"
+#include "platform/desktop/DesktopWindow.h"
+#include "platform/desktop/GlRenderer.h"
+#include "platform/desktop/TestLake.h"
+
+using namespace rw;
+using namespace rw::desktop;
+
+namespace {
+
+constexpr int kW = 640, kH = 360;
+
+struct Rgb {
+    float r, g, b;
+    float luma() const { return 0.3f * r + 0.59f * g + 0.11f * b; }
+};
+
+class RenderTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        window_ = new DesktopWindow;
+        WindowOptions o;
+        o.width = kW;
+        o.height = kH;
+        o.vsync = false;
+        std::string err;
+        if (!window_->Open(o, &err)) {
+            skipReason_ = err;
+            return;
+        }
+        renderer_ = new GlRenderer;
+        if (!renderer_->Init(&err)) skipReason_ = "renderer: " + err;
+    }
+    static void TearDownTestSuite() {
+        delete renderer_;
+        delete window_;
+        renderer_ = nullptr;
+        window_ = nullptr;
+    }
+    void SetUp() override {
+        if (!skipReason_.empty()) GTEST_SKIP() << skipReason_;
+        renderer_->renderScale = 1.0f;
+        renderer_->ForgetCaches();
+    }
+
+    // A fresh world with the lake in it.
+    struct Scene {
+        Input input;
+        RenderSettings render;
+        std::unique_ptr<UISystem> ui;
+        std::unique_ptr<World> world;
+        Scene(int weather, bool withInterface) {
+            input.SetScreenSize(kW, kH);
+            ui = std::make_unique<UISystem>(input);
+            Services s;
+            s.input = &input;
+            s.render = &render;
+            s.ui = ui.get();
+            world = std::make_unique<World>(s);
+            world->AddSystem(*ui);
+            world->BeginBatch();
+            BuildTestLake(*world, weather, withInterface);
+            world->EndBatch();
+            for (int i = 0; i < 3; ++i) world->Frame(1.0f / 60.0f);
+        }
+        Camera& camera() { return *Camera::main(*world); }
+    };
+
+    Picture Draw(Scene& s) {
+        renderer_->Render(*s.world, &s.render, s.ui.get(), kW, kH);
+        return renderer_->ReadPixels(kW, kH);
+    }
+    // Colour at a screen point (lower-left origin, as the cameras use).
+    static Rgb At(const Picture& p, Vec2 screen) {
+        int x = std::clamp(static_cast<int>(screen.x), 0, p.width - 1);
+        int y = std::clamp(p.height - 1 - static_cast<int>(screen.y), 0, p.height - 1);
+        const uint8_t* px = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+        return {px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f};
+    }
+    static Rgb AtWorld(const Picture& p, Camera& cam, Vec3 world) {
+        Vec3 s = cam.WorldToScreenPoint(world);
+        EXPECT_GT(s.z, 0.0f);
+        EXPECT_TRUE(s.x >= 0 && s.x < kW && s.y >= 0 && s.y < kH) << s.x << "," << s.y;
+        return At(p, {s.x, s.y});
+    }
+    static size_t DistinctColours(const Picture& p) {
+        std::set<uint32_t> seen;
+        for (size_t i = 0; i < p.rgba.size(); i += 4 * 7)
+            seen.insert((p.rgba[i] >> 3) << 10 | (p.rgba[i + 1] >> 3) << 5 | (p.rgba[i + 2] >> 3));
+        return seen.size();
+    }
+
+    static DesktopWindow* window_;
+    static GlRenderer* renderer_;
+    static std::string skipReason_;
+};
+
+DesktopWindow* RenderTest::window_ = nullptr;
+GlRenderer* RenderTest::renderer_ = nullptr;
+std::string RenderTest::skipReason_;
+
+}  // namespace
+
+TEST_F(RenderTest, LakeShowsSkyWaterAndGroundWhereTheyBelong) {
+    for (float scale : {1.0f, 0.5f}) {
+        SCOPED_TRACE(scale);
+        renderer_->renderScale = scale;
+        Scene s(0, false);
+        Picture p = Draw(s);
+        Camera& cam = s.camera();
+        Vec3 eye = cam.transform().position();
+        Rgb sky = AtWorld(p, cam, eye + Vec3{-0.3f, 0.25f, 1.0f} * 200.0f);
+        EXPECT_GT(sky.b, sky.r + 0.15f);
+        EXPECT_GT(sky.b, 0.5f);
+        Rgb water = AtWorld(p, cam, {0.0f, 0.0f, 25.0f});
+        EXPECT_GT(water.b, water.r + 0.05f);
+        EXPECT_LT(water.luma(), sky.luma());
+        Rgb sand = AtWorld(p, cam, {4.0f, 0.6f, -4.0f});
+        EXPECT_GT(sand.r, sand.b + 0.1f);  // yellow-brown shore
+        Rgb hill = AtWorld(p, cam, {-20.0f, 10.0f, 118.0f});
+        EXPECT_GT(hill.g, hill.r);
+        EXPECT_GT(hill.g, hill.b);
+        EXPECT_GT(DistinctColours(p), 60u);
+        EXPECT_EQ(renderer_->stats().sceneWidth, static_cast<int>(kW * scale));
+    }
+}
+
+TEST_F(RenderTest, StormSkyIsDarkerThanSunny) {
+    Scene sunny(0, false), storm(4, false);
+    Picture a = Draw(sunny);
+    Picture b = Draw(storm);
+    Camera& cam = sunny.camera();
+    Vec3 up = cam.transform().position() + Vec3{0.2f, 0.25f, 1.0f} * 200.0f;
+    Rgb sa = AtWorld(a, cam, up), sb = AtWorld(b, storm.camera(), up);
+    EXPECT_LT(sb.luma(), sa.luma() - 0.15f);
+    EXPECT_LT(sb.b - sb.r, sa.b - sa.r);  // grey, not blue
+    EXPECT_EQ(storm.render.rainAmount, 1.0f);
+}
+
+TEST_F(RenderTest, CloseUpCameraDrawsOnlyIntoItsRectangle) {
+    Scene s(0, false);
+    GameObject& o = s.world->CreateObject("CloseUp");
+    auto& c = o.AddComponent<Camera>();
+    c.rect = {0.75f, 0.70f, 0.20f, 0.25f};
+    c.depth = 5;
+    c.clearFlags = Camera::ClearFlags::SolidColor;
+    c.backgroundColor = {1, 0, 1, 1};
+    c.cullingMask = 0;  // nothing but its clear colour
+    s.world->Frame(1.0f / 60.0f);
+    Picture p = Draw(s);
+    Rgb inside = At(p, {kW * 0.85f, kH * 0.82f});
+    EXPECT_GT(inside.r, 0.95f);
+    EXPECT_LT(inside.g, 0.05f);
+    EXPECT_GT(inside.b, 0.95f);
+    Rgb outside = At(p, {kW * 0.72f, kH * 0.82f});
+    EXPECT_LT(outside.g > 0.1f ? 0.0f : 1.0f, 0.5f);  // ordinary scene there
+    // Switched off, the corner shows the lake again.
+    c.SetEnabled(false);
+    Picture q = Draw(s);
+    EXPECT_GT(At(q, {kW * 0.85f, kH * 0.82f}).g, 0.1f);
+}
+
+TEST_F(RenderTest, OutlineGlowMarksTheHighlightedObject) {
+    Scene s(0, false);
+    auto* glow = s.camera().gameObject().GetComponent<OutlineGlow>();
+    ASSERT_NE(glow, nullptr);
+    glow->color = {1, 0, 1, 1};
+    glow->width = 3;
+    GameObject* boat = s.world->Find("Boat");
+    ASSERT_NE(boat, nullptr);
+    auto magenta = [](const Picture& p) {
+        int n = 0;
+        for (size_t i = 0; i < p.rgba.size(); i += 4)
+            if (p.rgba[i] > 200 && p.rgba[i + 1] < 60 && p.rgba[i + 2] > 200) ++n;
+        return n;
+    };
+    glow->Add(*boat);
+    EXPECT_EQ(magenta(Draw(s)), 0);  // glow switched off
+    glow->SetEnabled(true);
+    int on = magenta(Draw(s));
+    EXPECT_GT(on, 40);
+    // A destroyed target is dropped, not drawn from a dangling pointer.
+    s.world->Destroy(*boat);
+    s.world->Frame(1.0f / 60.0f);
+    EXPECT_EQ(magenta(Draw(s)), 0);
+    EXPECT_TRUE(glow->objects.empty());
+}
+
+TEST_F(RenderTest, InterfaceWidgetsAreOnTheFrame) {
+    Scene bare(0, false), ui(0, true);
+    Picture a = Draw(bare);
+    Picture b = Draw(ui);
+    // Canvas units are 1280x720 scaled to the window: the joystick knob sits
+    // at (40 + 95, 40 + 95) canvas units from the lower left.
+    float k = static_cast<float>(kW) / 1280.0f;
+    Rgb knobA = At(a, {135 * k, 135 * k}), knobB = At(b, {135 * k, 135 * k});
+    EXPECT_GT(knobB.luma(), 0.8f);
+    EXPECT_GT(knobB.luma(), knobA.luma() + 0.1f);
+    // The coin panel is dark with light text on it.
+    int bright = 0, dark = 0;
+    for (int y = static_cast<int>(kH - 96 * k); y < static_cast<int>(kH - 24 * k); ++y)
+        for (int x = static_cast<int>(24 * k); x < static_cast<int>(300 * k); ++x) {
+            Rgb c = At(b, {static_cast<float>(x), static_cast<float>(y)});
+            if (c.luma() > 0.75f) ++bright;
+            if (c.luma() < 0.25f) ++dark;
+        }
+    EXPECT_GT(bright, 60);
+    EXPECT_GT(dark, 300);
+    // The tension bar's fill is orange up to 62 % of its width.
+    float barY = kH - 31 * k;
+    Rgb filled = At(b, {kW * 0.5f - 170 * k + 354 * k * 0.3f, barY});
+    Rgb empty = At(b, {kW * 0.5f - 170 * k + 354 * k * 0.9f, barY});
+    EXPECT_GT(filled.r, 0.8f);
+    EXPECT_LT(filled.b, 0.3f);
+    EXPECT_LT(empty.r, 0.4f);
+    EXPECT_GT(renderer_->stats().uiItems, 8);
+}
+
+TEST_F(RenderTest, ScreenshotFlagWritesThePicture) {
+    std::string bin = std::string(RW_BIN_DIR) + "/reedwater";
+    if (!std::filesystem::exists(bin)) GTEST_SKIP() << "no reedwater binary at " << bin;
+    auto png = std::filesystem::temp_directory_path() / ("rw_shot_" + std::to_string(::getpid()) + ".png");
+    std::string cmd = bin + " --screenshot " + png.string() + " --frames 3 --width 320 --height 180 --scene TestLake";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(png.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 180);
+    std::set<int> colours;
+    for (int i = 0; i < w * h; i += 13) colours.insert(data[i * 4] << 16 | data[i * 4 + 1] << 8 | data[i * 4 + 2]);
+    EXPECT_GT(colours.size(), 50u);
+    stbi_image_free(data);
+    std::filesystem::remove(png);
+    // An unknown scene is refused.
+    EXPECT_NE(std::system((bin + " --screenshot " + png.string() + " --scene NoSuchLake 2>/dev/null").c_str()), 0);
+    EXPECT_FALSE(std::filesystem::exists(png));
+}
