@@ -1,0 +1,154 @@
+#include "flow/GameScenes.h"
+
+#include <memory>
+
+#include "core/GameManager.h"
+#include "flow/LanguageManager.h"
+#include "flow/StartGameScene.h"
+#include "platform/Button.h"
+#include "platform/Canvas.h"
+#include "platform/Image.h"
+#include "platform/Render.h"
+#include "platform/SceneManager.h"
+#include "platform/Text.h"
+#include "platform/World.h"
+#include "waters/WeatherManager.h"
+#include "waters/scenes/FisheryBuilder.h"
+#include "waters/scenes/FisheryDesc.h"
+#include "waters/scenes/ModelTemplates.h"
+
+namespace rw::GameScenes {
+
+namespace {
+
+std::string Folder(const Options& o) { return o.fisheryFolder.empty() ? FisheryFolder() : o.fisheryFolder; }
+
+RectTransform& Ui(World& w, std::string name, Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
+    GameObject& o = CreateUIObject(w, std::move(name), parent);
+    auto* rt = o.GetComponent<RectTransform>();
+    rt->SetAnchors(anchor, anchor);
+    rt->SetSizeDelta(size);
+    rt->SetAnchoredPosition(pos);
+    return *rt;
+}
+
+Text& Label(World& w, std::string name, Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size, int fontSize) {
+    auto& t = Ui(w, std::move(name), parent, anchor, pos, size).gameObject().AddComponent<Text>();
+    t.fontSize = fontSize;
+    t.alignment = TextAnchor::MiddleCenter;
+    t.raycastTarget = false;
+    return t;
+}
+
+Button& MenuButton(World& w, const std::string& name, Transform* parent, Vec2 pos, const std::string& text, Color c) {
+    auto& rt = Ui(w, name, parent, {0.5f, 0.5f}, pos, {420, 64});
+    rt.gameObject().AddComponent<Image>().color = c;
+    auto& b = rt.gameObject().AddComponent<Button>();
+    Label(w, name + "Text", &rt.transform(), {0.5f, 0.5f}, {0, 0}, {420, 64}, 28).text = text;
+    return b;
+}
+
+void BuildStart(World& w, const Options& o) {
+    EnsureKeptObjects(w, o);
+    GameObject& cam = w.CreateObject("Main Camera");
+    cam.tag = "MainCamera";
+    auto& c = cam.AddComponent<Camera>();
+    c.clearFlags = Camera::ClearFlags::SolidColor;
+    c.backgroundColor = {0.05f, 0.12f, 0.16f, 1};
+    w.CreateObject("StartGameScene").AddComponent<StartGameScene>().nextScene = o.firstScene;
+}
+
+void BuildMenu(World& w, const std::vector<FisheryDesc>& fisheries) {
+    EnsureKeptObjects(w);
+    if (GameManager* gm = GameManager::Instance()) {
+        // Every visit starts from the menu as free fishing.
+        gm->PlayerData_.CurrentSceneId = -1;
+        gm->PlayerData_.CurrentTournamentId = -1;
+        gm->PlayerData_.CurrentLocationType = LocationType::FreeFishing;
+    }
+    if (RenderSettings* rs = w.services().render) {
+        rs->ResetScene();
+        rs->skybox = MakeWeatherSky(0);
+    }
+    GameObject& cam = w.CreateObject("Main Camera");
+    cam.tag = "MainCamera";
+    cam.AddComponent<Camera>();
+
+    GameObject& canvasObj = CreateUIObject(w, "Canvas", nullptr);
+    canvasObj.AddComponent<Canvas>();
+    Transform* root = &canvasObj.transform();
+    auto& back = Ui(w, "MenuPanel", root, {0.5f, 0.5f}, {0, 0}, {560, 620});
+    back.gameObject().AddComponent<Image>().color = {0.06f, 0.09f, 0.12f, 0.85f};
+    Label(w, "Title", root, {0.5f, 0.5f}, {0, 250}, {520, 70}, 44).text = "<b>Reedwater</b>";
+    Label(w, "Subtitle", root, {0.5f, 0.5f}, {0, 195}, {520, 40}, 24).text = "<i>Choose a fishery</i>";
+    float y = 120.0f;
+    for (const FisheryDesc& d : fisheries) {
+        Button& b = MenuButton(w, "Fishery_" + d.scene, root, {0, y}, d.title, {0.2f, 0.5f, 0.3f, 1});
+        World* world = &w;
+        const std::string scene = d.scene;
+        const int id = d.locationID;
+        b.onClick.AddListener([world, scene, id] {
+            if (GameManager* gm = GameManager::Instance()) {
+                gm->PlayerData_.CurrentLocationType = LocationType::FreeFishing;
+                gm->PlayerData_.CurrentSceneId = id;
+            }
+            world->scenes().LoadScene(scene);
+        });
+        y -= 80.0f;
+    }
+    Button& rank = MenuButton(w, "LeaderboardButton", root, {0, y - 20.0f}, "Rankings", {0.2f, 0.35f, 0.6f, 1});
+    World* world = &w;
+    rank.onClick.AddListener([world] {
+        if (world->scenes().Has(kLeaderboardScene)) world->scenes().LoadScene(kLeaderboardScene);
+        else world->log().Warning("menu: the rankings screen is not part of this build");
+    });
+}
+
+}  // namespace
+
+bool EnsureKeptObjects(World& w, const Options& o) {
+    if (GameManager::Instance()) return false;
+    GameObject& gmObj = w.CreateObject("GameManager");
+    gmObj.AddComponent<GameManager>(o.cataloguePath.empty() ? GameManager::DefaultCataloguePath() : o.cataloguePath);
+    gmObj.AddComponent<WeatherManager>();
+    w.DontDestroyOnLoad(gmObj);
+    if (!LanguageManager::Instance()) {
+        GameObject& lang = w.CreateObject("LanguageManager");
+        lang.AddComponent<LanguageManager>();
+        w.DontDestroyOnLoad(lang);
+    }
+    return true;
+}
+
+std::vector<std::string> FisheryScenes(const Options& o) {
+    std::vector<std::string> out;
+    for (auto& d : LoadAllFisheries(Folder(o))) out.push_back(d.scene);
+    return out;
+}
+
+void Register(World& w, const Options& o) {
+    // The models every fishery places come from the catalogue's names.
+    GameManager catalogue(o.cataloguePath.empty() ? GameManager::DefaultCataloguePath() : o.cataloguePath);
+    catalogue.LoadCatalogue(catalogue.cataloguePath);
+    RegisterModelTemplates(w, catalogue);
+
+    std::vector<std::string> problems;
+    auto fisheries = std::make_shared<std::vector<FisheryDesc>>(LoadAllFisheries(Folder(o), &problems));
+    for (auto& p : problems) w.log().Warning("fishery content: " + p);
+    if (fisheries->empty()) w.log().Error("no fishery could be read from " + Folder(o) + "; the menu has nothing to open");
+
+    const Options opts = o;
+    w.scenes().Register(kStartScene, [opts](World& world) { BuildStart(world, opts); });
+    w.scenes().Register(kMainScene, [fisheries](World& world) { BuildMenu(world, *fisheries); });
+    for (size_t i = 0; i < fisheries->size(); ++i) {
+        w.scenes().Register((*fisheries)[i].scene, [fisheries, i, opts](World& world) {
+            EnsureKeptObjects(world, opts);
+            const FisheryDesc& d = (*fisheries)[i];
+            if (GameManager* gm = GameManager::Instance())
+                if (gm->PlayerData_.CurrentSceneId < 0) gm->PlayerData_.CurrentSceneId = d.locationID;
+            BuildFishery(world, d, opts.sounds);
+        });
+    }
+}
+
+}  // namespace rw::GameScenes

@@ -1,0 +1,70 @@
+#pragma once
+// The fishing screen: everything under the object named "Canvas" in a
+// fishery. Built in two steps so the scene builder can make the angler in
+// between: `BuildFishingScreen` creates the widgets, `BindFishingScreen`
+// hands them to the angler, the fish and the tackle and wires the buttons.
+//
+// Layout (1280 x 720 canvas units, scaled to the screen):
+//   top centre     tension bar (ten frames), distance text below it
+//   top left       tackle buttons (bait, hook, float, line) with their rings
+//   top right      float / lure close-up frames, pause button
+//   right edge     keepnet button with its ring, cut-line button
+//   lower corners  joystick and reel wheel (sides from the profile's
+//                  joystick_side), drag slider beside the wheel
+//   centre         landed-fish panel (keep / release), keepnet panel,
+//                  pause panel, the notice box
+// The cast button floats over the aiming marker.
+
+#include <vector>
+
+namespace rw {
+
+class World;
+class GameObject;
+class Joystick;
+class SteeringWheel;
+class Slider;
+class LineTensonBar;
+class Button;
+class BindCircleForImage;
+class Text;
+class Image;
+class InfoBoxUI;
+class FishingScript;
+class FishManager;
+class ActiveEqupment;
+
+struct FishingScreen {
+    GameObject* canvas = nullptr;
+    Joystick* joystick = nullptr;
+    GameObject* reelPanel = nullptr;      // holds the wheel (the angler's realUI)
+    SteeringWheel* wheel = nullptr;
+    Slider* drag = nullptr;               // 0..1, starts at 0.5
+    LineTensonBar* tension = nullptr;
+    Text* distance = nullptr;
+    Button* cast = nullptr;               // hidden until the water is touched
+    Button* cutLine = nullptr;
+    Button* keepnetButton = nullptr;
+    BindCircleForImage* keepnetRing = nullptr;
+    GameObject* keepnetPanel = nullptr;
+    GameObject* keepnetList = nullptr;    // rows are created here
+    Button* keepnetClose = nullptr;
+    GameObject* landedPanel = nullptr;    // the angler's FishInfoUI
+    Text* landedText = nullptr;
+    Button* keep = nullptr;
+    Button* release = nullptr;
+    GameObject* pausePanel = nullptr;
+    Button* pauseButton = nullptr;
+    Button* resume = nullptr;
+    Button* endFishing = nullptr;
+    InfoBoxUI* notices = nullptr;
+    GameObject* tackleButtons[4] = {};    // bait, hook, float, line: loss notices appear on them
+    BindCircleForImage* tackleRings[4] = {};
+    Image* floatFrame = nullptr;          // close-up frames
+    Image* lureFrame = nullptr;
+};
+
+FishingScreen BuildFishingScreen(World& world);
+void BindFishingScreen(FishingScreen& screen, FishingScript& angler, FishManager& fish, ActiveEqupment& tackle);
+
+}  // namespace rw

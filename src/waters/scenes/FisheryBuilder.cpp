@@ -1,0 +1,457 @@
+#include "waters/scenes/FisheryBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "fishing/FishManager.h"
+#include "fishing/FishingScript.h"
+#include "fishing/FloatCamera.h"
+#include "fishing/FloatPointCollision.h"
+#include "fishing/FloatScript.h"
+#include "fishing/HandsOfFish.h"
+#include "fishing/LureCamera.h"
+#include "fishing/Podbierak.h"
+#include "fishing/RaciczkiScript.h"
+#include "platform/Animator.h"
+#include "platform/AudioListener.h"
+#include "platform/AudioSource.h"
+#include "platform/CharacterController.h"
+#include "platform/Collider.h"
+#include "platform/Image.h"
+#include "platform/MeshBuilder.h"
+#include "platform/Render.h"
+#include "platform/Rigidbody.h"
+#include "platform/Rope.h"
+#include "platform/Slider.h"
+#include "platform/SoundSynth.h"
+#include "platform/World.h"
+#include "waters/ActiveEqupment.h"
+#include "waters/FishZone.h"
+#include "waters/LevelManager.h"
+#include "waters/SoundPlayer.h"
+#include "waters/WaterFishEffect.h"
+#include "waters/scenes/FisheryDesc.h"
+#include "waters/scenes/ModelTemplates.h"
+
+namespace rw {
+
+namespace {
+
+float Hash(int i, int salt, uint32_t seed) {
+    uint32_t h = static_cast<uint32_t>(i) * 374761393u + static_cast<uint32_t>(salt) * 668265263u + seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return static_cast<float>((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
+}
+
+MaterialPtr Plain() { return MakeMaterial("Vertex", Color::White()); }
+
+GameObject& Model(World& w, std::string name, MeshPtr mesh, MaterialPtr mat, Transform* parent = nullptr) {
+    GameObject& o = w.CreateObject(std::move(name), parent);
+    o.AddComponent<MeshFilter>(std::move(mesh));
+    o.AddComponent<MeshRenderer>(std::move(mat));
+    return o;
+}
+
+TerrainDataPtr MakeGround(const FisheryDesc& d) {
+    auto data = std::make_shared<TerrainData>();
+    data->resolutionX = data->resolutionZ = d.resolution;
+    data->sizeX = data->sizeZ = d.size;
+    data->origin = {d.origin.x, 0.0f, d.origin.y};
+    data->heights.resize(static_cast<size_t>(d.resolution) * static_cast<size_t>(d.resolution));
+    for (int r = 0; r < d.resolution; ++r)
+        for (int c = 0; c < d.resolution; ++c)
+            data->At(c, r) = d.GroundHeight(data->origin.x + static_cast<float>(c) * data->cellSizeX(),
+                                            data->origin.z + static_cast<float>(r) * data->cellSizeZ());
+    return data;
+}
+
+// Points along the water's edge, found by walking the ground grid.
+std::vector<Vec3> ShorePoints(const FisheryDesc& d, const TerrainData& t, int wanted) {
+    std::vector<Vec3> out;
+    const int step = 2;
+    for (int r = 0; r < t.resolutionZ; r += step)
+        for (int c = 0; c < t.resolutionX; c += step) {
+            const float x = t.origin.x + static_cast<float>(c) * t.cellSizeX();
+            const float z = t.origin.z + static_cast<float>(r) * t.cellSizeZ();
+            const float s = d.ShoreDistance(x, z);
+            if (s > -3.0f && s < 1.0f) out.push_back({x, t.HeightAt(x, z), z});
+        }
+    if (out.empty() || wanted <= 0) return {};
+    std::vector<Vec3> picked;
+    for (int i = 0; i < wanted; ++i) {
+        const size_t k = static_cast<size_t>(Hash(i, 5, d.seed) * static_cast<float>(out.size() - 1));
+        Vec3 p = out[k];
+        p.x += (Hash(i, 6, d.seed) - 0.5f) * 2.5f;
+        p.z += (Hash(i, 7, d.seed) - 0.5f) * 2.5f;
+        p.y = t.HeightAt(p.x, p.z);
+        picked.push_back(p);
+    }
+    return picked;
+}
+
+AudioClipPtr Clip(const SoundBank* bank, std::string_view name) {
+    if (bank && bank->Has(name)) return bank->Get(name);
+    return SynthesizeSound(name);
+}
+
+std::shared_ptr<AnimatorController> NetController() {
+    auto c = std::make_shared<AnimatorController>();
+    c->Trigger("RemoveFromWater");
+    c->State("IntoWater", 0.6f).State("InWater", 1.0f, true).State("OutOfWater", 0.8f);
+    c->defaultState = "IntoWater";
+    c->Transition("IntoWater", "InWater").ExitTime(1.0f);
+    c->Transition("InWater", "OutOfWater").When(If("RemoveFromWater"));
+    return c;
+}
+
+void BuildSky(World& w, const FisheryDesc& d, LevelManager& level) {
+    if (RenderSettings* rs = w.services().render) {
+        rs->ResetScene();
+        rs->fog = true;
+        rs->fogDensity = 0.006f;
+    }
+    for (int i = 0; i < 5; ++i) level.WeatherSkyboxes.push_back(MakeWeatherSky(i));
+    GameObject& sun = w.CreateObject("Directional Light");
+    sun.transform().SetLocalEulerAngles({48, -35 + static_cast<float>(d.seed % 40), 0});
+    level.light_main = &sun.AddComponent<Light>();
+    level.rain = &w.CreateObject("Rain");
+    level.rain->SetActive(false);
+}
+
+GameObject& BuildTerrain(World& w, const FisheryDesc& d, TerrainDataPtr data) {
+    GameObject& obj = w.CreateObject("Terrain");
+    obj.tag = "Terain";
+    auto& terrain = obj.AddComponent<Terrain>();
+    terrain.terrainData = data;
+    terrain.palette.waterLevel = d.waterLevel;
+    terrain.palette.grass = d.grass;
+    obj.AddComponent<TerrainCollider>().terrainData = data;
+
+    terrain.detailPrototypes = {MeshBuilder::Reeds(9, 1.7f, 0.4f, d.seed), MeshBuilder::Reeds(7, 1.3f, 0.3f, d.seed + 5),
+                                MeshBuilder::GrassTuft(0.4f, d.seed)};
+    int i = 0;
+    for (const Vec3& p : ShorePoints(d, *data, d.reeds)) {
+        // Keep the angler's swim clear.
+        if (std::hypot(p.x - d.spawn.x, p.z - d.spawn.y) < 7.0f) { ++i; continue; }
+        terrain.details.push_back({p, Hash(i, 3, d.seed) * 360.0f, 0.8f + Hash(i, 4, d.seed) * 0.5f, i % 2});
+        ++i;
+    }
+    terrain.treePrototypes = {MeshBuilder::PineTree(9.0f, d.seed), MeshBuilder::LeafyTree(7.5f, d.seed + 1),
+                              MeshBuilder::PineTree(7.0f, d.seed + 2)};
+    for (int t = 0, tries = 0; t < d.trees && tries < d.trees * 20; ++tries) {
+        const float x = data->origin.x + Hash(tries, 10, d.seed) * data->sizeX;
+        const float z = data->origin.z + Hash(tries, 11, d.seed) * data->sizeZ;
+        if (d.ShoreDistance(x, z) < d.shoreWidth + 2.0f) continue;
+        // The view behind the angler stays open enough to see the sky line.
+        if (std::hypot(x - d.spawn.x, z - d.spawn.y) < 12.0f) continue;
+        TreeInstance tree;
+        tree.position = {x, data->HeightAt(x, z) - 0.2f, z};
+        tree.rotation = Hash(tries, 12, d.seed) * 360.0f;
+        tree.heightScale = tree.widthScale = 0.8f + Hash(tries, 13, d.seed) * 0.6f;
+        tree.prototypeIndex = t % 3;
+        terrain.trees.push_back(tree);
+        ++t;
+    }
+    return obj;
+}
+
+GameObject& BuildWater(World& w, const FisheryDesc& d) {
+    auto mat = MakeMaterial("Water", {0.85f, 0.95f, 1.0f, 0.82f}, "water");
+    mat->SetColor("deep", d.water);
+    mat->SetColor("shallow", {0.20f, 0.40f, 0.38f, 1});
+    mat->SetFloat("waveHeight", 0.035f);
+    const float size = d.size;
+    const Vec3 centre{d.origin.x + size * 0.5f, d.waterLevel, d.origin.y + size * 0.5f};
+    GameObject& water = Model(w, "Water", MeshBuilder::WaterPlane(size, size, 48, 48), mat);
+    water.tag = "Water";
+    water.transform().localPosition = centre;
+    // The surface: the aim's rays and the angler's feet meet it.
+    auto& surface = water.AddComponent<BoxCollider>();
+    surface.size = {size, 0.1f, size};
+    surface.center = {0, -0.05f, 0};
+    // The body of water: splashes are heard when something drops in.
+    auto& body = water.AddComponent<BoxCollider>();
+    body.isTrigger = true;
+    body.size = {size, 4.0f, size};
+    body.center = {0, -2.1f, 0};
+    // The marker that follows a fighting fish on the surface.
+    GameObject& marker = Model(w, "WaterFishEffect", MeshBuilder::Ring(0.25f, 0.4f, 20), MakeMaterial("WaterRing", {1, 1, 1, 0.35f}, "transparent"));
+    marker.AddComponent<WaterFishEffect>();
+    return water;
+}
+
+void BuildScenery(World& w, const FisheryDesc& d, const TerrainData& t) {
+    auto plain = Plain();
+    for (int i = 0; i < d.rocks; ++i) {
+        const float a = Hash(i, 20, d.seed) * 2.0f * kPi;
+        const float r = 8.0f + Hash(i, 21, d.seed) * 30.0f;
+        const float x = d.spawn.x + std::cos(a) * r, z = d.spawn.y + std::sin(a) * r * 0.5f - 6.0f;
+        if (d.ShoreDistance(x, z) < 1.0f) continue;
+        Model(w, "Rock", MeshBuilder::Rock(0.6f + Hash(i, 22, d.seed), d.seed + static_cast<uint32_t>(i)), plain)
+            .transform().localPosition = {x, t.HeightAt(x, z), z};
+    }
+    for (size_t i = 0; i < d.snags.size(); ++i) {
+        const FisherySnag& s = d.snags[i];
+        // A sunken tree: the line catches on it like on the far bank.
+        GameObject& snag = Model(w, "Snag", MeshBuilder::Cylinder(s.size.z * 0.15f, s.size.x, 8, {0.32f, 0.24f, 0.16f, 1}), plain);
+        snag.tag = "Terain";
+        snag.transform().localPosition = {s.position.x, d.waterLevel - s.size.y * 0.4f, s.position.y};
+        snag.transform().SetLocalEulerAngles({0, s.heading, 90});
+        auto& c = snag.AddComponent<BoxCollider>();
+        c.size = {s.size.z * 0.3f, s.size.x, s.size.z * 0.3f};
+        c.center = {0, s.size.x * 0.5f, 0};
+        GameObject& mark = Model(w, "SnagBranch", MeshBuilder::Cylinder(0.05f, 0.9f, 6, {0.30f, 0.22f, 0.14f, 1}), plain);
+        mark.transform().localPosition = {s.position.x, d.waterLevel - 0.3f, s.position.y};
+        mark.transform().SetLocalEulerAngles({15, s.heading, 0});
+    }
+    if (d.jetty) {
+        const float h = t.HeightAt(d.spawn.x + 3.0f, d.spawn.y);
+        Model(w, "Jetty", MeshBuilder::Jetty(9.0f, 1.8f), plain).transform().localPosition = {d.spawn.x + 3.5f, std::max(h, d.waterLevel) + 0.35f, d.spawn.y};
+    }
+}
+
+LevelManager& BuildLevel(World& w, const FisheryDesc& d) {
+    GameObject& obj = w.CreateObject("LevelManager");
+    auto& level = obj.AddComponent<LevelManager>();
+    for (const auto& f : d.fish) level.normalFish.push_back({f.fishID, {0.0f, f.maxWeight}});
+    for (size_t i = 0; i < d.zones.size(); ++i) {
+        const FisheryZone& z = d.zones[i];
+        GameObject& zo = w.CreateObject("FishZone" + std::to_string(i));
+        zo.transform().localPosition = {z.position.x, d.waterLevel, z.position.y};
+        zo.transform().localScale = {z.radius, 1.0f, z.radius};
+        zo.AddComponent<FishZone>();
+        FishZones entry;
+        entry.zoneObject = &zo.transform();
+        for (const auto& f : z.fish) entry.fish.push_back({f.fishID, {0.0f, f.maxWeight}});
+        level.fishZones.push_back(std::move(entry));
+    }
+    return level;
+}
+
+constexpr float kBankStep = 1.0f;  // m from the angler's feet to the water's edge
+
+Vec2 StandingSpot(const FisheryDesc& d) {
+    const float a = d.spawnHeading * kDeg2Rad;
+    const Vec2 dir{std::sin(a), std::cos(a)};
+    Vec2 p = d.spawn;
+    const float dirStep = d.ShoreDistance(p.x, p.y) > kBankStep ? 0.25f : -0.25f;
+    for (int i = 0; i < 400; ++i) {
+        const float s = d.ShoreDistance(p.x, p.y);
+        if (dirStep > 0 ? s <= kBankStep : s >= kBankStep) break;
+        p = p + dir * dirStep;
+    }
+    return p;
+}
+
+}  // namespace
+
+FisheryScene BuildFishery(World& w, const FisheryDesc& d, const SoundBank* sounds) {
+    FisheryScene out;
+    for (const auto& p : d.problems) w.log().Warning("fishery: " + p);
+
+    LevelManager& level = BuildLevel(w, d);
+    out.level = &level;
+    BuildSky(w, d, level);
+    TerrainDataPtr ground = MakeGround(d);
+    out.terrain = &BuildTerrain(w, d, ground);
+    out.water = &BuildWater(w, d);
+    BuildScenery(w, d, *ground);
+
+    // ---- the angler --------------------------------------------------------
+    // The angler stands on the bank a step from the water, on the line from
+    // the authored start along its heading, so a fresh cast lands on water
+    // and a fish brought in ends under the rod tip.
+    const Vec2 spot = StandingSpot(d);
+    const float groundY = std::max(ground->HeightAt(spot.x, spot.y), d.waterLevel + 0.1f);
+    GameObject& angler = w.CreateObject("Angler");
+    angler.tag = "Player";
+    angler.transform().localPosition = {spot.x, groundY + 0.05f, spot.y};
+    angler.transform().SetLocalEulerAngles({0, d.spawnHeading, 0});
+    out.angler = &angler;
+    auto& cc = angler.AddComponent<CharacterController>();
+    cc.height = 1.8f;
+    cc.radius = 0.35f;
+    cc.center = {0, 0.9f, 0};
+
+    GameObject& camObj = w.CreateObject("Main Camera", &angler.transform());
+    camObj.tag = "MainCamera";
+    camObj.transform().localPosition = {0, AnglerRig::kEyeHeight, 0};
+    camObj.transform().SetLocalEulerAngles({AnglerRig::kCameraPitch, 0, 0});
+    out.mainCamera = &camObj.AddComponent<Camera>();
+    out.mainCamera->fieldOfView = 60.0f;
+    out.mainCamera->farClipPlane = 600.0f;
+    camObj.AddComponent<AudioListener>();
+    camObj.AddComponent<OutlineGlow>().SetEnabled(false);
+
+    // The rod arm: only the upper arm is driven; the rod sits in the hand.
+    auto plain = Plain();
+    GameObject& upper = w.CreateObject("UpperArm", &angler.transform());
+    upper.transform().localPosition = {0.28f, AnglerRig::kShoulderHeight, 0.1f};
+    GameObject& hand = w.CreateObject("Hand", &upper.transform());
+    hand.transform().localPosition = {0, -0.05f, 0.42f};
+    GameObject& handModel = Model(w, "HandRight", MeshBuilder::Box({0.08f, 0.06f, 0.12f}, {0.86f, 0.68f, 0.55f, 1}), plain, &hand.transform());
+    GameObject& rodContainer = w.CreateObject("RodContainer", &hand.transform());
+    const float elev = AnglerRig::kRodElevation * kDeg2Rad;
+    rodContainer.transform().localRotation = Quat::FromToRotation({1, 0, 0}, Vec3{0, std::sin(elev), std::cos(elev)});
+    GameObject& leftHand = Model(w, "HandLeft", MeshBuilder::Box({0.08f, 0.06f, 0.12f}, {0.86f, 0.68f, 0.55f, 1}), plain, &angler.transform());
+    leftHand.transform().localPosition = {0.12f, 1.2f, 0.45f};
+
+    // Sonar hand (no sonar until one is chosen).
+    GameObject& sonarHand = w.CreateObject("SonarHand", &angler.transform());
+    sonarHand.transform().localPosition = {-0.25f, 1.2f, 0.45f};
+    sonarHand.SetActive(false);
+
+    // ---- float point, lure point and the line -------------------------------
+    const Vec3 tipGuess = angler.transform().TransformPoint({0.28f, AnglerRig::kShoulderHeight + 2.8f * std::sin(elev), 0.52f + 2.8f * std::cos(elev)});
+    GameObject& floatPoint = w.CreateObject("FloatPoint");
+    floatPoint.transform().localPosition = tipGuess - Vec3{0, 1.22f, 0};
+    auto& fpBody = floatPoint.AddComponent<Rigidbody>();
+    fpBody.mass = 0.05f;
+    fpBody.drag = 2.0f;
+    fpBody.constraints = FreezeRotation;
+    floatPoint.AddComponent<BoxCollider>().size = {0.05f, 0.05f, 0.05f};
+    auto& snagTrigger = floatPoint.AddComponent<BoxCollider>();
+    snagTrigger.isTrigger = true;
+    snagTrigger.size = {0.3f, 0.5f, 0.3f};
+    floatPoint.AddComponent<FloatPointCollision>();
+    out.floatPoint = &floatPoint;
+
+    GameObject& floatHolder = w.CreateObject("FloatContainer", &floatPoint.transform());
+    auto& floatAnim = floatHolder.AddComponent<Animator>();
+    floatAnim.SetInteger("FloatBehaviour", 0);
+    floatHolder.AddComponent<FloatScript>();
+
+    GameObject& lurePoint = w.CreateObject("LurePoint", &floatPoint.transform());
+    lurePoint.transform().localPosition = {0, -0.5f, 0};
+    auto& lpBody = lurePoint.AddComponent<Rigidbody>();
+    lpBody.mass = 0.02f;
+    lpBody.drag = 2.0f;
+    lpBody.constraints = FreezeRotation;
+    lurePoint.AddComponent<AudioSource>().spatialBlend = 1.0f;
+    GameObject& hookHolder = w.CreateObject("HookContainer", &lurePoint.transform());
+    GameObject& baitHolder = w.CreateObject("BaitContainer", &lurePoint.transform());
+    GameObject& fishHolder = w.CreateObject("FishContainer", &lurePoint.transform());
+    auto& fishAnim = fishHolder.AddComponent<Animator>();
+    for (const char* t : {"Idle", "OnNear", "OnWater", "Jumping"}) {
+        fishAnim.SetTrigger(t);
+        fishAnim.ResetTrigger(t);
+    }
+
+    GameObject& ropeObj = w.CreateObject("LineRope");
+    auto& rope = ropeObj.AddComponent<Rope>();
+    rope.nodes = {{1.22f, 20, &floatPoint}, {0.5f, 5, &lurePoint}};
+    rope.diameter = 0.003f;
+    rope.material = MakeMaterial("Line", {0.9f, 0.9f, 0.85f, 0.9f}, "line");
+
+    // ---- landing net and hands ----------------------------------------------
+    GameObject& net = w.CreateObject("Podbierak", &angler.transform());
+    net.transform().localPosition = {0.5f, d.waterLevel - groundY + 0.05f, 1.0f};
+    net.AddComponent<Animator>(NetController());
+    out.net = &net.AddComponent<Podbierak>();
+    Model(w, "LandingNet", MeshBuilder::LandingNet(0.4f, 1.6f), plain, &net.transform());
+    GameObject& netPoint = w.CreateObject("NetFishPoint", &net.transform());
+    netPoint.transform().localPosition = {0, 0.0f, 1.7f};
+    out.net->fishPoint = &netPoint;
+    net.SetActive(false);
+
+    GameObject& handsView = w.CreateObject("HandsFishView", &camObj.transform());
+    handsView.transform().localPosition = {0, -0.3f, 0.7f};
+    auto& hof = handsView.AddComponent<HandsOfFish>();
+    hof.LeftHand = &Model(w, "HoldLeft", MeshBuilder::Box({0.09f, 0.07f, 0.14f}, {0.86f, 0.68f, 0.55f, 1}), plain, &handsView.transform());
+    hof.LeftHand->transform().localPosition = {-0.12f, -0.04f, 0};
+    hof.RightHand = &Model(w, "HoldRight", MeshBuilder::Box({0.09f, 0.07f, 0.14f}, {0.86f, 0.68f, 0.55f, 1}), plain, &handsView.transform());
+    hof.RightHand->transform().localPosition = {0.12f, -0.04f, 0};
+    hof.FishCube = &w.CreateObject("FishCube", &handsView.transform());
+    hof.FishCube->transform().SetLocalEulerAngles({0, 90, 0});
+    handsView.SetActive(false);
+
+    GameObject& handsDriver = w.CreateObject("Hands", &angler.transform());
+    auto& handsAnim = handsDriver.AddComponent<Animator>();
+    for (const char* b : {"isThrow", "isSmallThrowLeft", "isSmallThrowRight", "isLookOnFish", "isIdle", "isWalking", "isBlockFish"})
+        handsAnim.SetBool(b, false);
+    handsDriver.AddComponent<RaciczkiScript>().Animator_ = &handsAnim;
+
+    // ---- close-up cameras ---------------------------------------------------
+    auto closeUp = [&](const char* name, const char* tag, Transform* parent, Vec3 pos, Vec3 euler) -> Camera& {
+        GameObject& o = w.CreateObject(name, parent);
+        o.tag = tag;
+        o.transform().localPosition = pos;
+        o.transform().SetLocalEulerAngles(euler);
+        auto& cam = o.AddComponent<Camera>();
+        cam.rect = {0.8f, 0.62f, 0.19f, 0.34f};
+        cam.depth = 1.0f;
+        cam.fieldOfView = 40.0f;
+        cam.nearClipPlane = 0.02f;
+        cam.farClipPlane = 60.0f;
+        cam.SetEnabled(false);
+        return cam;
+    };
+    Camera& floatCam = closeUp("FloatCamera", "FloatCamera", &floatPoint.transform(), {0, 0.22f, -0.9f}, {12, 0, 0});
+    auto& fc = floatCam.gameObject().AddComponent<FloatCamera>();
+    fc.PlayerCam = out.mainCamera;
+    fc.floatCam = &floatCam;
+    Camera& lureCam = closeUp("LureCamera", "LureCamera", nullptr, floatPoint.transform().position(), {});
+    auto& lc = lureCam.gameObject().AddComponent<LureCamera>();
+    lc.PlayerCam = out.mainCamera;
+    lc.floatCam = &lureCam;
+
+    // ---- the three controllers and the sounds -------------------------------
+    auto& fishing = angler.AddComponent<FishingScript>();
+    auto& fish = angler.AddComponent<FishManager>();
+    auto& tackle = angler.AddComponent<ActiveEqupment>();
+    out.fishing = &fishing;
+    out.fish = &fish;
+    out.tackle = &tackle;
+    fishing.RotateSpeed = AnglerRig::kRotateSpeed;
+    fishing.WalkingSpeed = AnglerRig::kWalkingSpeed;
+    fishing.fishingHandSpeed = AnglerRig::kHandSpeed;
+    fishing.upperarmBone = &upper.transform();
+    fishing.handBone = &hand.transform();
+    fishing.floatPointRope = &floatPoint;
+    fishing.lurePointContainer = &lurePoint;
+    fishing.floatContainer = &floatHolder;
+    fishing.ThrowCurrsor = templates::kThrowCursor;
+    fishing.RollCurrsor = templates::kRollCursor;
+    fishing.waterFishFx = templates::kFishSplash;
+    fishing.waterWaveFx = templates::kWaterWave;
+    fishing.podbierak = &net;
+    fishing.handsFishView = &handsView;
+    fishing.HandRightRenderer = {handModel.GetComponent<MeshRenderer>()};
+    fishing.lineRope = &rope;
+    fish.floatPointRope = &floatPoint;
+    fish.lurePointContainer = &lurePoint;
+    fish.fishContainer = &fishHolder;
+    fish.floatContainer = &floatHolder;
+    tackle.rodContainer = &rodContainer;
+    tackle.floatContainer = &floatHolder;
+    tackle.baitContainer = &baitHolder;
+    tackle.hookContainer = &hookHolder;
+    tackle.sonarHand = &sonarHand;
+
+    auto& sp = angler.AddComponent<SoundPlayer>();
+    auto source = [&](const char* name, std::string_view clip, bool loop) {
+        GameObject& o = w.CreateObject(name, &angler.transform());
+        auto& s = o.AddComponent<AudioSource>(Clip(sounds, clip));
+        s.loop = loop;
+        return &s;
+    };
+    sp.walkingSource = source("FootstepsSound", sound::FootstepsGrass, true);
+    sp.reelSource = source("ReelSound", sound::ReelClick, true);
+    sp.reelSource2 = source("StrikeSound", sound::LineZip, false);
+    sp.rodSource = source("RodSound", sound::RodSwish, false);
+    sp.Clips = {Clip(sounds, sound::SplashSmall), Clip(sounds, sound::SplashBig), Clip(sounds, sound::AmbienceCalm),
+                Clip(sounds, sound::AmbienceWind), Clip(sounds, sound::AmbienceRain), Clip(sounds, sound::Thunder)};
+    // The weather's ambience plays from the angler itself.
+    angler.AddComponent<AudioSource>().loop = true;
+
+    // ---- the screen ---------------------------------------------------------
+    out.screen = BuildFishingScreen(w);
+    BindFishingScreen(out.screen, fishing, fish, tackle);
+    fc.imgFrame = out.screen.floatFrame;
+    lc.imgFrame = out.screen.lureFrame;
+    // The drag slider's object sounds while a fish takes line.
+    if (out.screen.drag) out.screen.drag->gameObject().AddComponent<AudioSource>(Clip(sounds, sound::LineZip));
+    return out;
+}
+
+}  // namespace rw

@@ -1,0 +1,24 @@
+#pragma once
+// The caption of the landed-fish panel: which fish, and how heavy, in the
+// player's weight unit. Refreshed while the panel shows.
+
+#include "platform/Component.h"
+
+namespace rw {
+
+class Text;
+class FishManager;
+
+class LandedFishInfo : public Component {
+public:
+    Text* text = nullptr;              // (authored)
+    FishManager* fish = nullptr;       // found when missing
+
+    void OnShow() override;
+    void Update() override;
+
+private:
+    void Refresh();
+};
+
+}  // namespace rw

@@ -1,0 +1,399 @@
+#include "waters/scenes/ModelTemplates.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/GameManager.h"
+#include "fishing/Lure.h"
+#include "fishing/Real.h"
+#include "fishing/Rod.h"
+#include "fishing/RodBend.h"
+#include "platform/Animator.h"
+#include "platform/AudioSource.h"
+#include "platform/Collider.h"
+#include "platform/Image.h"
+#include "platform/MeshBuilder.h"
+#include "platform/Render.h"
+#include "platform/Text.h"
+#include "platform/World.h"
+#include "trade/ButtonAddSubPanel.h"
+#include "trade/FishRecordPanel.h"
+#include "trade/NetFishItem.h"
+#include "platform/Button.h"
+#include "waters/GroundbaitZone.h"
+#include "waters/WaterFxWave.h"
+#include "waters/scenes/NoticeTimer.h"
+
+namespace rw {
+
+namespace {
+
+using namespace MeshBuilder;
+
+MaterialPtr VertexColours() {
+    static MaterialPtr m = MakeMaterial("Vertex", Color::White());
+    return m;
+}
+
+GameObject& Model(World& w, std::string name, MeshPtr mesh, Transform* parent = nullptr, MaterialPtr mat = nullptr) {
+    GameObject& o = w.CreateObject(std::move(name), parent);
+    o.AddComponent<MeshFilter>(std::move(mesh));
+    o.AddComponent<MeshRenderer>(mat ? mat : VertexColours());
+    return o;
+}
+
+// Every tackle model carries a box collider (off while it is held).
+void TackleCollider(GameObject& o, Vec3 size, Vec3 center = {}) {
+    auto& c = o.AddComponent<BoxCollider>();
+    c.size = size;
+    c.center = center;
+}
+
+uint32_t NameSeed(const std::string& s) {
+    uint32_t h = 2166136261u;
+    for (char c : s) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+    return h;
+}
+
+bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+
+// ---- tackle ------------------------------------------------------------------
+void RegisterRod(World& world, const GameManager::GameItemRod& rec, int index) {
+    // Longer, stiffer rods further up the ladder.
+    const float length = 2.6f + 0.12f * static_cast<float>(index % 8);
+    const Color blank = Contains(rec.Model, "spin") ? Color{0.55f, 0.12f, 0.10f, 1}
+                        : Contains(rec.Model, "carp") || Contains(rec.Model, "catfish") ? Color{0.10f, 0.22f, 0.12f, 1}
+                                                                                        : Color{0.12f, 0.14f, 0.18f, 1};
+    world.RegisterTemplate(rec.Model, [length, blank, name = rec.Model](World& w) -> GameObject& {
+        RodModel m = BuildRod(w, nullptr, length, 6, blank);
+        GameObject& root = *m.root;
+        root.name = name;
+        TackleCollider(root, {length, 0.05f, 0.05f}, {length * 0.5f, 0, 0});
+        auto& bend = root.AddComponent<RodBend>();
+        bend.Bones = m.bones;
+        bend.bend_factor = 0.6f;
+        if (!m.bones.empty()) bend.PrzelotkaFirst = m.bones.front();
+        GameObject& reelSeat = w.CreateObject("ReelContainer", &root.transform());
+        reelSeat.transform().localPosition = {0.25f, -0.03f, 0};
+        auto& rod = root.AddComponent<Rod>();
+        rod.reelContainer = &reelSeat;
+        rod.rod_line_lenght = 1.22f;
+        GameObject& lp = w.CreateObject("LinePoint", m.tip);
+        lp.tag = "LinePoint";
+        GameObject& at = w.CreateObject("Attach", m.tip);
+        at.tag = "AttachLinePoint";
+        return root;
+    });
+}
+
+void RegisterReel(World& world, const std::string& model, int index) {
+    const float size = 0.07f + 0.006f * static_cast<float>(index);
+    world.RegisterTemplate(model, [size, model](World& w) -> GameObject& {
+        GameObject& root = Model(w, model, Reel(size));
+        root.transform().SetLocalEulerAngles({180, 0, 0});  // hangs under the rod
+        TackleCollider(root, {size * 2, size * 2, size * 2});
+        auto& anim = root.AddComponent<Animator>();
+        anim.SetBool("isRealRotation", false);
+        GameObject& spool = Model(w, "LineSzpula", LineSpool(size * 0.6f), &root.transform());
+        spool.transform().localPosition = {0, size * 0.5f, size * 0.6f};
+        auto& reel = root.AddComponent<Real>();
+        reel.animator = &anim;
+        reel.LineSzpula = &spool;
+        return root;
+    });
+}
+
+void RegisterFloat(World& world, const std::string& model, int index) {
+    static const Color tips[] = {{1, 0.25f, 0.1f, 1}, {1, 0.85f, 0.1f, 1}, {0.2f, 0.9f, 0.3f, 1}, {1, 0.4f, 0.7f, 1}};
+    const Color tip = tips[index % 4];
+    const float height = Contains(model, "pike") ? 0.30f : 0.16f + 0.01f * static_cast<float>(index % 5);
+    world.RegisterTemplate(model, [tip, height, model](World& w) -> GameObject& {
+        GameObject& root = Model(w, model, Float(height, tip));
+        root.transform().localPosition = {0, -height * 0.3f, 0};
+        TackleCollider(root, {0.04f, height, 0.04f}, {0, height * 0.5f, 0});
+        return root;
+    });
+}
+
+void RegisterHook(World& world, const GameManager::GameItemHook& rec) {
+    const float size = 0.012f + 0.0015f * static_cast<float>(std::max(0, 20 - rec.size));
+    world.RegisterTemplate(rec.Model, [size, name = rec.Model](World& w) -> GameObject& {
+        GameObject& root = Model(w, name, Hook(size));
+        root.transform().localPosition = {0, -0.02f, 0};
+        TackleCollider(root, {size, size * 2, size});
+        return root;
+    });
+}
+
+void RegisterBait(World& world, const GameManager::GameItemBaits& rec, int index) {
+    const uint32_t seed = NameSeed(rec.Model);
+    if (!rec.isSpinningMethod) {
+        const Color c{0.55f + 0.4f * static_cast<float>(seed % 7) / 6.0f, 0.45f + 0.3f * static_cast<float>(seed % 5) / 4.0f, 0.35f, 1};
+        world.RegisterTemplate(rec.Model, [c, name = rec.Model](World& w) -> GameObject& {
+            GameObject& root = Model(w, name, Bait(0.018f, c));
+            root.transform().localPosition = {0, -0.035f, 0};
+            TackleCollider(root, {0.02f, 0.02f, 0.02f});
+            return root;
+        });
+        return;
+    }
+    // A lure: the body moves up and down inside the lure object; the
+    // close-up finds it by its tag.
+    world.RegisterTemplate(rec.Model, [index, name = rec.Model](World& w) -> GameObject& {
+        GameObject& root = w.CreateObject(name);
+        root.tag = "Lure";
+        TackleCollider(root, {0.03f, 0.03f, 0.1f});
+        auto& anim = root.AddComponent<Animator>();
+        anim.SetInteger("Anim", 0);
+        MeshPtr body;
+        if (Contains(name, "spinner")) body = Spinner(0.08f);
+        else if (Contains(name, "spoon")) body = Spoon(0.075f);
+        else body = Wobbler(0.07f + 0.01f * static_cast<float>(index % 3));
+        GameObject& child = Model(w, "LureBody", body, &root.transform());
+        auto& lure = root.AddComponent<Lure>();
+        lure.lureChild = &child;
+        lure.lureAnimator = &anim;
+        // Takes are possible while it swims, up to the top of its travel,
+        // but not once it has sunk to the bottom with the reel still.
+        lure.lureTakeRegion = {-0.025f, 0.034f};
+        return root;
+    });
+}
+
+// ---- fish --------------------------------------------------------------------
+FishLook LookFor(const std::string& model, float maxWeight) {
+    FishLook l;
+    l.length = 10.0f;  // model units: FishManager scales it down by weight
+    const uint32_t seed = NameSeed(model);
+    const float shade = static_cast<float>(seed % 9) / 40.0f;
+    if (Contains(model, "perch")) {
+        l.pattern = FishPattern::Bars;
+        l.back = {0.25f, 0.35f, 0.18f, 1};
+        l.side = {0.62f, 0.68f, 0.35f, 1};
+    } else if (Contains(model, "pike") || Contains(model, "zander") || Contains(model, "asp")) {
+        l.height = 0.17f;
+        l.headBluntness = 0.15f;
+        l.pattern = Contains(model, "pike") ? FishPattern::Spots : FishPattern::Bars;
+        l.back = {0.22f, 0.30f, 0.18f, 1};
+        l.side = {0.50f, 0.58f, 0.36f, 1};
+        l.patternColor = {0.78f, 0.80f, 0.55f, 1};
+    } else if (Contains(model, "carp") || Contains(model, "tench") || Contains(model, "crucian") || Contains(model, "bream")) {
+        l.height = Contains(model, "bream") ? 0.38f : 0.30f;
+        l.headBluntness = 0.85f;
+        l.barbels = Contains(model, "carp") || Contains(model, "tench");
+        l.back = {0.35f - shade, 0.30f, 0.15f, 1};
+        l.side = {0.72f, 0.60f, 0.30f, 1};
+        l.tailFork = 0.35f;
+    } else if (Contains(model, "wels") || Contains(model, "eel") || Contains(model, "burbot") || Contains(model, "barbel")) {
+        l.height = Contains(model, "eel") ? 0.08f : 0.16f;
+        l.width = 0.09f;
+        l.barbels = !Contains(model, "eel");
+        l.tailFork = 0.05f;
+        l.back = {0.20f, 0.20f, 0.16f, 1};
+        l.side = {0.40f, 0.38f, 0.30f, 1};
+        l.pattern = FishPattern::Spots;
+    } else if (Contains(model, "trout")) {
+        l.pattern = FishPattern::Spots;
+        l.back = {0.25f, 0.33f, 0.28f, 1};
+        l.side = Contains(model, "rainbow") ? Color{0.80f, 0.55f, 0.60f, 1} : Color{0.70f, 0.60f, 0.40f, 1};
+        l.patternColor = {0.15f, 0.12f, 0.10f, 1};
+    } else {
+        // The silver shoal fish.
+        l.back = {0.22f + shade, 0.30f, 0.32f, 1};
+        l.side = {0.80f, 0.82f, 0.80f, 1};
+        l.fins = Contains(model, "rudd") || Contains(model, "roach") ? Color{0.85f, 0.30f, 0.20f, 1} : Color{0.60f, 0.55f, 0.45f, 1};
+    }
+    (void)maxWeight;
+    return l;
+}
+
+void RegisterFish(World& world, const GameManager::GameFish& rec) {
+    const FishLook look = LookFor(rec.Model, rec.Weight.y);
+    MeshPtr mesh = MeshBuilder::Fish(look);
+    auto reg = [&](const std::string& name) {
+        if (name.empty()) return;
+        world.RegisterTemplate(name, [mesh, name](World& w) -> GameObject& {
+            GameObject& root = w.CreateObject(name);
+            root.transform().localScale = {kFishBaseScale, kFishBaseScale, kFishBaseScale};
+            auto& anim = root.AddComponent<Animator>();
+            anim.SetTrigger("OnHands");
+            anim.ResetTrigger("OnHands");
+            GameObject& body = Model(w, "FishBody", mesh, &root.transform());
+            body.transform().localPosition = {0, 0, -5.0f};  // hangs from its mouth
+            return root;
+        });
+    };
+    reg(rec.Model);
+    reg(rec.ShopModel);
+}
+
+void RegisterBox(World& world, const std::string& name, Vec3 size, Color c) {
+    if (name.empty() || world.HasTemplate(name)) return;
+    world.RegisterTemplate(name, [name, size, c](World& w) -> GameObject& {
+        GameObject& o = Model(w, name, Box(size, c));
+        TackleCollider(o, size);
+        return o;
+    });
+}
+
+// ---- screen templates -----------------------------------------------------------
+RectTransform& Ui(World& w, std::string name, Transform* parent, Vec2 size) {
+    GameObject& o = CreateUIObject(w, std::move(name), parent);
+    auto* rt = o.GetComponent<RectTransform>();
+    rt->SetSizeDelta(size);
+    return *rt;
+}
+
+Text& Label(World& w, const char* name, Transform* parent, Vec2 size, Vec2 pos, int fontSize, TextAnchor align) {
+    auto& rt = Ui(w, name, parent, size);
+    rt.SetAnchoredPosition(pos);
+    auto& t = rt.gameObject().AddComponent<Text>();
+    t.fontSize = fontSize;
+    t.alignment = align;
+    t.raycastTarget = false;
+    return t;
+}
+
+void RegisterScreenTemplates(World& world) {
+    using namespace templates;
+    world.RegisterTemplate(kThrowCursor, [](World& w) -> GameObject& {
+        GameObject& o = Model(w, kThrowCursor, Ring(0.35f, 0.5f, 24, {1, 0.9f, 0.2f, 1}), nullptr,
+                              MakeMaterial("Cursor", {1, 1, 1, 0.9f}, "unlit"));
+        return o;
+    });
+    world.RegisterTemplate(kRollCursor, [](World& w) -> GameObject& {
+        return Model(w, kRollCursor, Ring(0.2f, 0.3f, 20, {0.3f, 0.9f, 1, 1}), nullptr, MakeMaterial("Cursor", {1, 1, 1, 0.9f}, "unlit"));
+    });
+    world.RegisterTemplate(kWaterWave, [](World& w) -> GameObject& {
+        GameObject& o = Model(w, kWaterWave, Ring(0.42f, 0.5f, 28), nullptr, MakeMaterial("WaterRing", {1, 1, 1, 0.45f}, "transparent"));
+        o.AddComponent<WaterFxWave>();
+        return o;
+    });
+    world.RegisterTemplate(kFishSplash, [](World& w) -> GameObject& {
+        GameObject& o = Model(w, kFishSplash, Sphere(0.3f, 5, 8, {0.9f, 0.95f, 1, 1}), nullptr,
+                              MakeMaterial("Splash", {1, 1, 1, 0.5f}, "transparent"));
+        w.Destroy(o, 1.0f);
+        return o;
+    });
+    world.RegisterTemplate(kGroundbaitBall, [](World& w) -> GameObject& {
+        GameObject& o = Model(w, kGroundbaitBall, GroundbaitBall(0.06f), nullptr, MakeMaterial("Groundbait", Color::White()));
+        return o;
+    });
+    world.RegisterTemplate(kGroundbaitCursor, [](World& w) -> GameObject& {
+        return Model(w, kGroundbaitCursor, Ring(0.8f, 1.0f, 24, {0.9f, 0.7f, 0.3f, 1}), nullptr, MakeMaterial("Cursor", {1, 1, 1, 0.9f}, "unlit"));
+    });
+    world.RegisterTemplate(kGroundbaitWave, [](World& w) -> GameObject& {
+        GameObject& o = Model(w, kGroundbaitWave, Ring(0.42f, 0.5f, 28), nullptr, MakeMaterial("WaterRing", {1, 1, 1, 0.45f}, "transparent"));
+        o.AddComponent<WaterFxWave>().max_size = 2.0f;
+        return o;
+    });
+    world.RegisterTemplate(kGroundbaitZone, [](World& w) -> GameObject& {
+        GameObject& o = w.CreateObject(kGroundbaitZone);
+        o.AddComponent<GroundbaitZone>().Radius = 3.0f;
+        o.AddComponent<AudioSource>();
+        return o;
+    });
+    world.RegisterTemplate(kBoatCursor, [](World& w) -> GameObject& {
+        return Model(w, kBoatCursor, Ring(1.2f, 1.5f, 24, {0.3f, 1, 0.4f, 1}), nullptr, MakeMaterial("Cursor", {1, 1, 1, 0.9f}, "unlit"));
+    });
+
+    // Keepnet row: icon, name, weight and a release button.
+    world.RegisterTemplate(kNetRow, [](World& w) -> GameObject& {
+        auto& row = Ui(w, kNetRow, nullptr, {520, 64});
+        row.gameObject().AddComponent<Image>().color = {0.1f, 0.14f, 0.18f, 0.85f};
+        auto& item = row.gameObject().AddComponent<NetFishItem>();
+        auto& icon = Ui(w, "FishImage", &row.transform(), {56, 56});
+        icon.SetAnchors({0, 0.5f}, {0, 0.5f});
+        icon.SetAnchoredPosition({34, 0});
+        item.fishImage = &icon.gameObject().AddComponent<Image>();
+        item.fishName = &Label(w, "FishName", &row.transform(), {240, 50}, {-40, 0}, 22, TextAnchor::MiddleLeft);
+        item.fishWeight = &Label(w, "FishWeight", &row.transform(), {120, 50}, {130, 0}, 22, TextAnchor::MiddleRight);
+        auto& btn = Ui(w, "ReleaseButton", &row.transform(), {56, 48});
+        btn.SetAnchors({1, 0.5f}, {1, 0.5f});
+        btn.SetAnchoredPosition({-34, 0});
+        btn.gameObject().AddComponent<Image>().color = {0.75f, 0.25f, 0.2f, 1};
+        btn.gameObject().AddComponent<Button>().onClick.AddListener([&item] { item.RemoveFishBtn(); });
+        Label(w, "X", &btn.transform(), {56, 48}, {0, 0}, 24, TextAnchor::MiddleCenter).text = "<b>X</b>";
+        return row.gameObject();
+    });
+    auto blink = [&world](const char* name, Color back) {
+        world.RegisterTemplate(name, [name, back](World& w) -> GameObject& {
+            auto& panel = Ui(w, name, nullptr, {90, 90});
+            panel.gameObject().AddComponent<Image>().color = back;
+            auto& p = panel.gameObject().AddComponent<ButtonAddSubPanel>();
+            auto& icon = Ui(w, "ItemImage", &panel.transform(), {60, 60});
+            p.itemImage = &icon.gameObject().AddComponent<Image>();
+            p.itemImage->raycastTarget = false;
+            p.itemCountText = &Label(w, "Count", &panel.transform(), {90, 30}, {0, -36}, 20, TextAnchor::MiddleCenter);
+            panel.gameObject().GetComponent<Image>()->raycastTarget = false;
+            return panel.gameObject();
+        });
+    };
+    blink(kLossNotice, {0.7f, 0.15f, 0.1f, 0.8f});
+    blink(kNetNotice, {0.15f, 0.6f, 0.2f, 0.8f});
+    world.RegisterTemplate(kRecordBanner, [](World& w) -> GameObject& {
+        auto& panel = Ui(w, kRecordBanner, nullptr, {560, 220});
+        panel.gameObject().AddComponent<Image>().color = {0.08f, 0.1f, 0.14f, 0.92f};
+        auto& rp = panel.gameObject().AddComponent<FishRecordPanel>();
+        rp.mainText = &Label(w, "MainText", &panel.transform(), {520, 50}, {0, 70}, 30, TextAnchor::MiddleCenter);
+        auto& icon = Ui(w, "FishImage", &panel.transform(), {90, 90});
+        icon.SetAnchoredPosition({-200, -10});
+        rp.fishImage = &icon.gameObject().AddComponent<Image>();
+        rp.fishText = &Label(w, "FishText", &panel.transform(), {360, 40}, {40, 0}, 24, TextAnchor::MiddleLeft);
+        auto& prize = Ui(w, "CoinsPrize", &panel.transform(), {300, 44});
+        prize.SetAnchoredPosition({40, -60});
+        rp.coinsPrize = &prize.gameObject();
+        rp.prizeText = &Label(w, "PrizeText", &prize.transform(), {300, 44}, {0, 0}, 28, TextAnchor::MiddleCenter);
+        rp.prizeText->color = Color::Yellow();
+        panel.gameObject().AddComponent<Button>().onClick.AddListener([&rp] { rp.DestroyByClick(); });
+        return panel.gameObject();
+    });
+    auto info = [&world](const char* name, const char* text) {
+        world.RegisterTemplate(name, [name, text](World& w) -> GameObject& {
+            auto& panel = Ui(w, name, nullptr, {520, 70});
+            auto& img = panel.gameObject().AddComponent<Image>();
+            img.color = {0.45f, 0.08f, 0.06f, 0.85f};
+            img.raycastTarget = false;
+            Label(w, "Text", &panel.transform(), {500, 60}, {0, 0}, 28, TextAnchor::MiddleCenter).text = text;
+            panel.gameObject().AddComponent<NoticeTimer>().seconds = 3.0f;
+            return panel.gameObject();
+        });
+    };
+    info(kFishOutInfo, "<b>The fish got away!</b>");
+    info(kLineBrokenInfo, "<b>The line broke on a snag</b>");
+}
+
+}  // namespace
+
+void RegisterModelTemplates(World& world, const GameManager& cat) {
+    for (size_t i = 0; i < cat.game_rods.size(); ++i)
+        if (!cat.game_rods[i].Model.empty()) RegisterRod(world, cat.game_rods[i], static_cast<int>(i));
+    for (size_t i = 0; i < cat.game_reels.size(); ++i)
+        if (!cat.game_reels[i].Model.empty()) RegisterReel(world, cat.game_reels[i].Model, static_cast<int>(i));
+    for (size_t i = 0; i < cat.game_floats.size(); ++i)
+        if (!cat.game_floats[i].Model.empty()) RegisterFloat(world, cat.game_floats[i].Model, static_cast<int>(i));
+    for (const auto& h : cat.game_hooks)
+        if (!h.Model.empty()) RegisterHook(world, h);
+    for (size_t i = 0; i < cat.game_baits.size(); ++i)
+        if (!cat.game_baits[i].Model.empty()) RegisterBait(world, cat.game_baits[i], static_cast<int>(i));
+    for (const auto& f : cat.game_fish) RegisterFish(world, f);
+    for (const auto& b : cat.game_boats) {
+        if (b.Model.empty()) continue;
+        world.RegisterTemplate(b.Model, [name = b.Model](World& w) -> GameObject& {
+            GameObject& o = Model(w, name, BoatHull());
+            TackleCollider(o, {1.4f, 0.6f, 3.6f}, {0, 0.3f, 0});
+            return o;
+        });
+    }
+    for (const auto& s : cat.game_sonars) {
+        if (s.Model.empty()) continue;
+        world.RegisterTemplate(s.Model, [name = s.Model](World& w) -> GameObject& {
+            GameObject& o = Model(w, name, Sonar(0.15f));
+            TackleCollider(o, {0.15f, 0.1f, 0.15f});
+            return o;
+        });
+    }
+    RegisterScreenTemplates(world);
+}
+
+}  // namespace rw
