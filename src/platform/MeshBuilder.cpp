@@ -368,8 +368,8 @@ MeshPtr LeafyTree(float height, uint32_t seed) {
     b.Add(*trunk.mesh, Mat4::Identity());
     Color g{0.24f + h.Range(0, 0.08f), 0.44f + h.Range(0, 0.1f), 0.18f, 1};
     float crown = height * 0.3f;
-    for (int i = 0; i < 4; ++i) {
-        auto blob = Sphere(crown * h.Range(0.65f, 1.0f), 4, 7, Mul(g, h.Range(0.85f, 1.1f)));
+    for (int i = 0; i < 3; ++i) {
+        auto blob = Sphere(crown * h.Range(0.7f, 1.05f), 3, 6, Mul(g, h.Range(0.85f, 1.1f)));
         Vec3 at{h.Range(-0.4f, 0.4f) * crown, trunkH + crown * h.Range(0.5f, 1.1f), h.Range(-0.4f, 0.4f) * crown};
         b.Add(*blob, Place(at));
     }

@@ -1,6 +1,7 @@
 #include "platform/desktop/DesktopHost.h"
 
 #include <SDL.h>
+#include <sys/resource.h>
 #include <stb_image_write.h>
 
 #include <chrono>
@@ -295,9 +296,14 @@ int DesktopHost::Run(const std::vector<std::string>& args) {
         }
     }
     meanFrameMs_ = measured ? frameMsSum / measured : 0;
-    if (o.stats)
-        std::printf("first_frame_s=%.3f mean_render_ms=%.2f frames=%d draw_calls=%d triangles=%lld\n", firstFrame_,
-                    meanFrameMs_, measured + 1, renderer.stats().drawCalls, static_cast<long long>(renderer.stats().triangles));
+    if (o.stats) {
+        rusage ru{};
+        getrusage(RUSAGE_SELF, &ru);
+        std::printf("first_frame_s=%.3f mean_render_ms=%.2f frames=%d draw_calls=%d triangles=%lld scene_px=%dx%d peak_rss_mb=%.1f\n",
+                    firstFrame_, meanFrameMs_, measured + 1, renderer.stats().drawCalls,
+                    static_cast<long long>(renderer.stats().triangles), renderer.stats().sceneWidth,
+                    renderer.stats().sceneHeight, static_cast<double>(ru.ru_maxrss) / 1024.0);
+    }
     audio.SetBackend(nullptr);
     sound.Close();
     return exitCode;

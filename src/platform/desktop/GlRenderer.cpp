@@ -612,7 +612,7 @@ struct GlRenderer::Impl {
             std::sort(visible.begin(), visible.end(), [](auto& a, auto& b) { return a.first < b.first; });
             for (auto& [dist, chp] : visible) {
                 Chunk& ch = *chp;
-                int lod = dist < 40.0f ? 0 : (dist < 110.0f ? 1 : 2);
+                int lod = dist < 30.0f ? 0 : (dist < 90.0f ? 1 : 2);
                 if (quality <= 0) lod = std::min(2, lod + 1);
                 if (!ch.built[lod]) BuildChunkLod(*t, ch, lod);
                 DrawGpu(ch.lod[lod]);

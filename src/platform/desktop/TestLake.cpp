@@ -157,7 +157,11 @@ void BuildTestLake(World& w, int weather, bool withInterface) {
     auto& terrain = terrainObj.AddComponent<Terrain>();
     terrain.terrainData = data;
     terrain.palette.waterLevel = L::kWaterLevel;
-    terrain.detailObjectDistance = 60.0f;
+    // The distances a fresh profile's graphics level (2) gives a fishery.
+    terrain.basemapDistance = 10.0f;
+    terrain.detailObjectDistance = 20.0f;
+    terrain.treeBillboardDistance = 20.0f;
+    terrain.treeDistance = 20.0f;
     terrain.detailPrototypes = {MeshBuilder::Reeds(9, 1.7f, 0.4f, 3), MeshBuilder::Reeds(7, 1.3f, 0.3f, 8)};
     // Reeds on the waterline.
     for (int i = 0; i < 140; ++i) {
@@ -175,7 +179,7 @@ void BuildTestLake(World& w, int weather, bool withInterface) {
     water->SetColor("deep", {0.05f, 0.20f, 0.25f, 1});
     water->SetColor("shallow", {0.20f, 0.40f, 0.38f, 1});
     water->SetFloat("waveHeight", 0.035f);
-    GameObject& waterObj = Model(w, "Water", MeshBuilder::WaterPlane(150, 120, 40, 32), water, {0, L::kWaterLevel, L::kLakeCenterZ}, {}, false);
+    GameObject& waterObj = Model(w, "Water", MeshBuilder::WaterPlane(150, 120, 24, 20), water, {0, L::kWaterLevel, L::kLakeCenterZ}, {}, false);
     waterObj.tag = "Water";
 
     // Trees on the hills, standalone so every graphics level keeps the skyline.
@@ -195,6 +199,7 @@ void BuildTestLake(World& w, int weather, bool withInterface) {
     for (int i = 0; i < 12; ++i) {
         float a = Hash(i, 20) * 2 * kPi, rr = L::kLakeRadius + 3.0f + Hash(i, 21) * 8.0f;
         float x = std::cos(a) * rr * 1.25f, z = L::kLakeCenterZ + std::sin(a) * rr;
+        if (z < 5.0f) continue;  // not in the angler's face
         Model(w, "Rock", MeshBuilder::Rock(1.0f + Hash(i, 22), static_cast<uint32_t>(i)), plain, {x, data->HeightAt(x, z), z});
     }
 
