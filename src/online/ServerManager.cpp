@@ -1,0 +1,402 @@
+#include "online/ServerManager.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/GameManager.h"
+#include "online/LocalServer.h"
+#include "online/ServerReply.h"
+#include "platform/DataDir.h"
+#include "platform/GameObject.h"
+#include "platform/PreferenceStore.h"
+#include "platform/SceneManager.h"
+#include "platform/World.h"
+
+namespace rw {
+
+namespace {
+
+bool IsTokenText(std::string_view t) {
+    if (t.size() != 64) return false;
+    for (char c : t)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+// The server refuses names it could not show safely in other players'
+// lists (separators, tag brackets, control characters, the empty-place
+// mark); sending one would only get the whole request refused.
+bool IsShareableName(std::string_view name) {
+    if (name.empty() || name.size() > 32 || name == "-1") return false;
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7f || std::string_view("*;<>\"\\").find(static_cast<char>(c)) != std::string_view::npos)
+            return false;
+    return true;
+}
+
+bool IsCountryCode(std::string_view c) {
+    if (c.size() > 8) return false;
+    for (char ch : c)
+        if (!std::isalpha(static_cast<unsigned char>(ch)) && ch != '-') return false;
+    return true;
+}
+
+bool IsHostPort(std::string_view s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && std::string_view(".-:[]_").find(c) == std::string_view::npos)
+            return false;
+    return true;
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+}  // namespace
+
+ServerManager::ServerManager() = default;
+ServerManager::~ServerManager() = default;
+
+// ---- settings ---------------------------------------------------------------------
+
+std::string ServerManager::EndpointFromAddress(std::string_view address) {
+    while (!address.empty() && std::isspace(static_cast<unsigned char>(address.front()))) address.remove_prefix(1);
+    while (!address.empty() && std::isspace(static_cast<unsigned char>(address.back()))) address.remove_suffix(1);
+    if (address.empty()) return {};
+    for (unsigned char c : address)
+        if (c <= 0x20 || c >= 0x7f) return {};
+    for (std::string_view scheme : {"http://", "https://"}) {
+        if (address.substr(0, scheme.size()) != scheme) continue;
+        std::string_view rest = address.substr(scheme.size());
+        const size_t slash = rest.find('/');
+        std::string_view host = rest.substr(0, slash);
+        if (!IsHostPort(host)) return {};
+        std::string_view path = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
+        if (path.empty() || path == "/") return std::string(scheme) + std::string(host) + kEndpointPath;
+        return std::string(address);
+    }
+    if (address.find("://") != std::string_view::npos || !IsHostPort(address)) return {};
+    return "http://" + std::string(address) + kEndpointPath;
+}
+
+std::string ServerManager::ConfiguredAddress() const {
+    if (!addressOverride.empty()) return addressOverride;
+    if (const char* env = std::getenv(kAddressEnv); env && *env) return env;
+    if (const PreferenceStore* s = Store()) return s->GetString(kAddressKey, "");
+    return {};
+}
+
+PreferenceStore* ServerManager::Store() const {
+    if (GameManager* gm = GameManager::Instance()) return &gm->prefs();
+    return world().services().prefs;
+}
+
+int ServerManager::StoredPlayerId() const {
+    const PreferenceStore* s = Store();
+    return s ? s->GetInt("PLAYER_ID", -1) : -1;
+}
+
+// ---- the request step ---------------------------------------------------------------
+
+HttpForm ServerManager::Begin(std::string_view query) const {
+    HttpForm form;
+    form.AddField("QUERY", std::string(query));
+    form.AddField("PLAYER_ID", StoredPlayerId());
+    return form;
+}
+
+HttpRequestPtr ServerManager::Send(HttpForm form, const std::string& to) {
+    const PreferenceStore* s = Store();
+    form.AddField("TOKEN", s ? s->GetString(kTokenKey, "") : std::string());
+    HttpClient* http = world().services().http;
+    if (!http) {
+        world().log().Warning("server: the game has no HTTP client; request not sent");
+        return nullptr;
+    }
+    return http->PostForm(to.empty() ? url : to, form);
+}
+
+std::string ServerManager::WeightDefaultText(float kg) { return PlayerData::WeightText(kg); }
+
+std::string ServerManager::WeightF2(float kg) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(kg));
+    return buf;
+}
+
+std::string ServerManager::QueryOf(RankingType type) {
+    switch (type) {
+        case RankingType::WorldRanking: return "GET_WORLD_RANKING";
+        case RankingType::MostFishes: return "GET_FISHES_RANKING";
+        case RankingType::MostFishesWeight: return "FISHES_WEIGHT";
+        case RankingType::FishWeeklyrecords: return "GET_FISH_WEEKLY_RECORDS";
+        case RankingType::FishTotalRecords: return "GET_TOTAL_RECORDS_RANKING";
+    }
+    return {};
+}
+
+HttpRequestPtr ServerManager::CheckFishRecord(int fish_id, float fish_weight) {
+    HttpForm f = Begin("CHECK_FISH_RECORD");
+    f.AddField("FISH_ID", fish_id);
+    f.AddField("FISH_WEIGHT", WeightDefaultText(fish_weight));
+    return Send(std::move(f));
+}
+
+HttpRequestPtr ServerManager::AddTournamentFish(int tournament_id, float fish_weight, int fish_id) {
+    HttpForm f = Begin("ADD_TOURNAMENT_FISH");
+    f.AddField("TOURNAMENT_ID", tournament_id);
+    f.AddField("FISH_WEIGHT", WeightF2(fish_weight));
+    f.AddField("FISH_ID", fish_id);
+    return Send(std::move(f));
+}
+
+HttpRequestPtr ServerManager::GetTournamentStarted(int tournament_id) {
+    HttpForm f = Begin("GET_TOURNAMENT_STARTED");
+    f.AddField("TOURNAMENT_ID", tournament_id);
+    return Send(std::move(f));
+}
+
+HttpRequestPtr ServerManager::GetCurrentTournament() { return Send(Begin("GET_CURRENT_TOURNAMENT")); }
+
+HttpRequestPtr ServerManager::JoinTournament(int tournament_id) {
+    HttpForm f = Begin("JOIN_TOURNAMENT");
+    f.AddField("TOURNAMENT_ID", tournament_id);
+    return Send(std::move(f));
+}
+
+HttpRequestPtr ServerManager::GetRanking(RankingType type, const std::string& to) {
+    return Send(Begin(QueryOf(type)), to);
+}
+
+HttpRequestPtr ServerManager::Register(std::string_view name, std::string_view country) {
+    // Registration hands out the id and token, so it carries neither.
+    HttpForm f;
+    f.AddField("QUERY", "REGISTER");
+    f.AddField("PLAYER_ID", -1);
+    f.AddField("NAME", IsShareableName(name) ? std::string(name) : std::string());
+    f.AddField("COUNTRY", IsCountryCode(country) ? std::string(country) : std::string());
+    HttpClient* http = world().services().http;
+    if (!http) {
+        world().log().Warning("server: the game has no HTTP client; cannot register");
+        return nullptr;
+    }
+    return http->PostForm(url, f);
+}
+
+HttpForm ServerManager::SaveForm() const {
+    HttpForm f = Begin("SAVE");
+    const PreferenceStore* s = Store();
+    auto str = [&](const char* key, const char* def) { return s ? s->GetString(key, def) : std::string(def); };
+    auto num = [&](const char* key, int def) { return s ? s->GetInt(key, def) : def; };
+    const std::string name = str("NAME", "");
+    if (!name.empty() && !IsShareableName(name))
+        world().log().Warning("SAVE: the player's name cannot be shown to others; sent without it");
+    f.AddField("NAME", IsShareableName(name) ? name : std::string());
+    f.AddField("COINS", num("COINS", 0));
+    f.AddField("LEVEL", num("LEVEL", 1));
+    f.AddField("AWARDS", num("AWARDS", 0));
+    f.AddField("TUTORIAL", num("TUTORIAL", -1));
+    f.AddField("GAME_OLD", num("GAME_OLD", 1));
+    for (int c = 0; c < 6; ++c)
+        f.AddField("QUEST_COUNTRY_" + std::to_string(c), str(PlayerData::QuestKey(c).c_str(), PlayerData::kDefaultQuestProgress));
+    f.AddField("LICENCE", str("LICENCE", PlayerData::kDefaultLicences));
+    for (const char* k : {"FLOATS", "BAITS", "REELS", "HOOKS", "LINES", "RODS"}) f.AddField(k, str(k, PlayerData::kDefaultItems));
+    for (const char* k : {"BOATS", "GROUNDBAITS", "SONARS"}) f.AddField(k, str(k, ""));
+    f.AddField("NET", num("NET", 0));
+    f.AddField("NET_FISHES", str("NET_FISHES", ""));
+    f.AddField("CATAPULT", num("CATAPULT", -1));
+    f.AddField("TOTAL_FISH", num("TOTAL_FISH", 0));
+    f.AddField("TOTAL_FISH_WEIGHT", WeightDefaultText(s ? s->GetFloat("TOTAL_FISH_WEIGHT", 0.0f) : 0.0f));
+    f.AddField("SHARE", num("SHARE", 0));
+    f.AddField("NO_ADS", num("NO_ADS", 0));
+    f.AddField("RATE", num("RATE", 0));
+    return f;
+}
+
+// ---- profile upload -----------------------------------------------------------------
+
+void ServerManager::SevePlayerData() {
+    if (!isPlayerLoged) return;
+    if (uploading_) {
+        uploadPending_ = true;  // one more after the one in flight, with the newest values
+        return;
+    }
+    StartRoutine(SavePlayerGameData());
+}
+
+Routine ServerManager::SavePlayerGameData() {
+    uploading_ = true;
+    do {
+        uploadPending_ = false;
+        while (StoredPlayerId() == -1) co_await NextFrame{};
+        HttpRequestPtr req = Send(SaveForm());
+        if (req) co_await req->Wait();
+        const ServerReply reply = ServerReply::From(req);
+        if (reply.transportFailed()) world().log().Warning("SAVE: " + reply.error);
+        else if (reply.Word() != "1") world().log().Warning("SAVE: the server did not take the profile");
+    } while (uploadPending_);
+    uploading_ = false;
+}
+
+// ---- connecting and registering -----------------------------------------------------
+
+bool ServerManager::HasCredentialsFor(const std::string& server) const {
+    const PreferenceStore* s = Store();
+    if (!s || s->GetInt("PLAYER_ID", -1) <= 0) return false;
+    return IsTokenText(s->GetString(kTokenKey, "")) && s->GetString(kTokenServerKey, "") == server;
+}
+
+Routine ServerManager::Connect() {
+    connecting_ = true;
+    // The game manager reads the profile in its Start; let it go first.
+    co_await NextFrame{};
+    const std::string address = ConfiguredAddress();
+    if (!address.empty()) {
+        url = EndpointFromAddress(address);
+        if (url.empty()) {
+            problem_ = "the server address \"" + address + "\" is neither host:port nor an http URL";
+            world().log().Warning("server: " + problem_ + "; online features are off");
+            connecting_ = false;
+            co_return;
+        }
+        serverName_ = url;
+    } else if (startLocalServer) {
+        url.clear();
+        co_await StartLocal();
+        if (!local_) {
+            connecting_ = false;
+            co_return;
+        }
+        url = local_->Endpoint();
+        serverName_ = kLocalServerName;
+    } else {
+        serverName_ = url;
+    }
+    co_await RegisterPlayer();
+    connecting_ = false;
+}
+
+Routine ServerManager::StartLocal() {
+    std::string why;
+    const std::string dir = DataDir(dataDirOverride, &why);
+    if (dir.empty()) {
+        problem_ = "no data folder for the game's own server: " + why;
+        world().log().Warning("server: " + problem_);
+        co_return;
+    }
+    const std::string binary = serverBinary.empty() ? LocalServer::FindBinary() : serverBinary;
+    if (binary.empty()) {
+        problem_ = std::string("no ") + LocalServer::kProgram + " next to the game or on PATH";
+        world().log().Warning("server: " + problem_ + "; set " + kAddressEnv + " or " + kAddressKey +
+                              " to use another server");
+        co_return;
+    }
+    LocalServer::Options o;
+    o.binary = binary;
+    o.dataDir = dir;
+    GameManager* gm = GameManager::Instance();
+    o.contentDir = FolderOf(gm ? gm->cataloguePath : GameManager::DefaultCataloguePath());
+    o.extraArgs = localServerArgs;
+    auto server = std::make_unique<LocalServer>();
+    if (!server->Start(o, &why)) {
+        problem_ = why;
+        world().log().Warning("server: " + problem_);
+        co_return;
+    }
+    local_ = std::move(server);
+    const double deadline = world().time().unscaledTime + localServerStartSec;
+    while (!local_->Poll()) {
+        if (local_->failed() || world().time().unscaledTime > deadline) {
+            problem_ = local_->failed() ? local_->problem() : "the game's own server gave no port in time";
+            world().log().Warning("server: " + problem_);
+            local_.reset();
+            co_return;
+        }
+        co_await NextFrame{};
+    }
+    world().log().Info("server: the game's own server listens on 127.0.0.1:" + std::to_string(local_->port()));
+}
+
+Routine ServerManager::RegisterPlayer() {
+    while (true) {
+        if (HasCredentialsFor(serverName_)) {
+            isPlayerLoged = true;
+            world().log().Info("server: logged in as player " + std::to_string(StoredPlayerId()));
+            SevePlayerData();
+            co_return;
+        }
+        GameManager* gm = GameManager::Instance();
+        const PreferenceStore* s = Store();
+        const std::string name = gm ? gm->PlayerData_.Name : (s ? s->GetString("NAME", "") : std::string());
+        const std::string country = gm ? gm->PlayerData_.Country : (s ? s->GetString("COUNTRY", "") : std::string());
+        HttpRequestPtr req = Register(name, country);
+        if (req) co_await req->Wait();
+        const ServerReply reply = ServerReply::From(req);
+        std::string why;
+        if (reply.transportFailed()) {
+            why = reply.error;
+        } else {
+            JsonDoc doc = ParseJson(reply.body);
+            std::string err;
+            const int id = doc.ok() ? JsonInt(doc.root, "PLAYER_ID", -1, &err) : -1;
+            const std::string token = doc.ok() && err.empty() ? JsonText(doc.root, "TOKEN", "", &err) : std::string();
+            if (!doc.ok() || !err.empty() || id <= 0 || !IsTokenText(token)) {
+                why = "the server did not hand out an id and token";
+            } else if (PreferenceStore* store = Store(); !store || !store->SetString(kTokenKey, token) ||
+                                                        !store->SetString(kTokenServerKey, serverName_)) {
+                why = "the profile store could not keep the token";
+            } else {
+                if (gm) gm->PlayerData_.RegisterToServer(id, name, country);
+                else store->SetInt("PLAYER_ID", id);
+                world().log().Info("server: registered as player " + std::to_string(id));
+                continue;  // logged in on the next pass
+            }
+        }
+        world().log().Warning("server: registration failed (" + why + "); trying again in " +
+                              std::to_string(static_cast<int>(registerRetrySec)) + " s");
+        co_await WaitRealSeconds{registerRetrySec};
+    }
+}
+
+// ---- lifecycle ----------------------------------------------------------------------
+
+void ServerManager::OnCreate() { duplicate_ = !SingletonSlot<ServerManager>::Claim(*this); }
+
+void ServerManager::Start() {
+    if (duplicate_) return;
+    StartRoutine(Connect());
+}
+
+void ServerManager::Update() {
+    if (duplicate_) return;
+    if (local_ && local_->port() > 0 && !local_->Poll()) {
+        problem_ = local_->problem();
+        world().log().Warning("server: the game's own server stopped: " + problem_);
+        local_.reset();
+    }
+    GameManager* gm = GameManager::Instance();
+    const int total = gm ? gm->PlayerData_.TotalCastFish : -1;
+    const std::string& scene = world().scenes().activeScene();
+    if (uploadProfile && isPlayerLoged) {
+        if (lastTotalFish_ >= 0 && total > lastTotalFish_) SevePlayerData();
+        if (scene != lastScene_ && scene == kMenuScene) SevePlayerData();
+    }
+    lastTotalFish_ = total;
+    lastScene_ = scene;
+}
+
+void ServerManager::OnHide() {
+    uploading_ = false;
+    uploadPending_ = false;
+    connecting_ = false;
+}
+
+void ServerManager::OnDestroy() {
+    if (!duplicate_) SingletonSlot<ServerManager>::Release(*this);
+    local_.reset();
+}
+
+}  // namespace rw

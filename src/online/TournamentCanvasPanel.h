@@ -1,0 +1,31 @@
+#pragma once
+// The live tournament panel of a fishery: time left, the scoring rule, the
+// player's position and the top list.
+
+#include <array>
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+namespace rw {
+
+class GameObject;
+class Text;
+
+class TournamentCanvasPanel : public Component {
+public:
+    Text* timerText = nullptr;            // "1:02:05"; red while the minutes field is 0
+    Text* targetText = nullptr;           // the rule's name
+    Text* yourPositionText = nullptr;     // "Your position 4 / 9"; hidden without a result
+    GameObject* TopListContainer = nullptr;  // parent of the rows
+    std::string TopPlayerListPrefab = "TournamentTopItem";  // row template (with a TournamentTopItem)
+    // Row colours: places 1, 2, 3 and the player's own fourth row.
+    std::array<Color, 4> bgTopPositions{Color{1.0f, 0.84f, 0.0f, 1.0f}, Color{0.75f, 0.75f, 0.78f, 1.0f},
+                                        Color{0.8f, 0.5f, 0.2f, 1.0f}, Color{0.3f, 0.55f, 0.9f, 1.0f}};
+
+    // Destroys every row under TopListContainer.
+    void TruncateTopList();
+};
+
+}  // namespace rw
