@@ -13,7 +13,7 @@ secs="${1:-15}"
 players="${PLAYERS:-100000}"
 joined="${JOINED:-20000}"
 dir="${BUILD_DIR:-build-load}"
-conns="${CONNECTIONS:-12}"
+conns="${CONNECTIONS:-8}"
 
 command -v wrk >/dev/null || { echo "wrk is needed (apt-get install wrk)"; exit 1; }
 command -v sqlite3 >/dev/null || { echo "sqlite3 is needed (apt-get install sqlite3)"; exit 1; }

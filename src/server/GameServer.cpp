@@ -166,6 +166,16 @@ bool GameServer::Open(std::string* error) {
     }
     if (!store_.Open(options_.dbPath, error)) return false;
     std::unique_lock lock(stateMutex_);
+    LoadLocked();
+    Log("store " + options_.dbPath + ": " + std::to_string(players_.size()) + " players, schema version " +
+        std::to_string(store_.SchemaVersion()));
+    return true;
+}
+
+void GameServer::LoadLocked() {
+    players_.clear();
+    for (auto& b : boards_) b.Clear();
+    tournaments_.clear();
     nextSeq_ = store_.MaxSeq() + 1;
     store_.ForEachPlayer([&](const StoredPlayer& p) {
         Player& pl = players_[p.id];
@@ -197,9 +207,45 @@ bool GameServer::Open(std::string* error) {
     }
     const std::int64_t breakMs = std::llround(options_.tournamentBreakMinutes * 60000.0);
     nextStartMs_ = tournaments_.empty() ? now : tournaments_.back()->info.endMs + breakMs;
-    Log("store " + options_.dbPath + ": " + std::to_string(players_.size()) + " players, schema version " +
-        std::to_string(store_.SchemaVersion()));
-    return true;
+    MarkAllDirty();
+}
+
+// Group commit: writes that arrive while one batch is being written wait
+// and go into the next one, so one commit serves many requests. Each write
+// is still applied alone (a refused one is undone alone); the replies leave
+// only after the batch's commit. Memory shows a batch's changes just before
+// its commit; should the commit fail, memory is rebuilt from the file and
+// every write of the batch is refused.
+std::string GameServer::InBatch(const std::function<std::string()>& run, const std::string& error) {
+    BatchJob job{&run, &error, {}, false};
+    std::unique_lock q(batchMutex_);
+    batchQueue_.push_back(&job);
+    while (!job.done) {
+        if (batchLeader_) {
+            batchDone_.wait(q);
+            continue;
+        }
+        batchLeader_ = true;
+        std::vector<BatchJob*> jobs;
+        jobs.swap(batchQueue_);
+        q.unlock();
+        {
+            std::lock_guard write(writeMutex_);
+            const bool batched = store_.BeginBatch();
+            for (BatchJob* j : jobs) j->reply = (*j->run)();
+            if (batched && !store_.CommitBatch()) {
+                Log("a batch of " + std::to_string(jobs.size()) + " writes could not be committed; reloading");
+                for (BatchJob* j : jobs) j->reply = *j->error;
+                std::unique_lock lock(stateMutex_);
+                LoadLocked();
+            }
+        }
+        q.lock();
+        batchLeader_ = false;
+        for (BatchJob* j : jobs) j->done = true;
+        batchDone_.notify_all();
+    }
+    return job.reply;
 }
 
 void GameServer::IndexPlayer(const StoredPlayer& p) {
@@ -211,10 +257,7 @@ void GameServer::IndexPlayer(const StoredPlayer& p) {
     if (p.records > 0) boards_[kRecords].Set(p.id, {p.records, 0, 0}, p.recordsSeq);
 }
 
-void GameServer::MarkDirty(Board board) {
-    std::lock_guard g(caches_[board].m);
-    caches_[board].dirty = true;
-}
+void GameServer::MarkDirty(Board board) { caches_[board].dirty.store(true); }
 
 void GameServer::MarkAllDirty() {
     for (int b = 0; b < kBoardCount; ++b) MarkDirty(Board(b));
@@ -438,10 +481,10 @@ std::string GameServer::Save(std::int64_t playerId, const FormBody& form) {
             if (!fish || !w || *w <= 0 || *w > catalogue_.fish[*fish].maxCentiKg) return err;
         }
     }
-    for (auto v : Split(field("LICENCE"), ';'))
+    const auto licences = Split(field("LICENCE"), ';');
+    for (auto v : licences)
         if (!ParseInteger(v, -kInt32, kInt32)) return err;
-    if (catalogue_.fisheries > 0 && Split(field("LICENCE"), ';').size() > std::size_t(std::max(catalogue_.fisheries, 12)))
-        return err;
+    if (licences.size() > std::size_t(std::max(catalogue_.fisheries, 12))) return err;
     for (int c = 0; c < 6; ++c) {
         for (auto group : Split(field("QUEST_COUNTRY_" + std::to_string(c)), ';'))
             for (auto flag : Split(group, '*'))
@@ -479,12 +522,14 @@ std::string GameServer::Save(std::int64_t playerId, const FormBody& form) {
         std::unique_lock lock(stateMutex_);
         players_[playerId].stored = next;
         IndexPlayer(next);
-    }
-    if (before.name != next.name) MarkAllDirty();
-    else {
-        MarkDirty(kWorld);
-        MarkDirty(kFishes);
-        MarkDirty(kWeight);
+        // Marked before readers can look again, so none sees an old list.
+        if (before.name != next.name) {
+            MarkAllDirty();
+        } else {
+            MarkDirty(kWorld);
+            MarkDirty(kFishes);
+            MarkDirty(kWeight);
+        }
     }
     return Word("1");
 }
@@ -497,68 +542,73 @@ std::string GameServer::CheckFishRecord(std::int64_t playerId, const FormBody& f
     auto centi = ParseCentiKg(*form.Find("FISH_WEIGHT"));
     if (!fish || !centi || *centi <= 0 || *centi > catalogue_.fish[*fish].maxCentiKg) return err;
 
-    std::lock_guard write(writeMutex_);
-    const std::int64_t now = clock_();
-    const std::int64_t week = WeekOf(now);
-    ServerStore::CatchWrite c;
-    c.playerId = playerId;
-    c.fishId = *fish;
-    c.centiKg = *centi;
-    c.seq = nextSeq_;
-    c.week = week;
-    const auto own = store_.OwnBest(playerId, *fish);
-    const auto& record = species_[*fish];
-    const bool weekFresh = week != weeklyWeek_;
-    const auto& weekRec = weekly_[*fish];
-    c.ownBest = !own || *centi > *own;
-    c.speciesRecord = !record || *centi > record->centiKg;
-    c.weeklyRecord = weekFresh || !weekRec || *centi > weekRec->centiKg;
-    std::int64_t records = 0;
-    {
-        std::shared_lock lock(stateMutex_);
-        records = players_.at(playerId).stored.records;
-    }
-    c.newRecordCount = records + 1;
-    if ((c.ownBest || c.speciesRecord || c.weeklyRecord) && !store_.WriteCatch(c)) return err;
-    ++nextSeq_;
+    return InBatch([&]() -> std::string {
+        const std::int64_t now = clock_();
+        const std::int64_t week = WeekOf(now);
+        ServerStore::CatchWrite c;
+        c.playerId = playerId;
+        c.fishId = *fish;
+        c.centiKg = *centi;
+        c.seq = nextSeq_;
+        c.week = week;
+        const auto own = store_.OwnBest(playerId, *fish);
+        const auto& record = species_[*fish];
+        const bool weekFresh = week != weeklyWeek_;
+        const auto& weekRec = weekly_[*fish];
+        c.ownBest = !own || *centi > *own;
+        c.speciesRecord = !record || *centi > record->centiKg;
+        c.weeklyRecord = weekFresh || !weekRec || *centi > weekRec->centiKg;
+        std::int64_t records = 0;
+        {
+            std::shared_lock lock(stateMutex_);
+            records = players_.at(playerId).stored.records;
+        }
+        c.newRecordCount = records + 1;
+        if ((c.ownBest || c.speciesRecord || c.weeklyRecord) && !store_.WriteCatch(c)) return err;
+        ++nextSeq_;
 
-    std::string reply = "NO_RECORD";
-    if (!record) reply = "SET_RECORD";           // first of its species: nothing to beat
-    else if (c.speciesRecord) reply = "REACH_RECORD";
-    else if (own && c.ownBest) reply = "REACH_OWN_RECORD";
-    {
-        std::unique_lock lock(stateMutex_);
-        if (c.speciesRecord) {
-            species_[*fish] = StoredRecord{*fish, playerId, *centi, c.seq};
-            Player& p = players_[playerId];
-            p.stored.records = c.newRecordCount;
-            p.stored.recordsSeq = c.seq;
-            IndexPlayer(p.stored);
+        std::string reply = "NO_RECORD";
+        if (!record) reply = "SET_RECORD";           // first of its species: nothing to beat
+        else if (c.speciesRecord) reply = "REACH_RECORD";
+        else if (own && c.ownBest) reply = "REACH_OWN_RECORD";
+        {
+            std::unique_lock lock(stateMutex_);
+            if (c.speciesRecord) {
+                species_[*fish] = StoredRecord{*fish, playerId, *centi, c.seq};
+                Player& p = players_[playerId];
+                p.stored.records = c.newRecordCount;
+                p.stored.recordsSeq = c.seq;
+                IndexPlayer(p.stored);
+            }
+            if (weekFresh) {
+                weeklyWeek_ = week;
+                weekly_.assign(catalogue_.fish.size(), std::nullopt);
+            }
+            if (c.weeklyRecord) weekly_[*fish] = StoredRecord{*fish, playerId, *centi, c.seq};
+            if (c.speciesRecord) MarkDirty(kRecords);
+            if (c.weeklyRecord) MarkDirty(kWeekly);
         }
-        if (weekFresh) {
-            weeklyWeek_ = week;
-            weekly_.assign(catalogue_.fish.size(), std::nullopt);
-        }
-        if (c.weeklyRecord) weekly_[*fish] = StoredRecord{*fish, playerId, *centi, c.seq};
-    }
-    if (c.speciesRecord) MarkDirty(kRecords);
-    if (c.weeklyRecord) MarkDirty(kWeekly);
-    return Word(reply);
+        return Word(reply);
+    }, err);
 }
 
 // ----------------------------------------------------------------- rankings
 
 std::string GameServer::Ranking(Board board) {
-    const std::int64_t week = WeekOf(clock_());
+    const std::int64_t week = board == kWeekly ? WeekOf(clock_()) : -1;
     std::shared_lock lock(stateMutex_);
     BoardCache& cache = caches_[board];
-    std::lock_guard g(cache.m);
-    if (cache.dirty || !cache.text || (board == kWeekly && cache.week != week)) {
-        cache.text = BuildBoard(board, week);
-        cache.week = week;
-        cache.dirty = false;
+    if (!cache.dirty.load() && cache.week.load() == week) {
+        if (auto text = cache.text.load()) return *text;
     }
-    return *cache.text;
+    std::lock_guard g(cache.m);
+    // Clear the mark before reading the board: a change made meanwhile
+    // (under the exclusive lock, so not during this read) marks it again.
+    if (cache.dirty.exchange(false) || cache.week.load() != week || !cache.text.load()) {
+        cache.text.store(BuildBoard(board, week == -1 ? WeekOf(clock_()) : week));
+        cache.week.store(week);
+    }
+    return *cache.text.load();
 }
 
 // Lists are entries each followed by ";", fields joined by "*". An empty
@@ -717,29 +767,30 @@ std::string GameServer::AddTournamentFish(std::int64_t playerId, const FormBody&
     auto centi = ParseCentiKg(*form.Find("FISH_WEIGHT"));
     if (!id || !fish || !centi || *centi <= 0 || *centi > catalogue_.fish[*fish].maxCentiKg) return err;
     Tick();
-    std::lock_guard write(writeMutex_);
-    const std::int64_t now = clock_();
-    Tournament* t = Running(now);
-    if (!t || t->info.id != *id) return err;
-    auto it = t->participants.find(playerId);
-    if (it == t->participants.end()) return err;
-    StoredParticipant after = it->second;
-    const std::int64_t before = ValueOf(t->info.rule, after);
-    after.fishCount += 1;
-    after.totalCentiKg += *centi;
-    if (*centi > after.bestCentiKg) {
-        after.bestCentiKg = *centi;
-        after.bestFish = *fish;
-    }
-    const std::int64_t value = ValueOf(t->info.rule, after);
-    if (value != before) after.seq = nextSeq_;
-    if (!store_.AddTournamentFish(t->info.id, after, *fish, *centi, now)) return err;
-    ++nextSeq_;
-    std::unique_lock lock(stateMutex_);
-    it->second = after;
-    t->fishCount += 1;
-    if (value > 0) t->standings.Set(playerId, {value, 0, 0}, after.seq);
-    return Word("1");
+    return InBatch([&]() -> std::string {
+        const std::int64_t now = clock_();
+        Tournament* t = Running(now);
+        if (!t || t->info.id != *id) return err;
+        auto it = t->participants.find(playerId);
+        if (it == t->participants.end()) return err;
+        StoredParticipant after = it->second;
+        const std::int64_t before = ValueOf(t->info.rule, after);
+        after.fishCount += 1;
+        after.totalCentiKg += *centi;
+        if (*centi > after.bestCentiKg) {
+            after.bestCentiKg = *centi;
+            after.bestFish = *fish;
+        }
+        const std::int64_t value = ValueOf(t->info.rule, after);
+        if (value != before) after.seq = nextSeq_;
+        if (!store_.AddTournamentFish(t->info.id, after, *fish, *centi, now)) return err;
+        ++nextSeq_;
+        std::unique_lock lock(stateMutex_);
+        it->second = after;
+        t->fishCount += 1;
+        if (value > 0) t->standings.Set(playerId, {value, 0, 0}, after.seq);
+        return Word("1");
+    }, err);
 }
 
 std::string GameServer::CurrentTournament(std::int64_t playerId) {

@@ -9,6 +9,7 @@
 // applied in memory, so a reply "1" always means the change is committed.
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -89,11 +90,13 @@ private:
         std::int64_t Pool() const { return info.basePrize + feeSum; }
     };
     enum Board { kWorld, kFishes, kWeight, kRecords, kWeekly, kBoardCount };
+    // The reply text of a board, rebuilt on the first read after a change.
+    // Reads of a clean board take no lock of their own.
     struct BoardCache {
-        std::mutex m;
-        bool dirty = true;
-        std::int64_t week = -1;
-        std::shared_ptr<const std::string> text;
+        std::mutex m;  // one rebuild at a time
+        std::atomic<bool> dirty{true};
+        std::atomic<std::int64_t> week{-1};
+        std::atomic<std::shared_ptr<const std::string>> text;
     };
     struct Bucket {
         double tokens = 0;
@@ -108,6 +111,15 @@ private:
     std::string CurrentTournament(std::int64_t playerId);
     std::string TournamentStarted(std::int64_t playerId, const FormBody& form);
     std::string Ranking(Board board);
+
+    struct BatchJob {
+        const std::function<std::string()>* run;
+        const std::string* error;
+        std::string reply;
+        bool done = false;
+    };
+    std::string InBatch(const std::function<std::string()>& run, const std::string& error);
+    void LoadLocked();  // under both locks: memory from the store
 
     bool Authenticate(std::int64_t playerId, std::string_view token);
     bool TakeRate(std::int64_t playerId);
@@ -147,6 +159,10 @@ private:
     std::array<BoardCache, kBoardCount> caches_;
     static constexpr int kRateStripes = 64;
     std::array<std::mutex, kRateStripes> rateStripes_;
+    std::mutex batchMutex_;
+    std::condition_variable batchDone_;
+    std::vector<BatchJob*> batchQueue_;
+    bool batchLeader_ = false;
     std::mutex registerMutex_;
     std::unordered_map<std::string, Bucket> registerBuckets_;
 };

@@ -153,6 +153,9 @@ enum Which {
     kBegin,
     kCommit,
     kRollback,
+    kSavepoint,
+    kRelease,
+    kRollbackTo,
     kCount
 };
 
@@ -197,6 +200,9 @@ const char* const kSql[kCount] = {
     "BEGIN IMMEDIATE",
     "COMMIT",
     "ROLLBACK",
+    "SAVEPOINT w",
+    "RELEASE w",
+    "ROLLBACK TO w",
 };
 
 }  // namespace
@@ -301,15 +307,34 @@ bool ServerStore::Open(const std::string& path, std::string* error) {
 
 ServerStore::Stmt& ServerStore::S(int which) { return *stmts_[which]; }
 
-bool ServerStore::Begin() { return S(kBegin).Done(); }
+// Writes nest: inside a batch each write is a savepoint, so a refused one
+// is undone alone and the batch commits the rest together.
+bool ServerStore::Begin() {
+    if (depth_ == 0 ? S(kBegin).Done() : S(kSavepoint).Done()) {
+        ++depth_;
+        return true;
+    }
+    return false;
+}
 bool ServerStore::Commit() {
+    if (depth_ == 0) return false;
+    if (--depth_ > 0) return S(kRelease).Done();
     if (S(kCommit).Done()) return true;
-    Rollback();
+    if (!sqlite3_get_autocommit(db_)) S(kRollback).Done();
     return false;
 }
 void ServerStore::Rollback() {
-    if (!sqlite3_get_autocommit(db_)) S(kRollback).Done();
+    if (depth_ == 0) return;
+    if (--depth_ > 0) {
+        S(kRollbackTo).Done();
+        S(kRelease).Done();
+    } else if (!sqlite3_get_autocommit(db_)) {
+        S(kRollback).Done();
+    }
 }
+bool ServerStore::BeginBatch() { return Begin(); }
+bool ServerStore::CommitBatch() { return Commit(); }
+void ServerStore::RollbackBatch() { Rollback(); }
 
 void ServerStore::ForEachPlayer(const std::function<void(const StoredPlayer&)>& fn) {
     auto& s = S(kSelectPlayers);

@@ -104,6 +104,12 @@ public:
 
     std::int64_t CountTournamentFish(std::int64_t tournamentId);
 
+    // Groups the writes between these into one commit (each write stays
+    // atomic on its own). CommitBatch is false when nothing was committed.
+    bool BeginBatch();
+    bool CommitBatch();
+    void RollbackBatch();
+
     // Copies the write-ahead log into the main file from a connection of its
     // own, so writers never wait for it (the writing connection has its
     // automatic checkpoints off). Safe to call from another thread while
@@ -122,6 +128,7 @@ private:
 
     sqlite3* db_ = nullptr;
     sqlite3* checkpointDb_ = nullptr;
+    int depth_ = 0;  // open transactions and savepoints
     std::vector<std::unique_ptr<Stmt>> stmts_;
 };
 
