@@ -1,11 +1,14 @@
-// The desktop game. Until the fisheries are registered here, it opens the
-// test lake.
+// The desktop game: the game's scenes (start, menu, fisheries) plus the
+// test lake the renderer is checked against.
+#include "flow/GameScenes.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/TestLake.h"
+#include "platform/World.h"
 
 int main(int argc, char** argv) {
     rw::desktop::DesktopHost host;
     rw::desktop::RegisterTestLake(host);
-    host.SetDefaultScene(rw::desktop::kTestLakeScene);
+    host.AddSetup([](rw::desktop::DesktopRun& run) { rw::GameScenes::Register(run.world); });
+    host.SetDefaultScene(rw::GameScenes::kStartScene);
     return host.Main(argc, argv);
 }

@@ -12,10 +12,13 @@
 
 #include "platform/AudioSystem.h"
 #include "platform/DataDir.h"
+#include "platform/Device.h"
+#include "platform/HttpClient.h"
 #include "platform/Input.h"
 #include "platform/PhysicsWorld.h"
 #include "platform/Picture.h"
 #include "platform/PreferenceStore.h"
+#include "platform/PublisherServices.h"
 #include "platform/RenderSettings.h"
 #include "platform/SqlitePreferenceStore.h"
 #include "platform/UISystem.h"
@@ -202,12 +205,8 @@ int DesktopHost::Run(const std::vector<std::string>& args) {
     const bool shot = !o.screenshotPath.empty();
     if (shot && o.frames < 0) o.frames = 60;
     if (o.scene.empty()) o.scene = defaultScene_;
-    if (!scenes_.count(o.scene)) {
-        std::cerr << "reedwater: unknown scene \"" << o.scene << "\"; scenes:";
-        for (auto& [n, b] : scenes_) std::cerr << " " << n;
-        std::cerr << "\n";
-        return 2;
-    }
+    // The game's server client reads its address from the environment.
+    if (!o.server.empty()) setenv("REEDWATER_SERVER", o.server.c_str(), 1);
 
     DesktopWindow window;
     WindowOptions wo;
@@ -232,6 +231,9 @@ int DesktopHost::Run(const std::vector<std::string>& args) {
     AudioSystem audio;
     RenderSettings render;
     PhysicsWorld physics;
+    HttpClient http;
+    Device device;
+    PublisherServices publisher(&device);
     std::unique_ptr<PreferenceStore> prefs;
     if (shot && o.prefsDir.empty()) {
         prefs = MakeMemoryPreferenceStore();
@@ -244,6 +246,9 @@ int DesktopHost::Run(const std::vector<std::string>& args) {
 
     Services services;
     services.input = &input;
+    services.http = &http;
+    services.device = &device;
+    services.publisher = &publisher;
     services.physics = &physics;
     services.audio = &audio;
     services.prefs = prefs.get();
@@ -251,13 +256,23 @@ int DesktopHost::Run(const std::vector<std::string>& args) {
     services.ui = &ui;
     uint64_t seed = o.seed ? o.seed : static_cast<uint64_t>(Clock::now().time_since_epoch().count());
     World world(services, shot && !o.seed ? 1 : seed);
+    // Transfers and interface events at frame begin, physics in the fixed
+    // steps, sound once positions are final.
+    world.AddSystem(http);
     world.AddSystem(ui);
     world.AddSystem(physics);
+    world.AddSystem(publisher);
     world.AddSystem(audio);
 
     DesktopRun run{world, input, ui, audio, render, physics, *prefs, renderer, o, 0};
     for (auto& [name, b] : scenes_) world.scenes().Register(name, b);
     for (auto& s : setups_) s(run);
+    if (!world.scenes().Has(o.scene)) {
+        std::cerr << "reedwater: unknown scene \"" << o.scene << "\"; scenes:";
+        for (auto& n : world.scenes().Names()) std::cerr << " " << n;
+        std::cerr << "\n";
+        return 2;
+    }
     world.scenes().LoadNow(o.scene);
 
     int loads = world.scenes().loadCount();
