@@ -1,0 +1,84 @@
+#pragma once
+// The ranking screen (scene "Leaderboard"): five server-kept rankings, one
+// at a time, cycled with next and previous. Each ranking is asked for at
+// most once per visit, when first shown; a transfer that failed (or came
+// back empty) leaves it unmarked so showing it again retries, while an
+// "ERROR" or unreadable list counts as shown. The player's own rows are
+// tinted; row pictures are downloaded per row, never cached.
+
+#include <array>
+#include <string>
+
+#include "online/RankingType.h"
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/Routine.h"
+
+namespace rw {
+
+class GameObject;
+class Image;
+class Text;
+
+class LeaderboardManager : public Component {
+public:
+    static constexpr int kAvatarSide = 40;  // px square taken from a picture's lower-left corner
+
+    // ---- fields --------------------------------------------------------------
+    RankingType rankingType = RankingType::WorldRanking;
+    GameObject* LoadingPanel = nullptr;             // shown when leaving
+    std::string itemRankingItemPrefab = "RankingItem";        // row template, form A rankings
+    std::string itemFishRecordItemPrefab = "FishRecordItem";  // row template, weekly records
+    GameObject* worldRankingPanel = nullptr;
+    GameObject* FishesRankingPanel = nullptr;
+    GameObject* FishesWeightRankingPanel = nullptr;
+    GameObject* FishWeeklyRecordsPanel = nullptr;
+    GameObject* FishTotalRecordsPanel = nullptr;
+    GameObject* worldRankingPanelContainer = nullptr;
+    GameObject* FishesRankingPanelContainer = nullptr;
+    GameObject* FishesWeightRankingPanelContainer = nullptr;
+    GameObject* FishWeeklyRecordsPanelContainer = nullptr;
+    GameObject* FishTotalRecordsPanelContainer = nullptr;
+    bool isWorldRankingLoaded = false;
+    bool isFishesRankingLoaded = false;
+    bool isFishesWeightRankingLoaded = false;
+    bool isFishWeeklyRecordsLoaded = false;
+    bool isFishTotalRecordsLoaded = false;
+    Text* RankingNameText = nullptr;        // title of the ranking shown
+    GameObject* ErrorConectingText = nullptr;  // connection notice; once shown it stays for the visit
+    Color isPlayerColor{1.0f, 0.92f, 0.55f, 1.0f};  // tint of the player's own rows
+    Image* downloadingImage = nullptr;      // spinner
+    // Replaced at start by the server client's endpoint.
+    std::string url = "http://rankings.reedwater.invalid/Reedwater/connector43.php";
+    int currentRankingID = 0;
+    int numberOfRankings = 4;               // highest ranking index
+
+    // ---- operations ----------------------------------------------------------
+    void NextRanking();
+    void PrweRanking();
+    void BackToMainScene();
+    void LoadRanking();
+    void TruncateList(GameObject* TopListContainer);
+    // Downloads a row's picture (nothing for an empty URL).
+    void SetAvatar(GameObject& row, const std::string& avatar_url);
+
+    // ---- lifecycle -----------------------------------------------------------
+    void Start() override;
+    void Update() override;  // turns the spinner
+
+    // Requests sent this visit, per ranking (tests and the developer log).
+    int requestsSent(RankingType t) const { return requests_[static_cast<size_t>(t)]; }
+
+private:
+    GameObject* PanelOf(RankingType t) const;
+    GameObject* ContainerOf(RankingType t) const;
+    bool& LoadedFlag(RankingType t);
+    Routine RequestRanking(RankingType t);
+    Routine DownloadAvatar(GameObject* row, std::string url);
+    void FillRows(RankingType t, const std::string& body);
+
+    std::array<int, 5> requests_{};
+    std::array<bool, 5> inFlight_{};
+};
+
+}  // namespace rw

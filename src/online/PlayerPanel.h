@@ -1,0 +1,29 @@
+#pragma once
+// The small panel of the ranking screen with the player's own name, level,
+// awards and picture. The profile refreshes it after a social sign-in.
+
+#include "core/PlayerPanelView.h"
+#include "platform/Component.h"
+
+namespace rw {
+
+class Image;
+class Text;
+
+class PlayerPanel : public Component, public PlayerPanelView {
+public:
+    Text* playerName_text = nullptr;
+    Text* playerLevel_text = nullptr;
+    Text* playerAwards_text = nullptr;
+    Image* playerAvatar_image = nullptr;
+
+    // Shows the profile's Name, Level, Awards and, once downloaded, its picture.
+    void RefreshPlayer() override;
+    // Name changing and picture loading are not part of this panel.
+    void OpenChangeName() {}
+    void GetAvatar() {}
+
+    void Start() override { RefreshPlayer(); }
+};
+
+}  // namespace rw
