@@ -8,7 +8,10 @@
 #include "fishing/Joystick.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
+#include "platform/Collider.h"
 #include "platform/Input.h"
+#include "platform/PhysicsWorld.h"
+#include "waters/FishZone.h"
 #include "platform/PreferenceStore.h"
 #include "platform/RectTransform.h"
 #include "platform/Slider.h"
@@ -40,6 +43,7 @@ constexpr float kDragPlaying = 0.7f;         // below 0.9 a fish takes line inst
 constexpr float kDragLocked = 1.0f;          // the line-break and snag pulls
 constexpr float kFightCrank = 9.0f;          // deg a frame while a fish fights
 constexpr float kHardCrank = 20.0f;
+constexpr float kBreakingCrank = 60.0f;      // faster than a hooked fish comes in: the line tightens
 constexpr float kRetrieveCrank = 4.0f;       // the lure's steady retrieve
 constexpr float kBiteWait = 90.0f;           // s on the water before reeling in to cast again
 constexpr float kStepTimeout = 20.0f;        // s for any step that should be quick
@@ -199,19 +203,53 @@ Vec3 Bot::AimPoint() const {
     if (spec_.kind == ScenarioKind::Snag) {
         // Just short of the sunken tree: the ray meets the water, the float the wood.
         if (GameObject* snag = world_.Find("Snag")) {
-            Vec3 s = snag->transform().position();
+            const BoxCollider* box = snag->GetComponent<BoxCollider>();
+            Vec3 s = snag->transform().TransformPoint(box ? box->center : Vec3{});
             Vec3 toAngler = a.position() - s;
             toAngler.y = 0;
             const Vec3 p = s + toAngler.Normalized() * 0.4f;
             return {p.x, level, p.z};
         }
     }
+    // Open water: straight ahead when it is there, else turning to either
+    // side; the lure goes to a fish zone in reach first.
+    const float d = round_ == 1 || spec_.kind == ScenarioKind::LineBreak ? kLureCastDistance : kCastDistance;
+    std::vector<Vec3> candidates;
+    if (round_ == 1)
+        for (FishZone* z : world_.FindObjectsOfType<FishZone>()) {
+            Vec3 c = z->transform().position();
+            const Vec3 flat{c.x - a.position().x, 0, c.z - a.position().z};
+            if (flat.Magnitude() > 4.0f) candidates.push_back(a.position() + flat.Normalized() * std::min(d, flat.Magnitude()));
+        }
     Vec3 f = a.forward();
     f.y = 0;
     f = f.Normalized();
-    const float d = round_ == 1 ? kLureCastDistance : kCastDistance;
+    for (float turn : {0.0f, 20.0f, -20.0f, 40.0f, -40.0f, 60.0f, -60.0f, 90.0f, -90.0f, 135.0f, -135.0f, 180.0f})
+        candidates.push_back(a.position() + (Quat::AngleAxis(turn, Vec3::Up()) * f) * d);
+    for (Vec3 p : candidates) {
+        p.y = level;
+        if (OpenWater(p)) return p;
+    }
     const Vec3 p = a.position() + f * d;
     return {p.x, level, p.z};
+}
+
+bool Bot::OpenWater(Vec3 p) const {
+    PhysicsWorld* physics = world_.services().physics;
+    Camera* cam = Camera::main(world_);
+    if (!physics || !cam) return true;
+    const Vec3 eye = cam->transform().position();
+    // The cast's own ray, and two more beyond it so a fish has room to run.
+    for (float extra : {0.0f, 3.0f, -4.0f}) {
+        Vec3 q = p + (p - eye).Normalized() * extra;
+        q.y = p.y;
+        const Vec3 dir = (q - eye).Normalized();
+        const float dist = Vec3::Distance(q, eye);
+        if (dist > fishing_->throwMaxRange) return false;
+        RaycastHit hit;
+        if (!physics->Raycast(eye, dir, dist + 0.5f, hit) || !hit.gameObject || !hit.gameObject->CompareTag("Water")) return false;
+    }
+    return true;
 }
 
 void Bot::AimAt(Vec3 point) {
@@ -374,7 +412,7 @@ void Bot::Step() {
                 SetPhase(Phase::Landed, "fish out of the water");
                 break;
             }
-            Crank(spec_.kind == ScenarioKind::LineBreak ? kHardCrank : kFightCrank);
+            Crank(spec_.kind == ScenarioKind::LineBreak ? kBreakingCrank : kFightCrank);
             break;
 
         case Phase::Landed: {
@@ -403,9 +441,18 @@ void Bot::Step() {
             if (!FishingScript::isZaczep) {
                 StopCranking();
                 ++snagsResolved;
-                Log("snag resolved");
+                Log(std::string("snag resolved") + (fishing_->isFishingMode ? "" : ", tackle back"));
                 if (spec_.kind == ScenarioKind::Snag) return Finish();
+                if (dragLocked_) SetDrag(kDragPlaying);
+                dragLocked_ = false;
                 SetPhase(Phase::Aim);
+                break;
+            }
+            if (!dragLocked_ && spec_.kind != ScenarioKind::Snag) {
+                // Only a locked drag pulls hard enough to free the line.
+                StopCranking();
+                SetDrag(kDragLocked);
+                dragLocked_ = true;
                 break;
             }
             Crank(kHardCrank);

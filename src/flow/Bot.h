@@ -91,6 +91,7 @@ private:
     void GiveAndFit();
     void AimAt(Vec3 point);
     Vec3 AimPoint() const;
+    bool OpenWater(Vec3 p) const;
     Vec2 ScreenOf(Vec3 world) const;
     Vec2 ScreenOf(GameObject* ui) const;
     GameObject* FindUi(const char* name) const;
@@ -118,6 +119,7 @@ private:
     int lastFishState_ = -1;
     int castTries_ = 0;
     bool wasSnagged_ = false;
+    bool dragLocked_ = false;
 };
 
 }  // namespace rw

@@ -195,7 +195,8 @@ void BuildScenery(World& w, const FisheryDesc& d, const TerrainData& t) {
         // A sunken tree: the line catches on it like on the far bank.
         GameObject& snag = Model(w, "Snag", MeshBuilder::Cylinder(s.size.z * 0.15f, s.size.x, 8, {0.32f, 0.24f, 0.16f, 1}), plain);
         snag.tag = "Terain";
-        snag.transform().localPosition = {s.position.x, d.waterLevel - s.size.y * 0.4f, s.position.y};
+        // The trunk breaks the surface, where the line meets it.
+        snag.transform().localPosition = {s.position.x, d.waterLevel + 0.05f, s.position.y};
         snag.transform().SetLocalEulerAngles({0, s.heading, 90});
         auto& c = snag.AddComponent<BoxCollider>();
         c.size = {s.size.z * 0.3f, s.size.x, s.size.z * 0.3f};
@@ -312,7 +313,10 @@ FisheryScene BuildFishery(World& w, const FisheryDesc& d, const SoundBank* sound
     floatPoint.AddComponent<BoxCollider>().size = {0.05f, 0.05f, 0.05f};
     auto& snagTrigger = floatPoint.AddComponent<BoxCollider>();
     snagTrigger.isTrigger = true;
-    snagTrigger.size = {0.3f, 0.5f, 0.3f};
+    // Held above the surface, so touching the water itself never counts as
+    // meeting the shore (and never clears a snag just met).
+    snagTrigger.size = {0.3f, 0.24f, 0.3f};
+    snagTrigger.center = {0, 0.22f, 0};
     floatPoint.AddComponent<FloatPointCollision>();
     out.floatPoint = &floatPoint;
 

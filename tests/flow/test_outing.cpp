@@ -1,0 +1,173 @@
+// The bot's outings played in-process through the headless host, against a
+// real SQLite profile in a temporary folder.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "flow/Scenario.h"
+#include "platform/HeadlessHost.h"
+#include "platform/SqlitePreferenceStore.h"
+
+namespace rw {
+namespace {
+
+class TempDir {
+public:
+    TempDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "rw-outing-XXXXXX").string();
+        path_ = mkdtemp(tmpl.data()) ? tmpl : std::string{};
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+struct RunResult {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+RunResult RunHeadless(std::vector<std::string> args) {
+    HeadlessHost host;
+    RegisterDemoScene(host);
+    RegisterHeadlessGame(host);
+    std::ostringstream out, err;
+    RunResult r;
+    r.code = host.Run(args, out, err);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+}
+
+// "bot stock Bait 2: 20 -> 19" lines as {"Bait 2": {20, 19}}.
+std::map<std::string, std::pair<int, int>> Stocks(const std::string& out) {
+    std::map<std::string, std::pair<int, int>> m;
+    std::regex re(R"(bot stock (\w+ \d+): (-?\d+) -> (-?\d+))");
+    for (std::sregex_iterator it(out.begin(), out.end(), re), end; it != end; ++it)
+        m[(*it)[1]] = {std::stoi((*it)[2]), std::stoi((*it)[3])};
+    return m;
+}
+
+int Counter(const std::string& out, const std::string& name) {
+    std::smatch m;
+    if (!std::regex_search(out, m, std::regex(name + "=(\\d+)"))) return -1;
+    return std::stoi(m[1]);
+}
+
+std::string FishStates(const std::string& out) {
+    std::smatch m;
+    return std::regex_search(out, m, std::regex("bot fish states:([^\n]*)")) ? std::string(m[1]) : std::string{};
+}
+
+uint64_t Fnv(const std::string& s) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+TEST(Outing, BotKeepsFishOnFloatAndLureAndTheProfileShowsThem) {
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    RunResult r = RunHeadless({"--bot", "outing", "--scene", "Fishery_Lake_0", "--seed", "3", "--prefs-dir", dir.path()});
+    ASSERT_EQ(r.code, 0) << r.err << r.out.substr(r.out.size() > 4000 ? r.out.size() - 4000 : 0);
+    EXPECT_NE(r.out.find("result=done"), std::string::npos);
+    EXPECT_EQ(Counter(r.out, "kept"), 2);
+
+    // Each catch goes OnWater, then out on the line or into the net, then
+    // to the hook view or the hands, in that order.
+    const std::string states = FishStates(r.out);
+    std::regex catchOrder(R"(OnWater (OnHook OnHookView|OnPodbierak OnHands))");
+    EXPECT_EQ(std::distance(std::sregex_iterator(states.begin(), states.end(), catchOrder), std::sregex_iterator()), 2) << states;
+
+    // Stocks fell as the rules say: a bait per fish hooked on the float, a
+    // line unit per cast, nothing of hook, float or lure without a loss.
+    const auto stocks = Stocks(r.out);
+    const int casts = Counter(r.out, "casts");
+    ASSERT_EQ(stocks.count("Bait 2"), 1u);
+    EXPECT_EQ(stocks.at("Bait 2").first - stocks.at("Bait 2").second, 1);
+    EXPECT_EQ(stocks.at("Line 1").first - stocks.at("Line 1").second, casts);
+    EXPECT_EQ(stocks.at("Hook 1").second, stocks.at("Hook 1").first);
+    EXPECT_EQ(stocks.at("Float 1").second, stocks.at("Float 1").first);
+    EXPECT_EQ(stocks.at("Bait 23").second, 1);
+
+    // The stored profile, read back from the file.
+    SqlitePreferenceStore store(dir.path() + "/" + SqlitePreferenceStore::kFileName);
+    ASSERT_TRUE(store.persistent());
+    const std::string net = store.GetString("NET_FISHES", "");
+    EXPECT_EQ(std::count(net.begin(), net.end(), '*'), 1) << net;  // two "id;weight" entries
+    EXPECT_EQ(store.GetInt("TOTAL_FISH", 0), 2);
+    float sum = 0.0f;
+    std::regex entry(R"((\d+);([0-9.]+))");
+    for (std::sregex_iterator it(net.begin(), net.end(), entry), end; it != end; ++it) sum += std::stof((*it)[2]);
+    EXPECT_NEAR(store.GetFloat("TOTAL_FISH_WEIGHT", 0.0f), sum, 0.011f);
+    EXPECT_GT(sum, 0.0f);
+}
+
+TEST(Outing, ScenariosEndAsScripted) {
+    struct Case {
+        const char* name;
+        const char* counter;
+        int count;
+    };
+    for (const Case& c : {Case{"line-break", "broken", 1}, Case{"cut-line", "cut", 1}}) {
+        SCOPED_TRACE(c.name);
+        RunResult r = RunHeadless({"--scenario", c.name, "--seed", "4", "--quiet"});
+        ASSERT_EQ(r.code, 0) << r.err << r.out;
+        EXPECT_EQ(Counter(r.out, c.counter), c.count);
+        EXPECT_EQ(Counter(r.out, "kept"), 0);
+        const auto s = Stocks(r.out);
+        // Both losses cost a bait, two units of line and, on float tackle, a hook.
+        const int hooked = std::string(c.name) == "line-break" ? 1 : 0;
+        EXPECT_EQ(s.at("Bait 2").first - s.at("Bait 2").second, 1 + hooked);
+        EXPECT_EQ(s.at("Line 1").first - s.at("Line 1").second, 2 + Counter(r.out, "casts"));
+        EXPECT_EQ(s.at("Hook 1").first - s.at("Hook 1").second, 1);
+        if (std::string(c.name) == "cut-line") EXPECT_EQ(s.at("Float 1").second, 0);
+    }
+}
+
+TEST(Outing, SnagIsResolvedOneWayOrTheOther) {
+    RunResult r = RunHeadless({"--scenario", "snag", "--seed", "2", "--quiet"});
+    ASSERT_EQ(r.code, 0) << r.err << r.out;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.out, m, std::regex(R"(snags=(\d+)/(\d+))")));
+    EXPECT_GE(std::stoi(m[1]), 1);
+    EXPECT_EQ(std::stoi(m[2]), 1);
+    // Freed for nothing, or a bait, two line and a hook (and maybe the float) lost.
+    const auto s = Stocks(r.out);
+    const int lostLine = s.at("Line 1").first - s.at("Line 1").second - Counter(r.out, "casts");
+    EXPECT_TRUE(lostLine == 0 || lostLine == 2) << lostLine;
+    EXPECT_EQ(s.at("Hook 1").first - s.at("Hook 1").second, lostLine == 2 ? 1 : 0);
+}
+
+TEST(Outing, UnknownScenarioIsRefused) {
+    RunResult r = RunHeadless({"--bot", "fly-fishing"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("unknown scenario"), std::string::npos);
+}
+
+// Same seed and script, same bytes; the hash below was recorded from this
+// run and changes only when the game's behaviour does.
+TEST(Outing, ScriptedOutingIsDeterministic) {
+    const std::vector<std::string> args{"--scenario", "cut-line", "--seed", "7"};
+    RunResult a = RunHeadless(args);
+    RunResult b = RunHeadless(args);
+    ASSERT_EQ(a.code, 0) << a.err;
+    EXPECT_EQ(a.out, b.out);
+    constexpr uint64_t kGolden = 5736982249192428636ull;
+    EXPECT_EQ(Fnv(a.out), kGolden) << "output hash changed: " << Fnv(a.out);
+}
+
+}  // namespace
+}  // namespace rw
