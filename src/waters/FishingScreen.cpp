@@ -143,7 +143,7 @@ FishingScreen BuildFishingScreen(World& w) {
     s.lureFrame = &Pic(lf, {1, 0, 0, 0.9f}, "ring");
     s.lureFrame->raycastTarget = false;
     s.lureFrame->SetEnabled(false);
-    s.pauseButton = &TextButton(w, "PauseButton", root, {1, 1}, {-40, -280}, {60, 60}, "<b>II</b>", kPanel);
+    s.pauseButton = &TextButton(w, "PauseButton", root, {1, 1}, {-300, -40}, {60, 60}, "<b>II</b>", kPanel);
 
     // Keepnet and cut-line buttons on the right edge.
     auto& net = Ui(w, "KeepnetButton", root, {1, 0.5f}, {-60, 60}, {96, 96});

@@ -52,6 +52,8 @@ GameObject& Model(World& w, std::string name, MeshPtr mesh, MaterialPtr mat, Tra
     return o;
 }
 
+Vec2 StandingSpot(const FisheryDesc& d);
+
 TerrainDataPtr MakeGround(const FisheryDesc& d) {
     auto data = std::make_shared<TerrainData>();
     data->resolutionX = data->resolutionZ = d.resolution;
@@ -129,10 +131,11 @@ GameObject& BuildTerrain(World& w, const FisheryDesc& d, TerrainDataPtr data) {
 
     terrain.detailPrototypes = {MeshBuilder::Reeds(9, 1.7f, 0.4f, d.seed), MeshBuilder::Reeds(7, 1.3f, 0.3f, d.seed + 5),
                                 MeshBuilder::GrassTuft(0.4f, d.seed)};
+    const Vec2 swim = StandingSpot(d);
     int i = 0;
     for (const Vec3& p : ShorePoints(d, *data, d.reeds)) {
         // Keep the angler's swim clear.
-        if (std::hypot(p.x - d.spawn.x, p.z - d.spawn.y) < 7.0f) { ++i; continue; }
+        if (std::hypot(p.x - swim.x, p.z - swim.y) < 7.0f) { ++i; continue; }
         terrain.details.push_back({p, Hash(i, 3, d.seed) * 360.0f, 0.8f + Hash(i, 4, d.seed) * 0.5f, i % 2});
         ++i;
     }
@@ -143,7 +146,7 @@ GameObject& BuildTerrain(World& w, const FisheryDesc& d, TerrainDataPtr data) {
         const float z = data->origin.z + Hash(tries, 11, d.seed) * data->sizeZ;
         if (d.ShoreDistance(x, z) < d.shoreWidth + 2.0f) continue;
         // The view behind the angler stays open enough to see the sky line.
-        if (std::hypot(x - d.spawn.x, z - d.spawn.y) < 12.0f) continue;
+        if (std::hypot(x - swim.x, z - swim.y) < 14.0f) continue;
         TreeInstance tree;
         tree.position = {x, data->HeightAt(x, z) - 0.2f, z};
         tree.rotation = Hash(tries, 12, d.seed) * 360.0f;
