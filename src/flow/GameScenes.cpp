@@ -5,6 +5,7 @@
 #include "core/GameManager.h"
 #include "flow/LanguageManager.h"
 #include "flow/StartGameScene.h"
+#include "online/OnlineScenes.h"
 #include "platform/Button.h"
 #include "platform/Canvas.h"
 #include "platform/Image.h"
@@ -137,6 +138,7 @@ void Register(World& w, const Options& o) {
     for (auto& p : problems) w.log().Warning("fishery content: " + p);
     if (fisheries->empty()) w.log().Error("no fishery could be read from " + Folder(o) + "; the menu has nothing to open");
 
+    RegisterOnlineScenes(w);
     const Options opts = o;
     w.scenes().Register(kStartScene, [opts](World& world) { BuildStart(world, opts); });
     w.scenes().Register(kMainScene, [fisheries](World& world) { BuildMenu(world, *fisheries); });

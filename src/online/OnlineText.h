@@ -9,5 +9,7 @@ namespace rw {
 // The text of `key` in the current language; the key itself when the game
 // has no language manager (tools and tests without one).
 std::string OnlineText(std::string_view key);
+// Same, with `fallback` for a key the language files do not have yet.
+std::string OnlineTextOr(std::string_view key, std::string_view fallback);
 
 }  // namespace rw

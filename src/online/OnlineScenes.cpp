@@ -1,0 +1,365 @@
+#include "online/OnlineScenes.h"
+
+#include "core/GameManager.h"
+#include "flow/LanguageManager.h"
+#include "online/LeaderboardManager.h"
+#include "online/OnlineText.h"
+#include "online/PlayerPanel.h"
+#include "online/RankingItem.h"
+#include "online/ServerManager.h"
+#include "online/TournamentCanvasPanel.h"
+#include "online/TournamentDonePanel.h"
+#include "online/TournamentDoneResultItemHandle.h"
+#include "online/TournamentManager.h"
+#include "online/TournamentPanel.h"
+#include "online/TournamentTopItem.h"
+#include "platform/Button.h"
+#include "platform/Canvas.h"
+#include "platform/GameObject.h"
+#include "platform/GridLayoutGroup.h"
+#include "platform/HeadlessHost.h"
+#include "platform/Image.h"
+#include "platform/RectTransform.h"
+#include "platform/SceneManager.h"
+#include "platform/Text.h"
+#include "platform/World.h"
+
+namespace rw {
+
+namespace {
+
+const Color kPanel{0.08f, 0.12f, 0.18f, 0.92f};
+const Color kRow{0.16f, 0.22f, 0.30f, 0.95f};
+const Color kButton{0.20f, 0.45f, 0.70f, 1.0f};
+
+RectTransform& Ui(World& w, std::string name, Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
+    GameObject& o = CreateUIObject(w, std::move(name), parent);
+    auto* rt = o.GetComponent<RectTransform>();
+    rt->SetAnchors(anchor, anchor);
+    rt->SetPivot({0.5f, 0.5f});
+    rt->SetSizeDelta(size);
+    rt->SetAnchoredPosition(pos);
+    return *rt;
+}
+
+Image& Picture(RectTransform& rt, Color c, const char* sprite = nullptr) {
+    auto& img = rt.gameObject().AddComponent<Image>();
+    img.color = c;
+    if (sprite) img.sprite = Sprite::Named(sprite);
+    return img;
+}
+
+Text& Label(World& w, std::string name, Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size, int fontSize,
+            TextAnchor align = TextAnchor::MiddleCenter) {
+    auto& rt = Ui(w, std::move(name), parent, anchor, pos, size);
+    auto& t = rt.gameObject().AddComponent<Text>();
+    t.fontSize = fontSize;
+    t.alignment = align;
+    t.raycastTarget = false;
+    return t;
+}
+
+Button& TextButton(World& w, std::string name, Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size,
+                   const std::string& text) {
+    auto& rt = Ui(w, name, parent, anchor, pos, size);
+    Picture(rt, kButton);
+    auto& b = rt.gameObject().AddComponent<Button>();
+    Label(w, name + "Text", &rt.transform(), {0.5f, 0.5f}, {0, 0}, size, 22).text = text;
+    return b;
+}
+
+// A round picture slot that shows a placeholder until a picture arrives.
+struct AvatarSlot {
+    GameObject* none = nullptr;
+    GameObject* frame = nullptr;
+    Image* image = nullptr;
+};
+AvatarSlot Avatar(World& w, Transform* parent, Vec2 anchor, Vec2 pos, float side) {
+    AvatarSlot s;
+    auto& none = Ui(w, "AvatarNone", parent, anchor, pos, {side, side});
+    Picture(none, Color{0.5f, 0.55f, 0.6f, 1}, "avatar_none").raycastTarget = false;
+    s.none = &none.gameObject();
+    auto& frame = Ui(w, "Avatar", parent, anchor, pos, {side, side});
+    s.frame = &frame.gameObject();
+    s.image = &Picture(frame, Color::White());
+    s.image->raycastTarget = false;
+    s.frame->SetActive(false);
+    return s;
+}
+
+GameObject& RootCanvas(World& w) {
+    if (GameObject* c = w.Find("Canvas")) return *c;
+    GameObject& canvas = CreateUIObject(w, "Canvas", nullptr);
+    canvas.AddComponent<Canvas>();
+    return canvas;
+}
+
+// ---- rows -------------------------------------------------------------------------
+
+GameObject& RankingRow(World& w, const char* name, bool weekly) {
+    auto& rt = Ui(w, name, nullptr, {0, 1}, {0, 0}, {900, 44});
+    RankingItem& item = rt.gameObject().AddComponent<RankingItem>();
+    item.background = &Picture(rt, kRow);
+    Transform* r = &rt.transform();
+    if (weekly) {
+        auto& icon = Ui(w, "FishIcon", r, {0, 0.5f}, {30, 0}, {40, 40});
+        item.imageTypeRank = &Picture(icon, Color::White());
+    } else {
+        item.numberPositionText = &Label(w, "Position", r, {0, 0.5f}, {30, 0}, {50, 40}, 22);
+    }
+    AvatarSlot a = Avatar(w, r, {0, 0.5f}, {85, 0}, 40);
+    item.imageAvatarNone = a.none;
+    item.imageAvatarObject = a.frame;
+    item.imageAvatar = a.image;
+    item.playernameText = &Label(w, "Name", r, {0, 0.5f}, {330, 0}, {420, 40}, 22, TextAnchor::MiddleLeft);
+    item.scoresText = &Label(w, "Score", r, {1, 0.5f}, {-170, 0}, {320, 40}, 22, TextAnchor::MiddleRight);
+    return rt.gameObject();
+}
+
+GameObject& TopItemRow(World& w) {
+    auto& rt = Ui(w, "TournamentTopItem", nullptr, {0, 1}, {0, 0}, {360, 40});
+    TournamentTopItem& item = rt.gameObject().AddComponent<TournamentTopItem>();
+    item.background = &Picture(rt, kRow);
+    Transform* r = &rt.transform();
+    item.numberText = &Label(w, "Number", r, {0, 0.5f}, {18, 0}, {30, 36}, 20);
+    AvatarSlot a = Avatar(w, r, {0, 0.5f}, {56, 0}, 34);
+    item.avatarEmpty = a.none;
+    item.avatarFB = a.frame;
+    item.avatarFBimage = a.image;
+    item.playerNameText = &Label(w, "Name", r, {0, 0.5f}, {150, 0}, {140, 36}, 18, TextAnchor::MiddleLeft);
+    item.valueText = &Label(w, "Value", r, {1, 0.5f}, {-110, 0}, {100, 36}, 18, TextAnchor::MiddleRight);
+    auto& coin = Ui(w, "Coin", r, {1, 0.5f}, {-48, 0}, {20, 20});
+    item.coinsImage = &Picture(coin, Color::White(), "coin");
+    item.coinsValueText = &Label(w, "Coins", r, {1, 0.5f}, {-18, 0}, {40, 36}, 16);
+    return rt.gameObject();
+}
+
+GameObject& LivePanel(World& w) {
+    auto& rt = Ui(w, "TournamentCanvas", nullptr, {1, 1}, {-200, -230}, {380, 300});
+    Picture(rt, Color{0, 0, 0, 0.35f}).raycastTarget = false;
+    auto& p = rt.gameObject().AddComponent<TournamentCanvasPanel>();
+    Transform* r = &rt.transform();
+    p.timerText = &Label(w, "Timer", r, {0.5f, 1}, {0, -20}, {360, 34}, 28);
+    p.targetText = &Label(w, "Target", r, {0.5f, 1}, {0, -52}, {360, 26}, 18);
+    p.yourPositionText = &Label(w, "YourPosition", r, {0.5f, 0}, {0, 18}, {360, 26}, 18);
+    auto& list = Ui(w, "TopList", r, {0.5f, 1}, {0, -160}, {360, 176});
+    auto& grid = list.gameObject().AddComponent<GridLayoutGroup>();
+    grid.cellSize = {360, 40};
+    grid.spacing = {0, 4};
+    grid.constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+    grid.constraintCount = 1;
+    p.TopListContainer = &list.gameObject();
+    return rt.gameObject();
+}
+
+TournamentDoneResultItemHandle& ResultRow(World& w, Transform* parent, int index) {
+    auto& rt = Ui(w, "Place" + std::to_string(index + 1), parent, {0.5f, 1}, {0, -150.0f - 70.0f * float(index)}, {600, 60});
+    Picture(rt, kRow);
+    auto& row = rt.gameObject().AddComponent<TournamentDoneResultItemHandle>();
+    Transform* r = &rt.transform();
+    AvatarSlot a = Avatar(w, r, {0, 0.5f}, {40, 0}, 50);
+    row.AvatarImageNone = a.none;
+    row.AvatarFBObject = a.frame;
+    row.AvatarFBBorder = a.frame;
+    row.avatarFBImage = a.image;
+    row.playerPlaceText = &Label(w, "Place", r, {0, 0.5f}, {130, 0}, {100, 50}, 20);
+    if (index < 3) row.playerPlaceText->text = std::to_string(index + 1);
+    row.playerNameText = &Label(w, "Name", r, {0.5f, 0.5f}, {0, 0}, {220, 50}, 22);
+    row.playerValueText = &Label(w, "Value", r, {1, 0.5f}, {-110, 0}, {200, 50}, 22, TextAnchor::MiddleRight);
+    return row;
+}
+
+GameObject& DonePanel(World& w) {
+    auto& rt = Ui(w, "TournamentDoneCanvas", nullptr, {0.5f, 0.5f}, {0, 0}, {700, 560});
+    Picture(rt, kPanel);
+    auto& tap = rt.gameObject().AddComponent<Button>();
+    auto& p = rt.gameObject().AddComponent<TournamentDonePanel>();
+    tap.onClick.AddListener([&p] { p.ExitDoneTournament(); });
+    Transform* r = &rt.transform();
+    for (int i = 0; i < 4; ++i) p.Places[static_cast<size_t>(i)] = &ResultRow(w, r, i);
+    p.Places[3]->gameObject().SetActive(false);
+    auto& winner = Ui(w, "Winner", r, {0.5f, 0}, {0, 90}, {640, 60});
+    p.playerWinerObject = &winner.gameObject();
+    p.playerWinerText = &Label(w, "WinnerText", &winner.transform(), {0.5f, 0.5f}, {0, 0}, {640, 60}, 22);
+    p.playerWinerObject->SetActive(false);
+    Text& exit = Label(w, "TapToExit", r, {0.5f, 0}, {0, 30}, {640, 30}, 18);
+    exit.text = OnlineTextOr("TAP_TO_EXIT", "Tap to leave");
+    p.TapToExitText = &exit.gameObject();
+    return rt.gameObject();
+}
+
+// ---- the tournament window -----------------------------------------------------------
+
+GameObject& Window(World& w, Transform* parent) {
+    auto& rt = Ui(w, "TournamentWindow", parent, {0.5f, 0.5f}, {0, 0}, {760, 520});
+    Picture(rt, kPanel);
+    Transform* r = &rt.transform();
+    TournamentPanel& p = rt.gameObject().AddComponent<TournamentPanel>();
+    if (GameManager* gm = GameManager::Instance()) {
+        for (const auto& country : gm->game_quest)
+            for (const auto& loc : country.questLocations) {
+                if (loc.locationID < 0 || loc.locationID > 1000) continue;
+                const size_t id = static_cast<size_t>(loc.locationID);
+                if (p.LocationsSceneName.size() <= id) {
+                    p.LocationsSceneName.resize(id + 1);
+                    p.LocationsImage.resize(id + 1);
+                }
+                if (p.LocationsSceneName[id].empty()) {
+                    p.LocationsSceneName[id] = loc.SceneName;
+                    p.LocationsImage[id] = loc.LocationImage;
+                }
+            }
+    }
+    auto& content = Ui(w, "Content", r, {0.5f, 0.5f}, {0, 0}, {760, 520});
+    p.content = &content.gameObject();
+    Transform* c = &content.transform();
+    auto& pic = Ui(w, "LocationImage", c, {0, 1}, {150, -130}, {260, 180});
+    p.locationImage = &Picture(pic, Color::White());
+    p.locationNameText = &Label(w, "LocationName", c, {0, 1}, {150, -240}, {260, 30}, 22);
+    p.targetText = &Label(w, "Target", c, {1, 1}, {-200, -60}, {360, 30}, 22);
+    p.participantsText = &Label(w, "Participants", c, {1, 1}, {-200, -100}, {360, 30}, 20);
+    p.entryfeeText = &Label(w, "EntryFee", c, {1, 1}, {-200, -140}, {360, 30}, 20);
+    p.currentPrizepoolText = &Label(w, "Prizepool", c, {1, 1}, {-200, -180}, {360, 30}, 20);
+    p.timerText = &Label(w, "Timer", c, {1, 1}, {-200, -230}, {360, 44}, 34);
+    p.joinButton = &TextButton(w, "JoinButton", c, {0.5f, 0}, {0, 60}, {260, 64}, "");
+    p.joinButtonEntryfee = p.joinButton->gameObject().GetComponentInChildren<Text>(true);
+    p.joinButton->onClick.AddListener([&p] { p.JoinToTournament(); });
+    p.enterButton = &TextButton(w, "EnterButton", c, {0.5f, 0}, {0, 60}, {260, 64}, OnlineTextOr("UI_PLAY", "Play"));
+    p.enterButton->onClick.AddListener([&p] { p.EnterToTournament(); });
+    p.enterButton->gameObject().SetActive(false);
+    p.content->SetActive(false);
+    Text& na = Label(w, "NotAvailable", r, {0.5f, 0.5f}, {0, 0}, {700, 60}, 26);
+    na.text = OnlineTextOr("TOURNAMENT_NOT_AVAILABLE", "No tournament right now.");
+    p.notavailableText = &na.gameObject();
+    p.notavailableText->SetActive(false);
+    p.notavailableTextNext = &Label(w, "NotAvailableNext", r, {0.5f, 0.5f}, {0, -60}, {700, 60}, 22);
+    p.notavailableTextNext->gameObject().SetActive(false);
+    auto& spin = Ui(w, "Downloading", r, {0.5f, 0.5f}, {0, 0}, {80, 80});
+    p.downloadingImage = &Picture(spin, Color::White(), "spinner");
+    spin.gameObject().SetActive(false);
+    return rt.gameObject();
+}
+
+// ---- the ranking screen ---------------------------------------------------------------
+
+void BuildLeaderboard(World& w) {
+    GameObject& canvas = RootCanvas(w);
+    Transform* root = &canvas.transform();
+    auto& bg = Ui(w, "Background", root, {0.5f, 0.5f}, {0, 0}, {1280, 720});
+    Picture(bg, kPanel);
+
+    GameObject& host = w.CreateObject("LeaderboardManager");
+    LeaderboardManager& lb = host.AddComponent<LeaderboardManager>();
+    lb.RankingNameText = &Label(w, "RankingName", root, {0.5f, 1}, {0, -40}, {700, 50}, 34);
+
+    GameObject* panels[kRankingCount];
+    GameObject* containers[kRankingCount];
+    for (int i = 0; i < kRankingCount; ++i) {
+        auto& panel = Ui(w, "RankingPanel" + std::to_string(i), root, {0.5f, 0.5f}, {0, -30}, {920, 560});
+        auto& list = Ui(w, "Rows", &panel.transform(), {0.5f, 1}, {0, -280}, {900, 560});
+        auto& grid = list.gameObject().AddComponent<GridLayoutGroup>();
+        grid.cellSize = {900, 44};
+        grid.spacing = {0, 4};
+        grid.constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+        grid.constraintCount = 1;
+        grid.resizeToFit = true;
+        panels[i] = &panel.gameObject();
+        containers[i] = &list.gameObject();
+        panel.gameObject().SetActive(false);
+    }
+    lb.worldRankingPanel = panels[0];
+    lb.FishesRankingPanel = panels[1];
+    lb.FishesWeightRankingPanel = panels[2];
+    lb.FishWeeklyRecordsPanel = panels[3];
+    lb.FishTotalRecordsPanel = panels[4];
+    lb.worldRankingPanelContainer = containers[0];
+    lb.FishesRankingPanelContainer = containers[1];
+    lb.FishesWeightRankingPanelContainer = containers[2];
+    lb.FishWeeklyRecordsPanelContainer = containers[3];
+    lb.FishTotalRecordsPanelContainer = containers[4];
+
+    TextButton(w, "PrevButton", root, {0, 0.5f}, {60, 0}, {80, 80}, "<").onClick.AddListener([&lb] { lb.PrweRanking(); });
+    TextButton(w, "NextButton", root, {1, 0.5f}, {-60, 0}, {80, 80}, ">").onClick.AddListener([&lb] { lb.NextRanking(); });
+    TextButton(w, "BackButton", root, {0, 1}, {90, -40}, {150, 56}, "<<").onClick.AddListener([&lb] { lb.BackToMainScene(); });
+
+    Text& error = Label(w, "ErrorConecting", root, {0.5f, 0}, {0, 40}, {900, 40}, 22);
+    error.text = OnlineTextOr("UI_NO_CONNECTION", "No connection to the game server.");
+    error.color = Color{1, 0.4f, 0.3f, 1};
+    lb.ErrorConectingText = &error.gameObject();
+    lb.ErrorConectingText->SetActive(false);
+    auto& spin = Ui(w, "Downloading", root, {0.5f, 0.5f}, {0, 0}, {80, 80});
+    lb.downloadingImage = &Picture(spin, Color::White(), "spinner");
+    spin.gameObject().SetActive(false);
+    auto& loading = Ui(w, "LoadingPanel", root, {0.5f, 0.5f}, {0, 0}, {1280, 720});
+    Picture(loading, Color{0, 0, 0, 1});
+    lb.LoadingPanel = &loading.gameObject();
+    lb.LoadingPanel->SetActive(false);
+
+    auto& pp = Ui(w, "PlayerPanel", root, {1, 1}, {-170, -40}, {320, 64});
+    Picture(pp, kRow);
+    PlayerPanel& player = pp.gameObject().AddComponent<PlayerPanel>();
+    AvatarSlot a = Avatar(w, &pp.transform(), {0, 0.5f}, {34, 0}, 50);
+    a.none->SetActive(false);
+    a.frame->SetActive(true);
+    player.playerAvatar_image = a.image;
+    player.playerName_text = &Label(w, "Name", &pp.transform(), {0, 0.5f}, {150, 12}, {180, 30}, 20, TextAnchor::MiddleLeft);
+    player.playerLevel_text = &Label(w, "Level", &pp.transform(), {0, 0.5f}, {110, -16}, {100, 26}, 16, TextAnchor::MiddleLeft);
+    player.playerAwards_text = &Label(w, "Awards", &pp.transform(), {1, 0.5f}, {-40, -16}, {60, 26}, 16);
+}
+
+void EnsureManagers(World& w) {
+    if (!LanguageManager::Instance()) w.CreateObject("LanguageManager").AddComponent<LanguageManager>();
+    if (!GameManager::Instance()) w.CreateObject("GameManager").AddComponent<GameManager>();
+}
+
+}  // namespace
+
+void RegisterOnlineScenes(World& world) {
+    world.RegisterTemplate("RankingItem", [](World& w) -> GameObject& { return RankingRow(w, "RankingItem", false); });
+    world.RegisterTemplate("FishRecordItem", [](World& w) -> GameObject& { return RankingRow(w, "FishRecordItem", true); });
+    world.RegisterTemplate("TournamentTopItem", TopItemRow);
+    world.RegisterTemplate("TournamentCanvas", LivePanel);
+    world.RegisterTemplate("TournamentDoneCanvas", DonePanel);
+    world.RegisterTemplate(kTournamentWindowTemplate, [](World& w) -> GameObject& { return Window(w, nullptr); });
+    world.scenes().Register(kLeaderboardScene, BuildLeaderboard);
+}
+
+ServerManager& CreateServerManager(World& world) {
+    if (ServerManager* sm = ServerManager::Instance(); sm && !sm->destroyed()) return *sm;
+    GameObject& obj = world.CreateObject("ServerManager");
+    world.DontDestroyOnLoad(obj);
+    return obj.AddComponent<ServerManager>();
+}
+
+TournamentManager& AddTournamentRun(World& world) {
+    return world.CreateObject("TournamentManager").AddComponent<TournamentManager>();
+}
+
+GameObject* BuildTournamentWindow(World& world, Transform* parent) {
+    world.BeginBatch();
+    GameObject& window = Window(world, parent);
+    world.EndBatch();
+    return &window;
+}
+
+void RegisterOnlineHeadless(HeadlessHost& host) {
+    host.AddFlag({"server", "ADDRESS", "talk to the game server at ADDRESS (host:port or URL)", nullptr});
+    host.AddSetup([](HeadlessRun& run) {
+        RegisterOnlineScenes(run.world);
+        // The window on its own, for looking at it without the main menu.
+        run.world.scenes().Register("TournamentWindow", [](World& w) {
+            EnsureManagers(w);
+            BuildTournamentWindow(w, &RootCanvas(w).transform());
+        });
+        run.world.scenes().Register(kLeaderboardScene, [](World& w) {
+            EnsureManagers(w);
+            BuildLeaderboard(w);
+        });
+        if (const std::string* address = run.Flag("server")) {
+            ServerManager& sm = CreateServerManager(run.world);
+            sm.addressOverride = *address;
+        }
+    });
+}
+
+}  // namespace rw
