@@ -1,0 +1,125 @@
+// A whole built fishery: one frame with a fish fighting (angler, fish,
+// tackle, physics with the walking capsule and the terrain, the line rope,
+// the interface and the bot cranking the reel), and the bot's headless
+// outing against the clock.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <regex>
+#include <sstream>
+
+#include "fishing/FishManager.h"
+#include "flow/Bot.h"
+#include "flow/GameScenes.h"
+#include "flow/Scenario.h"
+#include "platform/AudioSystem.h"
+#include "platform/HeadlessHost.h"
+#include "platform/Input.h"
+#include "platform/PhysicsWorld.h"
+#include "platform/PreferenceStore.h"
+#include "platform/RenderSettings.h"
+#include "platform/SceneManager.h"
+#include "platform/UISystem.h"
+#include "platform/World.h"
+
+namespace {
+
+using namespace rw;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// The host's services around a world, with the bot playing the outing.
+struct Outing {
+    Input input;
+    AudioSystem audio;
+    std::unique_ptr<PreferenceStore> prefs = MakeMemoryPreferenceStore();
+    PhysicsWorld physics;
+    UISystem ui{input};
+    RenderSettings render;
+    std::unique_ptr<World> world;
+    std::unique_ptr<Bot> bot;
+
+    explicit Outing(uint64_t seed) {
+        Services s;
+        s.input = &input;
+        s.audio = &audio;
+        s.prefs = prefs.get();
+        s.physics = &physics;
+        s.ui = &ui;
+        s.render = &render;
+        world = std::make_unique<World>(s, seed);
+        world->AddSystem(ui);
+        world->AddSystem(physics);
+        world->AddSystem(audio);
+        GameScenes::Register(*world);
+        world->scenes().LoadNow("Fishery_Lake_0");
+        ScenarioSpec spec;
+        ScenarioFromName("outing", spec);
+        bot = std::make_unique<Bot>(*world, input, spec);
+    }
+    void Frame() {
+        input.BeginFrame();
+        bot->Step();
+        world->Frame(kFrame);
+    }
+    bool Fighting() const {
+        const FishManager* f = world->FindObjectOfType<FishManager>();
+        return f && FishManager::isCatch && f->fishState == FishState::OnWater;
+    }
+    // Plays until a fish is on; false if none came in `frames`.
+    bool UntilFishOn(int frames) {
+        for (int i = 0; i < frames && !Fighting(); ++i) Frame();
+        return Fighting();
+    }
+};
+
+void BM_FisheryFrameFishFighting(benchmark::State& state) {
+    uint64_t seed = 1;
+    auto outing = std::make_unique<Outing>(seed);
+    if (!outing->UntilFishOn(60 * 300)) {
+        state.SkipWithError("no fish was hooked");
+        return;
+    }
+    for (auto _ : state) {
+        outing->Frame();
+        if (!outing->Fighting()) {
+            // Landed: start a fresh outing and play to the next fish, untimed.
+            state.PauseTiming();
+            outing.reset();
+            outing = std::make_unique<Outing>(++seed);
+            if (!outing->UntilFishOn(60 * 300)) {
+                state.SkipWithError("no fish was hooked");
+                return;
+            }
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_FisheryFrameFishFighting)->Unit(benchmark::kMicrosecond);
+
+// How much faster than real time the headless host plays the bot's outing.
+void BM_HeadlessOutingSpeed(benchmark::State& state) {
+    double gameSeconds = 0.0, wallSeconds = 0.0;
+    for (auto _ : state) {
+        HeadlessHost host;
+        RegisterHeadlessGame(host);
+        std::ostringstream out, err;
+        const auto t0 = std::chrono::steady_clock::now();
+        const int code = host.Run({"--bot", "outing", "--seed", "2", "--quiet"}, out, err);
+        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        std::smatch m;
+        const std::string text = out.str();
+        if (code != 0 || !std::regex_search(text, m, std::regex(R"( time ([0-9.]+) )"))) {
+            state.SkipWithError("the outing did not finish");
+            return;
+        }
+        gameSeconds += std::stod(m[1]);
+    }
+    state.counters["game_s"] = benchmark::Counter(gameSeconds / static_cast<double>(state.iterations()));
+    state.counters["x_realtime"] = benchmark::Counter(wallSeconds > 0 ? gameSeconds / wallSeconds : 0.0);
+}
+BENCHMARK(BM_HeadlessOutingSpeed)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
