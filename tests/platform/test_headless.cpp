@@ -109,7 +109,9 @@ TEST(HeadlessHostTest, NoArgumentsPlaysTheDemoAndExitsZero) {
 }
 
 TEST(HeadlessHostTest, TheSubprocessReplaysToo) {
-    const std::string bin = std::string(RW_BIN_DIR) + "/reedwater-headless --frames 120 --seed 5";
+    // The program's default is the game's own outing; the demo scene is
+    // what the in-process host here knows.
+    const std::string bin = std::string(RW_BIN_DIR) + "/reedwater-headless --scene Demo --frames 120 --seed 5";
     auto capture = [&](const std::string& cmd) {
         std::string out;
         FILE* p = popen(cmd.c_str(), "r");
@@ -123,7 +125,7 @@ TEST(HeadlessHostTest, TheSubprocessReplaysToo) {
     const std::string a = capture(bin), b = capture(bin);
     EXPECT_FALSE(a.empty());
     EXPECT_EQ(a, b);
-    EXPECT_EQ(a, RunDemo({"--frames", "120", "--seed", "5"}).out) << "the program is the in-process host";
+    EXPECT_EQ(a, RunDemo({"--scene", "Demo", "--frames", "120", "--seed", "5"}).out) << "the program is the in-process host";
 }
 
 TEST(HeadlessHostTest, BadFlagsAndScriptsAreRefusedWithAReason) {
