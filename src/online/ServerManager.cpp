@@ -325,7 +325,7 @@ Routine ServerManager::RegisterPlayer() {
         if (HasCredentialsFor(serverName_)) {
             isPlayerLoged = true;
             world().log().Info("server: logged in as player " + std::to_string(StoredPlayerId()));
-            SevePlayerData();
+            if (uploadProfile) SevePlayerData();
             co_return;
         }
         GameManager* gm = GameManager::Instance();
