@@ -27,6 +27,8 @@
 #include "platform/World.h"
 #include "waters/ActiveEqupment.h"
 #include "waters/FishZone.h"
+#include "waters/GroundbaitsController.h"
+#include "waters/SonarScript.h"
 #include "waters/LevelManager.h"
 #include "waters/SoundPlayer.h"
 #include "waters/WaterFishEffect.h"
@@ -434,6 +436,28 @@ FisheryScene BuildFishery(World& w, const FisheryDesc& d, const SoundBank* sound
     tackle.baitContainer = &baitHolder;
     tackle.hookContainer = &hookHolder;
     tackle.sonarHand = &sonarHand;
+
+    // Groundbait: thrown by hand or from one of three catapults, each with
+    // its launch point and its throw pose (shown while throwing).
+    auto& gb = angler.AddComponent<GroundbaitsController>();
+    for (int i = 0; i < 4; ++i) {
+        GameObject& launch = w.CreateObject("GroundbaitLaunch" + std::to_string(i), &angler.transform());
+        launch.transform().localPosition = {0.2f, 1.5f + 0.1f * static_cast<float>(i), 0.4f};
+        gb.groundbaitContainer.push_back(&launch);
+        GameObject& pose = i == 0 ? w.CreateObject("ThrowHand", &angler.transform())
+                                  : Model(w, "CatapultPose" + std::to_string(i), MeshBuilder::Catapult(0.2f), plain, &angler.transform());
+        pose.transform().localPosition = {0.2f, 1.3f, 0.45f};
+        pose.SetActive(false);
+        gb.fhrowType.push_back(&pose);
+    }
+    gb.groundbaitCurrsor = templates::kGroundbaitCursor;
+    gb.groundbaitPrefab = templates::kGroundbaitBall;
+    gb.waterWavePrefab = templates::kGroundbaitWave;
+    gb.groundbaitZonePrefab = templates::kGroundbaitZone;
+
+    // The sonar is held in the other hand once one is chosen.
+    GameObject& sonarAnchor = w.CreateObject("SonarContainer", &sonarHand.transform());
+    sonarHand.AddComponent<SonarScript>().sonarContainer = &sonarAnchor;
 
     auto& sp = angler.AddComponent<SoundPlayer>();
     auto source = [&](const char* name, std::string_view clip, bool loop) {
