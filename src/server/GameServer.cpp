@@ -59,7 +59,7 @@ enum class Op {
 };
 enum class ReplyKind { Word, Object, List };
 
-struct OpSpec {
+struct OpShape {
     const char* query;
     Op op;
     ReplyKind kind;
@@ -72,8 +72,8 @@ const std::vector<std::string_view> kSaveFields = {
     "REELS", "HOOKS", "LINES", "RODS", "BOATS", "GROUNDBAITS", "SONARS", "NET", "NET_FISHES", "CATAPULT",
     "TOTAL_FISH", "TOTAL_FISH_WEIGHT", "SHARE", "NO_ADS", "RATE"};
 
-const std::vector<OpSpec>& Ops() {
-    static const std::vector<OpSpec> ops = {
+const std::vector<OpShape>& Ops() {
+    static const std::vector<OpShape> ops = {
         {"CHECK_FISH_RECORD", Op::CheckFishRecord, ReplyKind::Word, {"FISH_ID", "FISH_WEIGHT"}},
         {"ADD_TOURNAMENT_FISH", Op::AddTournamentFish, ReplyKind::Word, {"TOURNAMENT_ID", "FISH_WEIGHT", "FISH_ID"}},
         {"GET_TOURNAMENT_STARTED", Op::TournamentStarted, ReplyKind::Object, {"TOURNAMENT_ID"}},
@@ -90,7 +90,7 @@ const std::vector<OpSpec>& Ops() {
     return ops;
 }
 
-const OpSpec* FindOp(std::string_view query) {
+const OpShape* FindOp(std::string_view query) {
     for (const auto& op : Ops())
         if (query == op.query) return &op;
     return nullptr;
@@ -269,35 +269,35 @@ std::string GameServer::Handle(std::string_view body, const std::string& remoteA
     if (body.size() > options_.maxBodyBytes) return "ERROR";
     auto form = FormBody::Parse(body);
     const std::string* query = form ? form->Find("QUERY") : nullptr;
-    const OpSpec* spec = query ? FindOp(*query) : nullptr;
-    if (!spec) {
+    const OpShape* shape = query ? FindOp(*query) : nullptr;
+    if (!shape) {
         if (options_.verbose) Log("refused: unreadable form or unknown QUERY");
         return "ERROR";
     }
-    const std::string error = spec->kind == ReplyKind::Word ? Word("ERROR") : "ERROR";
+    const std::string error = shape->kind == ReplyKind::Word ? Word("ERROR") : "ERROR";
     std::vector<std::string_view> keys = {"QUERY", "PLAYER_ID"};
-    keys.insert(keys.end(), spec->fields.begin(), spec->fields.end());
-    if (spec->op != Op::Register) keys.push_back("TOKEN");
+    keys.insert(keys.end(), shape->fields.begin(), shape->fields.end());
+    if (shape->op != Op::Register) keys.push_back("TOKEN");
     if (!form->HasExactly(keys)) {
-        if (options_.verbose) Log(std::string("refused ") + spec->query + ": fields missing or unexpected");
+        if (options_.verbose) Log(std::string("refused ") + shape->query + ": fields missing or unexpected");
         return error;
     }
-    if (spec->op == Op::Register) {
+    if (shape->op == Op::Register) {
         if (!ParseInteger(*form->Find("PLAYER_ID"), -1, kMaxPlayerId)) return error;
         return Register(*form, remoteAddress);
     }
     auto id = ParseInteger(*form->Find("PLAYER_ID"), 1, kMaxPlayerId);
     if (!id || !Authenticate(*id, *form->Find("TOKEN"))) {
-        if (options_.verbose) Log(std::string("refused ") + spec->query + ": player id and token do not match");
+        if (options_.verbose) Log(std::string("refused ") + shape->query + ": player id and token do not match");
         return error;
     }
     if (!TakeRate(*id)) {
-        if (options_.verbose) Log(std::string("refused ") + spec->query + " for player " + std::to_string(*id) +
+        if (options_.verbose) Log(std::string("refused ") + shape->query + " for player " + std::to_string(*id) +
                                   ": rate limit");
         return error;
     }
     std::string reply;
-    switch (spec->op) {
+    switch (shape->op) {
         case Op::CheckFishRecord: reply = CheckFishRecord(*id, *form); break;
         case Op::AddTournamentFish: reply = AddTournamentFish(*id, *form); break;
         case Op::TournamentStarted: reply = TournamentStarted(*id, *form); break;
@@ -314,7 +314,7 @@ std::string GameServer::Handle(std::string_view body, const std::string& remoteA
     if (options_.verbose) {
         std::string shown = reply.size() > 60 ? reply.substr(0, 60) + "..." : reply;
         if (!shown.empty() && shown.back() == '\n') shown.pop_back();
-        Log(std::string(spec->query) + " player " + std::to_string(*id) + " -> " + shown);
+        Log(std::string(shape->query) + " player " + std::to_string(*id) + " -> " + shown);
     }
     return reply;
 }
