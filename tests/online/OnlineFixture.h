@@ -26,6 +26,7 @@
 #include "core/GameManager.h"
 #include "flow/LanguageManager.h"
 #include "online/ServerManager.h"
+#include "online/ServerReply.h"
 #include "platform/GameObject.h"
 #include "platform/HttpClient.h"
 #include "platform/PreferenceStore.h"
@@ -62,7 +63,7 @@ public:
         });
         port = http_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { http_.listen_after_bind(); });
-        http_.wait_until_ready();
+        while (!http_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~ScriptedServer() {
         {
