@@ -6,6 +6,8 @@
 // the entries the game cannot run without are put in as placeholders, so
 // the game always starts.
 
+#include <cfloat>
+#include <cmath>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -44,7 +46,8 @@ public:
             if (n >= INT32_MIN && n <= INT32_MAX) { out = static_cast<int>(n); return; }
         } else if (v->is_number_float()) {
             double d = v->get<double>();
-            if (d == static_cast<double>(static_cast<long long>(d)) && d >= INT32_MIN && d <= INT32_MAX) {
+            // Range first: converting an out-of-range double is undefined.
+            if (d >= INT32_MIN && d <= INT32_MAX && d == std::trunc(d)) {
                 out = static_cast<int>(d);
                 return;
             }
@@ -54,7 +57,8 @@ public:
     void Field(const json& j, const char* name, float& out) {
         const json* v = Take(j, name);
         if (!v) return;
-        if (v->is_number()) out = v->get<float>();
+        // Beyond float range a value would read as infinity.
+        if (v->is_number() && std::fabs(v->get<double>()) <= double(FLT_MAX)) out = v->get<float>();
         else Wrong(name, "a number");
     }
     void Field(const json& j, const char* name, bool& out) {
@@ -66,7 +70,8 @@ public:
     void Field(const json& j, const char* name, Vec2& out) {
         const json* v = Take(j, name);
         if (!v) return;
-        if (v->is_array() && v->size() == 2 && (*v)[0].is_number() && (*v)[1].is_number())
+        auto fits = [](const json& n) { return n.is_number() && std::fabs(n.get<double>()) <= double(FLT_MAX); };
+        if (v->is_array() && v->size() == 2 && fits((*v)[0]) && fits((*v)[1]))
             out = {(*v)[0].get<float>(), (*v)[1].get<float>()};
         else Wrong(name, "two numbers [x, y]");
     }

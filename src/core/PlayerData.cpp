@@ -59,11 +59,17 @@ bool ParseInt(std::string_view s, int& out) {
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
-// An "id;amount" entry of an owned-item list.
+// An "id;amount" entry of an owned-item list. The amount is -1 (unlimited)
+// or at least 1: the game removes an entry that reaches 0, so any other
+// amount is damage and the entry is not read as owned.
 bool ParseItem(std::string_view entry, CountedItem& out) {
     auto parts = Split(entry, ';');
-    return parts.size() == 2 && ParseInt(parts[0], out.ID) && ParseInt(parts[1], out.Ilosc);
+    return parts.size() == 2 && ParseInt(parts[0], out.ID) && ParseInt(parts[1], out.Ilosc) &&
+           (out.Ilosc == -1 || out.Ilosc >= 1);
 }
+
+// Counters from the store may already sit at the top of the range.
+int Inc(int v) { return v < INT_MAX ? v + 1 : v; }
 
 // Today's day of the month by the local clock, for hosts without a device.
 int LocalDayOfMonth() {
@@ -260,7 +266,7 @@ void PlayerData::GetNets() {
     for (size_t i = 0; i < entries.size(); ++i) {
         auto parts = Split(entries[i], ';');
         NetFish f;
-        if (parts.size() != 2 || !ParseInt(parts[0], f.ID) || !ParseWeight(parts[1], f.weight)) {
+        if (parts.size() != 2 || !ParseInt(parts[0], f.ID) || !ParseWeight(parts[1], f.weight) || f.weight < 0.0f) {
             Log("NET_FISHES: skipped unreadable entry \"" + std::string(entries[i]) + "\" in \"" + net_fishes + "\"");
             continue;
         }
@@ -296,7 +302,7 @@ void PlayerData::AddGameDay() {
     if (today == LastDayGame) return;
     LastDayGame = today;
     store().SetInt("LAST_DAY_GAME", LastDayGame);
-    GameOld += 1;
+    GameOld = Inc(GameOld);
     store().SetInt("GAME_OLD", GameOld);
     ShowSpinn();
 }
@@ -343,7 +349,7 @@ void PlayerData::SetTutorialDone() {
 }
 
 void PlayerData::IncLevel() {
-    Level += 1;
+    Level = Inc(Level);
     store().SetInt("LEVEL", Level);
 }
 
@@ -376,10 +382,12 @@ void PlayerData::SetGraphicsQuality() {
     RenderSettings* render = w->services().render;
     if (render) render->SetQualityLevel(L);
     if (Terrain* terrain = w->FindObjectOfType<Terrain>()) {
-        terrain->basemapDistance = static_cast<float>(L * 5);
-        terrain->detailObjectDistance = static_cast<float>(L * 10);
-        terrain->treeBillboardDistance = static_cast<float>(L * 10);
-        terrain->treeDistance = static_cast<float>(L * 10);
+        // In floats: a damaged store may hold any level, and L * 10 would overflow.
+        const float l = static_cast<float>(L);
+        terrain->basemapDistance = l * 5.0f;
+        terrain->detailObjectDistance = l * 10.0f;
+        terrain->treeBillboardDistance = l * 10.0f;
+        terrain->treeDistance = l * 10.0f;
         terrain->drawTreesAndFoliage = L != 0;
     }
     if (render) render->fog = L > 2;
@@ -550,7 +558,7 @@ bool PlayerData::RemoveFishFromNet(int fish_index) {
 // ---- totals and awards -----------------------------------------------------------------------
 
 bool PlayerData::AddTotalFish(float weight_value) {
-    int count = store().GetInt("TOTAL_FISH", 0) + 1;
+    int count = Inc(store().GetInt("TOTAL_FISH", 0));
     float weight = store().GetFloat("TOTAL_FISH_WEIGHT", 0.0f) + weight_value;
     store().SetInt("TOTAL_FISH", count);
     store().SetFloat("TOTAL_FISH_WEIGHT", weight);
@@ -560,7 +568,7 @@ bool PlayerData::AddTotalFish(float weight_value) {
 }
 
 bool PlayerData::AddAwards() {
-    int awards = store().GetInt("AWARDS", 0) + 1;
+    int awards = Inc(store().GetInt("AWARDS", 0));
     store().SetInt("AWARDS", awards);
     Awards = awards;
     return true;
@@ -695,6 +703,14 @@ int PlayerData::GetLicencePrize(int location_id) const { return owner_ ? owner_-
 bool PlayerData::BuyLicence(int location_id) {
     int price = GetLicencePrize(location_id);
     if (price < 0) return false;  // no such fishery
+    // A permit text that is empty or too short (damaged) has no flag to set:
+    // refuse before paying rather than take coins for nothing.
+    std::string raw = store().GetString("LICENCE", kDefaultLicences);
+    if (raw.empty() || static_cast<size_t>(location_id) >= Split(raw, ';').size()) {
+        Log("BuyLicence: LICENCE \"" + raw + "\" has no flag for fishery " + std::to_string(location_id) +
+            "; nothing bought. Restore it with one flag per fishery, e.g. " + kDefaultLicences);
+        return false;
+    }
     if (!AddSubCoins(-price)) return false;
     Addlicence(location_id);
     return true;

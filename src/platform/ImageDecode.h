@@ -1,7 +1,6 @@
 #pragma once
-// Pictures from bytes (downloaded avatars, content files): PNG, JPEG, BMP,
-// GIF (first frame), TGA and the other formats stb_image reads, always
-// decoded to 8-bit RGBA. Bytes from outside are checked against limits
+// Pictures from bytes (downloaded avatars, content files): PNG, JPEG, BMP
+// and GIF (first frame), always decoded to 8-bit RGBA. Bytes from outside are checked against limits
 // before any pixel memory is taken.
 
 #include <cstddef>

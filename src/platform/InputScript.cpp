@@ -128,6 +128,10 @@ bool ParseInputScript(std::string_view text, InputScript& out, std::string& erro
         error = "input script is not valid JSON (at byte " + std::to_string(e.byte) + "): expected a list of events like "
                 "[{\"t\": 0.5, \"type\": \"touch_down\", \"x\": 100, \"y\": 200}]";
         return false;
+    } catch (const json::exception& e) {
+        // Not only syntax: a number such as 1e400 is refused with out_of_range.
+        error = std::string("input script is not readable JSON: ") + e.what();
+        return false;
     }
     const json* list = &doc;
     if (doc.is_object()) {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "platform/DataDir.h"
 #include "platform/Log.h"
@@ -201,7 +202,18 @@ bool SqlitePreferenceStore::LoadAll(std::string& why) {
                 loaded[key] = int(v);
                 break;
             }
-            case SQLITE_FLOAT: loaded[key] = float(sqlite3_column_double(st, 1)); break;
+            case SQLITE_FLOAT: {
+                // A value beyond float range would read as infinity and
+                // spread into every total computed from it.
+                double v = sqlite3_column_double(st, 1);
+                if (!(std::fabs(v) <= double(std::numeric_limits<float>::max()))) {
+                    Report("profile key \"" + key + "\" in " + path_ + " holds " + std::to_string(v) +
+                           ", outside the float range; it reads as its default");
+                    continue;
+                }
+                loaded[key] = float(v);
+                break;
+            }
             case SQLITE_TEXT: {
                 const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
                 loaded[key] = std::string(t ? t : "", size_t(sqlite3_column_bytes(st, 1)));

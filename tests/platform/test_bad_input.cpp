@@ -1,0 +1,101 @@
+// Outside input that fuzzing found to break the engine layer: damaged
+// profile files, pictures that made the decoder read or write out of
+// bounds, and input scripts with numbers beyond double range.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/ImageDecode.h"
+#include "platform/InputScript.h"
+#include "platform/SqlitePreferenceStore.h"
+
+using namespace rw;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Bytes(std::initializer_list<int> b) {
+    std::string s;
+    for (int c : b) s.push_back(char(c));
+    return s;
+}
+
+}  // namespace
+
+// A REAL beyond float range would read as infinity and spread into every
+// total computed from it (and the server refuses a save with it).
+TEST(BadProfileFile, FloatsBeyondFloatRangeReadAsTheirDefault) {
+    std::string tmpl = (fs::temp_directory_path() / "rw-bad-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const std::string path = tmpl + "/profile.db";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value);"
+                           "INSERT INTO prefs VALUES('TOTAL_FISH_WEIGHT', 1e300), ('LOW', -1e39), ('INF', 1e999),"
+                           "('OK', 12.5);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    {
+        SqlitePreferenceStore store(path);
+        EXPECT_TRUE(store.persistent());
+        EXPECT_EQ(store.GetFloat("TOTAL_FISH_WEIGHT", 3.0f), 3.0f);
+        EXPECT_EQ(store.GetFloat("LOW", 3.0f), 3.0f);
+        EXPECT_EQ(store.GetFloat("INF", 3.0f), 3.0f);
+        EXPECT_EQ(store.GetFloat("OK", 3.0f), 12.5f);
+    }
+    fs::remove_all(tmpl);
+}
+
+// Inputs that made the picture decoder misbehave; each is refused with a
+// reason before it is decoded.
+TEST(BadPicture, DecoderTrapsAreRefused) {
+    const std::string pnm16 = "P6\n2 2\n256\n2 2\n2555\n" + Bytes({1, 2, 3, 4, 5, 9, 0x38, 0x0b, 0x0c});
+    // A JPEG whose Huffman table claims 272 codes (16 lengths of 17).
+    std::string jpeg = Bytes({0xff, 0xd8, 0xff, 0xc4, 0x01, 0x23, 0x00});
+    for (int i = 0; i < 16; ++i) jpeg.push_back(17);
+    jpeg += std::string(272, '\x01') + Bytes({0xff, 0xd9});
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"16-bit PNM read past its end", pnm16, "not a picture in a web format"},
+        {"Radiance HDR", "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 1\n\x01\x01\x01\x01", "not a picture in a web format"},
+        {"Photoshop", "8BPS\x00\x01", "not a picture in a web format"},
+        {"oversized Huffman table", jpeg, "Huffman table"},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        EXPECT_EQ(DecodeImage(c.bytes, &why), nullptr) << c.what;
+        EXPECT_NE(why.find(c.reason), std::string::npos) << c.what << ": " << why;
+    }
+}
+
+// The picture formats that avatars are served in still decode (a 2x2 GIF).
+TEST(BadPicture, WebFormatsStillDecode) {
+    const std::string gif = "GIF89a" + Bytes({0x02, 0x00, 0x02, 0x00, 0x80, 0x00, 0x00, 0xff, 0x00, 0x00, 0x00, 0x00,
+                                              0xff, 0x21, 0xf9, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00,
+                                              0x00, 0x00, 0x02, 0x00, 0x02, 0x00, 0x00, 0x02, 0x02, 0x84, 0x51, 0x00,
+                                              0x3b});
+    std::string why;
+    PicturePtr pic = DecodeImage(gif, &why);
+    ASSERT_NE(pic, nullptr) << why;
+    EXPECT_EQ(pic->width, 2);
+    EXPECT_TRUE(pic->Valid());
+}
+
+// A number beyond double range is a JSON error of another kind than a
+// syntax error; it used to escape as an exception and end the program.
+TEST(BadInputScript, NumberBeyondDoubleRangeIsAnError) {
+    InputScript script;
+    std::string error;
+    EXPECT_FALSE(ParseInputScript(R"([{"t": 0, "type": "touch_down", "x": -1e370, "y": 0}])", script, error));
+    EXPECT_NE(error.find("input script"), std::string::npos) << error;
+    EXPECT_TRUE(script.events.empty());
+}
