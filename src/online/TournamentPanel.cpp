@@ -69,8 +69,10 @@ void TournamentPanel::Update() {
             downloadingImage->transform().Rotate({0.0f, 0.0f, -kSpinnerDegreesPerSecond * world().time().deltaTime});
         } else {
             world().log().Info("Start download");
-            StartRoutine(GetCurrentTournamentData());
+            // Downloading first: a request that fails at once (no player id)
+            // must be able to leave it again.
             ChangeTournamentState(TournamentState::Downloading);
+            StartRoutine(GetCurrentTournamentData());
         }
     } else if (state == TournamentState::Available) {
         TimeCalculate();
