@@ -1,6 +1,7 @@
 #include "platform/ImageDecode.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -54,6 +55,20 @@ bool JpegTablesSound(const unsigned char* b, size_t n) {
     return true;
 }
 
+// The decoder grows its buffer by a PNG chunk's stated length before it
+// reads the chunk: a few bytes stating 2 GB take 2 GB. Every chunk must fit
+// in what was received.
+bool PngChunksFit(const unsigned char* b, size_t n) {
+    size_t i = 8;  // after the signature
+    while (i + 8 <= n) {
+        const uint64_t len = (uint64_t(b[i]) << 24) | (uint64_t(b[i + 1]) << 16) | (uint64_t(b[i + 2]) << 8) | b[i + 3];
+        if (len > n - i - 8) return false;  // data (and its CRC, which may be cut) past the end
+        if (std::memcmp(b + i + 4, "IEND", 4) == 0) return true;
+        i += 12 + size_t(len);
+    }
+    return true;
+}
+
 }  // namespace
 
 PicturePtr DecodeImage(const void* data, size_t size, std::string* error, const ImageLimits& limits,
@@ -69,6 +84,7 @@ PicturePtr DecodeImage(const void* data, size_t size, std::string* error, const 
     auto* bytes = static_cast<const stbi_uc*>(data);
     if (!IsWebPicture(bytes, size)) return fail("not a picture in a web format (PNG, JPEG, GIF or BMP)");
     if (bytes[0] == 0xff && !JpegTablesSound(bytes, size)) return fail("damaged JPEG (a Huffman table does not add up)");
+    if (bytes[0] == 0x89 && !PngChunksFit(bytes, size)) return fail("damaged PNG (a chunk runs past the end of the data)");
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(bytes, int(size), &w, &h, &channels))
         return fail(std::string("not a picture in a known format (") + stbi_failure_reason() + ")");

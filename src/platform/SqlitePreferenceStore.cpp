@@ -156,7 +156,10 @@ bool SqlitePreferenceStore::OpenDatabase(bool readOnly, std::string& why) {
 
     std::string out;
     if (readOnly) {
-        if (!QueryText(db_, "PRAGMA quick_check(1)", out, rc) || out != "ok") {
+        // The full check, not the quick one: a key index that no longer
+        // matches its rows passes the quick check, and an upsert through it
+        // then lands on another row while reporting success.
+        if (!QueryText(db_, "PRAGMA integrity_check(1)", out, rc) || out != "ok") {
             why = rc != SQLITE_OK ? sqlite3_errmsg(db_) : "integrity check: " + out.substr(0, out.find('\n'));
             return false;
         }

@@ -52,6 +52,27 @@ TEST(BadProfileFile, FloatsBeyondFloatRangeReadAsTheirDefault) {
     fs::remove_all(tmpl);
 }
 
+// A profile whose key index no longer matches its rows (a key's text was
+// damaged in the row only) passes SQLite's quick check; saves then went
+// through the index to the damaged row, answered success and were gone on
+// the next start. It is now found damaged at open and left as it is.
+TEST(BadProfileFile, StaleKeyIndexIsDamageAndTheFileIsLeftAlone) {
+    std::string tmpl = (fs::temp_directory_path() / "rw-bad-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const std::string path = tmpl + "/profile.db";
+    fs::copy_file(std::string(RW_SOURCE_DIR) + "/tests/data/bad/profile_stale_index.db", path);
+    const auto before = fs::file_size(path);
+    {
+        SqlitePreferenceStore store(path);
+        EXPECT_FALSE(store.persistent());
+        EXPECT_NE(store.problem().find("damaged"), std::string::npos) << store.problem();
+        EXPECT_FALSE(store.SetInt("COINS", 7));
+        EXPECT_EQ(store.GetInt("COINS", 0), 7);  // the session keeps it
+    }
+    EXPECT_EQ(fs::file_size(path), before);
+    fs::remove_all(tmpl);
+}
+
 // Inputs that made the picture decoder misbehave; each is refused with a
 // reason before it is decoded.
 TEST(BadPicture, DecoderTrapsAreRefused) {
@@ -60,6 +81,9 @@ TEST(BadPicture, DecoderTrapsAreRefused) {
     std::string jpeg = Bytes({0xff, 0xd8, 0xff, 0xc4, 0x01, 0x23, 0x00});
     for (int i = 0; i < 16; ++i) jpeg.push_back(17);
     jpeg += std::string(272, '\x01') + Bytes({0xff, 0xd9});
+    const std::string png = "\x89PNG\r\n\x1a\n" +
+                            Bytes({0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0, 4, 0, 0, 0, 4, 8, 2, 0, 0, 0, 0x26, 0x93,
+                                   0x09, 0x29, 0x7f, 0xff, 0xff, 0xff, 'I', 'D', 'A', 'T', 0x78, 0x5e, 0x63, 0});
     const struct {
         const char* what;
         std::string bytes;
@@ -69,6 +93,8 @@ TEST(BadPicture, DecoderTrapsAreRefused) {
         {"Radiance HDR", "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 1\n\x01\x01\x01\x01", "not a picture in a web format"},
         {"Photoshop", "8BPS\x00\x01", "not a picture in a web format"},
         {"oversized Huffman table", jpeg, "Huffman table"},
+        // A data chunk stating 2 GB made the decoder take 2 GB before reading it.
+        {"PNG chunk longer than the data", png, "runs past the end"},
     };
     for (const auto& c : cases) {
         std::string why;
