@@ -1,0 +1,266 @@
+// The game's online side against the real game server on 127.0.0.1 (in
+// this process, real SQLite file, a clock the test moves): registration,
+// records, a whole tournament for two players, the rankings, and forged or
+// malformed requests. Then the game's own server, started as a program.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "online/LeaderboardManager.h"
+#include "online/LocalServer.h"
+#include "online/OnlineFixture.h"
+#include "online/OnlineScenes.h"
+#include "online/RankingItem.h"
+#include "online/TournamentCanvasPanel.h"
+#include "online/TournamentManager.h"
+#include "online/TournamentPanel.h"
+#include "online/TournamentTopItem.h"
+#include "platform/Button.h"
+#include "platform/Canvas.h"
+#include "platform/Image.h"
+#include "platform/SceneManager.h"
+#include "platform/Text.h"
+#include "server/ServerHarness.h"
+
+namespace rw::test {
+namespace {
+
+struct Profile {
+    int id = -1;
+    std::string token;
+    std::string name;
+};
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server.options.tournamentRule = 1;  // most total weight
+        server.options.tournamentLocation = 0;
+        server.options.tournamentBasePrize = 800;  // with two fees of 100: a pool of 1000
+        ASSERT_TRUE(server.Start()) << server.openError;
+        address = "127.0.0.1:" + std::to_string(server.port);
+    }
+
+    // A game session for `p` (registering when it has no id yet).
+    std::unique_ptr<OnlineGame> Session(Profile& p) {
+        auto game = std::make_unique<OnlineGame>();
+        game->prefs->SetString("NAME", p.name);
+        game->prefs->SetInt("COINS", 500);
+        if (p.id > 0) {
+            game->prefs->SetInt("PLAYER_ID", p.id);
+            game->prefs->SetString(ServerManager::kTokenKey, p.token);
+            game->prefs->SetString(ServerManager::kTokenServerKey, ServerManager::EndpointFromAddress(address));
+        }
+        ServerManager& sm = game->Client(address, 0);
+        RegisterOnlineScenes(*game->world);
+        for (const char* s : {"MainScene", "Lake"}) game->world->scenes().Register(s, [](World&) {});
+        EXPECT_TRUE(game->Until([&] { return sm.isPlayerLoged; }));
+        p.id = game->prefs->GetInt("PLAYER_ID", -1);
+        p.token = game->prefs->GetString(ServerManager::kTokenKey);
+        return game;
+    }
+    std::string Word(OnlineGame& g, HttpRequestPtr req) {
+        EXPECT_TRUE(req && g.http.PumpUntil(*req));
+        return ServerReply::From(req).Word();
+    }
+    // Kept fish reach the server's totals through the profile upload.
+    void Keep(OnlineGame& g, int fish, float kg, std::string* recordReply) {
+        g.player().AddTotalFish(kg);
+        if (recordReply) *recordReply = Word(g, g.sm->CheckFishRecord(fish, kg));
+        g.sm->SevePlayerData();
+        EXPECT_TRUE(g.Settle());
+    }
+
+    server::test::TestServer server;
+    std::string address;
+    Profile ann{-1, "", "Ann"}, bob{-1, "", "Bob"};
+};
+
+TEST_F(EndToEnd, TwoPlayersRegisterKeepFishPlayATournamentAndAreRanked) {
+    std::string reply;
+    {
+        auto g = Session(ann);
+        ASSERT_GT(ann.id, 0);
+        g->prefs->SetInt("LEVEL", 3);
+        Keep(*g, 2, 3.4f, &reply);
+        EXPECT_EQ(reply, "SET_RECORD");  // first of its species
+    }
+    {
+        auto g = Session(bob);
+        ASSERT_GT(bob.id, 0);
+        ASSERT_NE(bob.id, ann.id);
+        g->prefs->SetInt("LEVEL", 2);
+        Keep(*g, 2, 5.2f, &reply);
+        EXPECT_EQ(reply, "REACH_RECORD");  // beats Ann's record
+        Keep(*g, 2, 4.0f, &reply);
+        EXPECT_NE(reply, "REACH_RECORD");
+    }
+
+    // Both join from the window and fish in the tournament's fishery.
+    for (Profile* p : {&ann, &bob}) {
+        auto g = Session(*p);
+        g->world->CreateObject("Canvas").AddComponent<Canvas>();
+        TournamentPanel* window =
+            BuildTournamentWindow(*g->world, &g->world->Find("Canvas")->transform())->GetComponent<TournamentPanel>();
+        ASSERT_TRUE(g->Until([&] { return window->state == TournamentState::Available; }));
+        g->Frame();
+        window->JoinToTournament();
+        ASSERT_TRUE(g->Until([&] { return window->enterButton->gameObject().activeSelf(); }));
+        EXPECT_EQ(g->player().Coins, 400);
+        window->LocationsSceneName[0] = "Lake";
+        window->EnterToTournament();
+        g->Frames(2);
+        ASSERT_EQ(g->player().CurrentLocationType, LocationType::Tournament);
+        g->world->CreateObject("Canvas").AddComponent<Canvas>();
+        TournamentManager& run = AddTournamentRun(*g->world);
+        ASSERT_TRUE(g->Until([&] { return run.isTournamentLoaded; }));
+        run.AddFishTournamentTarget(2, p == &ann ? 2.5f : 1.0f);
+        run.AddFishTournamentTarget(1, 0.75f);
+        ASSERT_TRUE(g->Until([&] { return run.reported.size() == 2 && run.reported[0].counted && run.reported[1].counted; }));
+    }
+
+    // Both see the same standings: Ann 3.25 kg first, Bob 1.75 kg second.
+    std::vector<std::vector<std::string>> seen;
+    for (Profile* p : {&ann, &bob}) {
+        auto g = Session(*p);
+        g->player().CurrentTournamentId = int(server.game->Snapshot().tournamentId);
+        g->player().CurrentLocationType = LocationType::Tournament;
+        g->world->CreateObject("Canvas").AddComponent<Canvas>();
+        TournamentManager& run = AddTournamentRun(*g->world);
+        ASSERT_TRUE(g->Until([&] { return run.isTournamentLoaded; }));
+        g->Frame();
+        std::vector<std::string> rows;
+        for (Transform* t : run.canvasPanel->TopListContainer->transform().children()) {
+            if (t->gameObject().destroyed()) continue;
+            auto* item = t->gameObject().GetComponent<TournamentTopItem>();
+            rows.push_back(item->numberText->text + " " + item->playerNameText->text + " " + item->valueText->text + " " +
+                           item->coinsValueText->text);
+        }
+        seen.push_back(rows);
+    }
+    EXPECT_EQ(seen[0], (std::vector<std::string>{"1 Ann 3.25 <i>kg</i> +700", "2 Bob 1.75 <i>kg</i> +200"}));
+    EXPECT_EQ(seen[0], seen[1]);
+
+    // The end: the winner is paid once, the second once, from the server's final word.
+    server.Advance(3600.0 - 0.5);
+    for (Profile* p : {&ann, &bob}) {
+        auto g = Session(*p);
+        g->prefs->SetInt("COINS", 400);
+        g->player().Coins = 400;
+        g->player().CurrentTournamentId = int(server.game->Snapshot().tournamentId);
+        g->player().CurrentLocationType = LocationType::Tournament;
+        g->world->CreateObject("Canvas").AddComponent<Canvas>();
+        TournamentManager& run = AddTournamentRun(*g->world);
+        ASSERT_TRUE(g->Until([&] { return run.isPanelDone; }));
+        g->Seconds(3.0f);
+        g->Settle();
+        EXPECT_EQ(g->player().Coins, p == &ann ? 1100 : 600);
+        EXPECT_EQ(g->player().Awards, p == &ann ? 1 : 0);
+    }
+
+    // The rankings list both, in order.
+    {
+        auto g = Session(bob);
+        g->world->scenes().LoadScene(kLeaderboardScene);
+        g->Frames(2);
+        LeaderboardManager* board = g->world->FindObjectOfType<LeaderboardManager>();
+        ASSERT_TRUE(board);
+        ASSERT_TRUE(g->Until([&] { return board->isWorldRankingLoaded; }));
+        std::vector<std::string> names;
+        for (Transform* t : board->worldRankingPanelContainer->transform().children())
+            names.push_back(t->gameObject().GetComponent<RankingItem>()->playernameText->text);
+        EXPECT_EQ(names, (std::vector<std::string>{"Ann", "Bob"}));
+        board->NextRanking();
+        board->NextRanking();  // total weight: Bob 9.2 kg, Ann 3.4 kg
+        ASSERT_TRUE(g->Until([&] { return board->isFishesWeightRankingLoaded; }));
+        auto* first = board->FishesWeightRankingPanelContainer->transform().GetChild(0)->gameObject().GetComponent<RankingItem>();
+        EXPECT_EQ(first->playernameText->text, "Bob");
+        EXPECT_EQ(first->scoresText->text, "9.20 <i>kg</i>");
+        EXPECT_EQ(first->background->color, board->isPlayerColor);
+    }
+}
+
+TEST_F(EndToEnd, ForgedTokensOverweightFishAndBrokenFormsGetErrorAndChangeNothing) {
+    { auto g = Session(ann); }
+    Profile forger{ann.id, std::string(64, 'f'), "Ann"};
+    auto g = std::make_unique<OnlineGame>();
+    g->prefs->SetInt("PLAYER_ID", forger.id);
+    g->prefs->SetString(ServerManager::kTokenKey, forger.token);
+    g->prefs->SetString(ServerManager::kTokenServerKey, ServerManager::EndpointFromAddress(address));
+    ServerManager& sm = g->Client(address, 0);
+    ASSERT_TRUE(g->Until([&] { return sm.isPlayerLoged; }));
+    g->Frames(2);
+    EXPECT_EQ(Word(*g, sm.CheckFishRecord(2, 3.0f)), "ERROR");
+    const auto tournament = server.game->Snapshot();
+    EXPECT_EQ(Word(*g, sm.JoinTournament(int(tournament.tournamentId))), "ERROR");
+    g->prefs->SetInt("LEVEL", 99);
+    EXPECT_EQ(Word(*g, sm.Send(sm.SaveForm())), "ERROR");
+    EXPECT_EQ(Word(*g, sm.GetRanking(RankingType::WorldRanking)), "ERROR");
+    g.reset();
+
+    auto real = Session(ann);
+    EXPECT_EQ(Word(*real, real->sm->CheckFishRecord(2, 999.0f)), "ERROR");  // heavier than the species
+    HttpForm junk;
+    junk.AddField("QUERY", "CHECK_FISH_RECORD");
+    junk.AddField("PLAYER_ID", ann.id);
+    junk.AddField("FISH_ID", "two");
+    junk.AddField("FISH_WEIGHT", "1.0");
+    EXPECT_EQ(Word(*real, real->sm->Send(junk)), "ERROR");
+    // Nothing of that reached the records or the ranking.
+    EXPECT_EQ(Word(*real, real->sm->CheckFishRecord(2, 1.0f)), "SET_RECORD");
+    std::string body;
+    auto req = real->sm->GetRanking(RankingType::WorldRanking);
+    ASSERT_TRUE(real->http.PumpUntil(*req));
+    EXPECT_EQ(req->Text(), ";");  // no profile was ever taken
+}
+
+// ---- the game's own server ------------------------------------------------------------
+
+TEST(LocalServerTest, TheGameStartsItsOwnServerRegistersAndStopsIt) {
+    char tmpl[] = "/tmp/rw_online_local_XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    pid_t pid = -1;
+    {
+        OnlineGame game;
+        GameObject& o = game.world->CreateObject("ServerManager");
+        ServerManager& sm = o.AddComponent<ServerManager>();
+        sm.dataDirOverride = dir;
+        sm.uploadProfile = false;
+        sm.serverBinary = std::string(RW_BIN_DIR) + "/" + LocalServer::kProgram;
+        ASSERT_TRUE(game.Until([&] { return sm.isPlayerLoged; }, 20.0)) << sm.problem();
+        ASSERT_TRUE(sm.localServer());
+        pid = sm.localServer()->pid();
+        EXPECT_EQ(sm.url, sm.localServer()->Endpoint());
+        EXPECT_EQ(sm.url.rfind("http://127.0.0.1:", 0), 0u);
+        EXPECT_GT(game.player().PlayerID, 0);
+        EXPECT_EQ(game.prefs->GetString(ServerManager::kTokenServerKey), ServerManager::kLocalServerName);
+        struct stat st {};
+        ASSERT_EQ(::stat((dir + "/" + LocalServer::kStoreName).c_str(), &st), 0);
+        EXPECT_EQ(::kill(pid, 0), 0);
+    }
+    // The game is gone, and so is its server.
+    EXPECT_NE(::kill(pid, 0), 0);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(LocalServerTest, AMissingProgramOrABadOneIsReportedNotFatal) {
+    LocalServer s;
+    std::string why;
+    EXPECT_FALSE(s.Start({"/nonexistent/reedwater-server", "/tmp", "", {}}, &why));
+    EXPECT_NE(why.find("no game server program"), std::string::npos);
+    // A program that exits at once, without printing its port.
+    ASSERT_TRUE(s.Start({"/bin/false", "/tmp", "", {}}, &why)) << why;
+    for (int i = 0; i < 200 && !s.failed(); ++i) {
+        s.Poll();
+        ::usleep(10000);
+    }
+    EXPECT_TRUE(s.failed());
+    EXPECT_EQ(s.port(), 0);
+    // The program is found next to the running one (the tests sit beside it).
+    EXPECT_EQ(LocalServer::FindBinary(), std::string(RW_BIN_DIR) + "/" + LocalServer::kProgram);
+}
+
+}  // namespace
+}  // namespace rw::test
