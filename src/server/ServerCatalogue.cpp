@@ -42,9 +42,10 @@ std::optional<ServerCatalogue> ServerCatalogue::FromJsonText(const std::string& 
     for (std::size_t i = 0; i < fishIt->size(); ++i) {
         const auto& f = (*fishIt)[i];
         const auto w = f.is_object() ? f.find("Weight") : f.end();
+        // The bound keeps hundredths of a kg, and totals of them, well inside 64 bits.
         if (!f.is_object() || w == f.end() || !w->is_array() || w->size() != 2 || !(*w)[1].is_number() ||
-            !((*w)[1].get<double>() > 0) || !std::isfinite((*w)[1].get<double>())) {
-            *error = "game_fish[" + std::to_string(i) + "] needs \"Weight\": [x, y] with y > 0 (kg)";
+            !((*w)[1].get<double>() > 0) || !((*w)[1].get<double>() <= 1e6)) {
+            *error = "game_fish[" + std::to_string(i) + "] needs \"Weight\": [x, y] with y above 0 and at most 1000000 (kg)";
             return std::nullopt;
         }
         Fish fish;
