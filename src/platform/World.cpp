@@ -53,19 +53,15 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
 }
 
 GameObject* World::Instantiate(std::string_view templateName, Transform* parent) {
-    auto it = templates_.find(templateName);
-    if (it == templates_.end()) {
-        log_.Error("object template \"" + std::string(templateName) + "\" is not registered");
-        return nullptr;
-    }
-    BeginBatch();
-    GameObject& obj = it->second(*this);
-    if (parent) obj.transform().SetParent(parent, false);
-    EndBatch();
-    return &obj;
+    return Build(templateName, parent, nullptr);
 }
 
 GameObject* World::Instantiate(std::string_view templateName, Vec3 position, Quat rotation, Transform* parent) {
+    const Placement at{position, rotation};
+    return Build(templateName, parent, &at);
+}
+
+GameObject* World::Build(std::string_view templateName, Transform* parent, const Placement* at) {
     auto it = templates_.find(templateName);
     if (it == templates_.end()) {
         log_.Error("object template \"" + std::string(templateName) + "\" is not registered");
@@ -74,8 +70,10 @@ GameObject* World::Instantiate(std::string_view templateName, Vec3 position, Qua
     BeginBatch();
     GameObject& obj = it->second(*this);
     if (parent) obj.transform().SetParent(parent, false);
-    obj.transform().SetPosition(position);
-    obj.transform().SetRotation(rotation);
+    if (at) {
+        obj.transform().SetPosition(at->position);
+        obj.transform().SetRotation(at->rotation);
+    }
     EndBatch();
     return &obj;
 }

@@ -188,6 +188,11 @@ private:
         Routine routine;
     };
 
+    struct Placement {
+        Vec3 position;
+        Quat rotation;
+    };
+    GameObject* Build(std::string_view templateName, Transform* parent, const Placement* at);
     void Wake(Component& c);
     void OnActiveChanged(Component& c);
     void QueueStart(Component& c);
