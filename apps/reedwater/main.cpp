@@ -1,6 +1,7 @@
 // The desktop game: the game's scenes (start, menu, fisheries) plus the
 // test lake the renderer is checked against.
 #include "flow/GameScenes.h"
+#include "platform/desktop/DesktopControls.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/TestLake.h"
 #include "platform/World.h"
@@ -8,6 +9,7 @@
 int main(int argc, char** argv) {
     rw::desktop::DesktopHost host;
     rw::desktop::RegisterTestLake(host);
+    rw::desktop::InstallDesktopControls(host);
     host.AddSetup([](rw::desktop::DesktopRun& run) { rw::GameScenes::Register(run.world); });
     host.SetDefaultScene(rw::GameScenes::kStartScene);
     return host.Main(argc, argv);

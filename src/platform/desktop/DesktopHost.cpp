@@ -138,6 +138,7 @@ bool ParseDesktopArgs(const std::vector<std::string>& args, DesktopOptions& o, b
         else if (a == "--no-audio") o.audio = false;
         else if (a == "--no-vsync") o.vsync = false;
         else if (a == "--stats") o.stats = true;
+        else if (a == "--fixed-step") o.fixedStep = true;
         else if (a == "--settings") ++i;
         else if (a == "--width" || a == "--height" || a == "--frames") {
             if (!value(v)) return false;
@@ -175,7 +176,7 @@ bool ParseDesktopArgs(const std::vector<std::string>& args, DesktopOptions& o, b
 std::string DesktopHost::Usage() {
     return "usage: reedwater [--width N] [--height N] [--fullscreen] [--server ADDRESS] [--settings FILE]\n"
            "                 [--scene NAME] [--screenshot FILE.png] [--frames N] [--prefs DIR] [--seed N]\n"
-           "                 [--no-audio] [--no-vsync] [--stats]\n"
+           "                 [--no-audio] [--no-vsync] [--fixed-step] [--stats]\n"
            "mouse: the finger; wheel or R: reel; WASD/arrows: joystick; Esc: back; F11: fullscreen\n";
 }
 
@@ -285,7 +286,7 @@ int DesktopHost::Run(const std::vector<std::string>& args) {
         input.BeginFrame();
         if (!window.PumpEvents(input)) break;
         auto now = Clock::now();
-        float dt = shot ? 1.0f / 60.0f : std::chrono::duration<float>(now - last).count();
+        float dt = shot || o.fixedStep ? 1.0f / 60.0f : std::chrono::duration<float>(now - last).count();
         last = now;
         for (auto& h : frameHooks_) h(run);
         world.Frame(dt);
@@ -309,6 +310,7 @@ int DesktopHost::Run(const std::vector<std::string>& args) {
             frameMsSum += std::chrono::duration<double, std::milli>(Clock::now() - r0).count();
             ++measured;
         }
+        if (run.stop) break;
     }
     meanFrameMs_ = measured ? frameMsSum / measured : 0;
     if (o.stats) {

@@ -22,6 +22,8 @@
 //   --prefs DIR               profile folder (default: the data folder; a
 //                             screenshot run keeps its profile in memory)
 //   --seed N                  the world's random seed
+//   --fixed-step              advance the game 1/60 s a frame whatever the
+//                             clock says (tests, recordings)
 //   --no-audio, --no-vsync
 //   --stats                   print frame time figures at exit
 
@@ -64,6 +66,7 @@ struct DesktopOptions {
     std::string prefsDir;
     uint64_t seed = 0;           // 0: from the clock
     bool stats = false;
+    bool fixedStep = false;      // 1/60 s of game time a frame (screenshot runs too)
 };
 
 // Reads "key = value" lines into `o` (unknown keys and bad values are
@@ -84,6 +87,7 @@ struct DesktopRun {
     GlRenderer& renderer;
     const DesktopOptions& options;
     int frame = 0;
+    bool stop = false;  // a frame hook sets it to end the run after this frame
 };
 
 class DesktopHost {

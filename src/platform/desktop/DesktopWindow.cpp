@@ -149,8 +149,6 @@ bool DesktopWindow::PumpEvents(Input& input) {
             default: break;
         }
     }
-    // A held reel key turns the wheel towards the player, four notches a second at 60 frames.
-    if (input.GetKey("r")) input.AddScroll({0, -1.0f / 15.0f});
     input.SetScreenSize(drawableWidth(), drawableHeight());
     return open;
 }

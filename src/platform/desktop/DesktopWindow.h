@@ -3,9 +3,10 @@
 // stencil), and the translation of SDL's mouse, wheel and keys into the
 // Input service as a phone player's finger and buttons:
 //   mouse left button  -> the pointer (press, drag, release)
-//   wheel              -> scroll notches (the reel)
-//   "r" held           -> the reel cranked in, as wheel notches towards the player
-//   keys               -> Input key names (WASD and arrows push the joystick)
+//   wheel              -> scroll notches, y up (towards the player cranks the
+//                         reel: DesktopControls)
+//   keys               -> Input key names ("r" cranks, WASD and arrows push the
+//                         joystick: DesktopControls)
 //   Escape             -> "escape", the phone's back key
 //   F11                -> fullscreen on/off
 // Screen points are drawable pixels with the origin at the lower left.
