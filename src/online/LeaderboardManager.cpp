@@ -116,7 +116,16 @@ Routine LeaderboardManager::RequestRanking(RankingType t) {
     inFlight_[index] = true;
     ++requests_[index];
     Show(downloadingImage ? &downloadingImage->gameObject() : nullptr, true);
+    {
+        const double until = world().time().unscaledTime + ServerManager::kReadyWaitSec;
+        co_await WaitUntil{[this, until] {
+            ServerManager* s = ServerManager::Instance();
+            return !s || s->ReadyOrGivenUp() || world().time().unscaledTime > until;
+        }};
+    }
     ServerManager* sm = ServerManager::Instance();
+    // The game's own server may have found its port after the screen started.
+    if (sm && !sm->url.empty()) url = sm->url;
     HttpRequestPtr req = sm ? sm->GetRanking(t, url) : nullptr;
     if (req) co_await req->Wait();
     inFlight_[index] = false;

@@ -255,7 +255,6 @@ Routine ServerManager::Connect() {
     co_await NextFrame{};
     const std::string address = ConfiguredAddress();
     if (!address.empty()) {
-        url = EndpointFromAddress(address);
         if (url.empty()) {
             problem_ = "the server address \"" + address + "\" is neither host:port nor an http URL";
             world().log().Warning("server: " + problem_ + "; online features are off");
@@ -264,7 +263,6 @@ Routine ServerManager::Connect() {
         }
         serverName_ = url;
     } else if (startLocalServer) {
-        url.clear();
         co_await StartLocal();
         if (!local_) {
             connecting_ = false;
@@ -367,8 +365,16 @@ void ServerManager::OnCreate() { duplicate_ = !SingletonSlot<ServerManager>::Cla
 
 void ServerManager::Start() {
     if (duplicate_) return;
+    // The endpoint is known before any screen's first request; only the
+    // game's own server has to start first (and the url stays empty till then).
+    connecting_ = true;
+    const std::string address = ConfiguredAddress();
+    if (!address.empty()) url = EndpointFromAddress(address);
+    else if (startLocalServer) url.clear();
     StartRoutine(Connect());
 }
+
+bool ServerManager::ReadyOrGivenUp() const { return isPlayerLoged || !connecting_; }
 
 void ServerManager::Update() {
     if (duplicate_) return;

@@ -111,6 +111,11 @@ public:
     // Why the client cannot reach a server (empty when fine); for the log.
     const std::string& problem() const { return problem_; }
     bool connecting() const { return connecting_; }
+    // Logged in, or done trying to connect: screens wait for this before
+    // their first request, so the first start does not show a failure
+    // while the player is still being registered.
+    bool ReadyOrGivenUp() const;
+    static constexpr float kReadyWaitSec = 10.0f;  // real s a screen waits for it at most
 
     // ---- lifecycle -------------------------------------------------------------
     void OnCreate() override;   // claims the instance

@@ -95,6 +95,13 @@ void TournamentPanel::SetJoinButtons(bool joined) {
 }
 
 Routine TournamentPanel::GetCurrentTournamentData() {
+    {
+        const double until = world().time().unscaledTime + ServerManager::kReadyWaitSec;
+        co_await WaitUntil{[this, until] {
+            ServerManager* s = ServerManager::Instance();
+            return !s || s->ReadyOrGivenUp() || world().time().unscaledTime > until;
+        }};
+    }
     ServerManager* sm = ServerManager::Instance();
     if (!sm || !sm->isPlayerLoged || sm->StoredPlayerId() == -1) {
         ChangeTournamentState(TournamentState::NoAvailable);
