@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         } else {
             // A file can pass the quick check at open and still refuse a
             // write (damage in a page only a write touches): the set says so.
-            saved = store.SetInt("COINS", 7) && store.SetString("NAME", "Ann") && store.SetFloat("W", 1.25f);
+            const bool a = store.SetInt("COINS", 7), b = store.SetString("NAME", "Ann"), c = store.SetFloat("W", 1.25f);
+            saved = a && b && c;
             FUZZ_CHECK(store.GetInt("COINS", 0) == 7 && store.GetString("NAME") == "Ann", "the session lost a set");
         }
     }
