@@ -93,7 +93,7 @@ std::optional<ServerObject> ServerObject::Parse(std::string_view body, std::stri
 
 bool ServerObject::Has(std::string_view key) const { return JsonHas(json_, key); }
 
-std::string ServerObject::Text(std::string_view key) const { return JsonText(json_, key); }
+std::string ServerObject::Value(std::string_view key) const { return JsonText(json_, key); }
 
 bool ServerObject::Int(std::string_view key, int& out) const {
     std::string err;

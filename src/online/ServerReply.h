@@ -53,7 +53,7 @@ public:
     bool notAvailable() const { return notAvailable_; }
     bool Has(std::string_view key) const;
     // Empty for a missing key or a value that is neither string nor number.
-    std::string Text(std::string_view key) const;
+    std::string Value(std::string_view key) const;
     // Whole-text readers; false (out untouched) for a missing key or text
     // that is not the number.
     bool Int(std::string_view key, int& out) const;

@@ -132,7 +132,7 @@ Routine TournamentPanel::GetCurrentTournamentData() {
     }
     const size_t loc = static_cast<size_t>(offer->locationId);
     if (locationImage && loc < LocationsImage.size()) locationImage->sprite = Sprite::Named(LocationsImage[loc]);
-    if (locationNameText) locationNameText->text = OnlineText("LOC_" + std::to_string(offer->locationId));
+    if (locationNameText) locationNameText->text = OnlineText(std::string("LOC_") + std::to_string(offer->locationId));
     FillCounts(*offer);
     if (entryfeeText)
         entryfeeText->text = OnlineText("ENTRY_FEE") + " <b>" + std::to_string(offer->entryFee) + "</b> " + OnlineText("COINS");

@@ -28,13 +28,13 @@ struct Reader {
         if (!o.Float(key, v)) Fail(key, o.Has(key) ? "is not a number" : "is missing");
         return v;
     }
-    std::string Text(std::string_view key) {
+    std::string Value(std::string_view key) {
         if (!o.Has(key)) Fail(key, "is missing");
-        return o.Text(key);
+        return o.Value(key);
     }
     // A result: a count for rule 0, kg for the others.
-    void Value(std::string_view key, int rule, TournamentPlace& p) {
-        p.value = Text(key);
+    void Result(std::string_view key, int rule, TournamentPlace& p) {
+        p.value = Value(key);
         if (!ok) return;
         if (rule == 0) {
             int n = 0;
@@ -52,13 +52,13 @@ std::optional<TournamentOffer> ReadTournamentOffer(const ServerObject& o, std::s
     t.notAvailable = o.notAvailable();
     Reader r{o, why};
     if (t.notAvailable) {
-        t.timeNext = o.Text("TIME_NEXT");
+        t.timeNext = o.Value("TIME_NEXT");
         return t;
     }
     t.id = r.Int("ID");
     t.locationId = r.Int("LOCATION_ID");
-    t.participantsCount = r.Text("PARTICIPANTS_COUNT");
-    t.maxParticipants = r.Text("MAX_PARTICIPANTS");
+    t.participantsCount = r.Value("PARTICIPANTS_COUNT");
+    t.maxParticipants = r.Value("MAX_PARTICIPANTS");
     t.entryFee = r.Int("ENTRY_FEE");
     t.prizepool = r.Int("PRIZEPOOL");
     t.targetId = r.Int("TARGET_ID");
@@ -87,16 +87,16 @@ std::optional<TournamentStandings> ReadTournamentStandings(const ServerObject& o
         TournamentPlace& place = s.places[static_cast<size_t>(i)];
         // The player's own entry may be left out when there is none.
         if (i == 3 && !o.Has(p + "NAME")) break;
-        place.name = r.Text(p + "NAME");
-        if (place.name != "-1") r.Value(p + "VALUE", s.targetId, place);
-        else place.value = o.Text(p + "VALUE");
-        place.avatarUrl = o.Text(p + "AVATAR");
+        place.name = r.Value(p + "NAME");
+        if (place.name != "-1") r.Result(p + "VALUE", s.targetId, place);
+        else place.value = o.Value(p + "VALUE");
+        place.avatarUrl = o.Value(p + "AVATAR");
         if (o.Has(p + "FISH_ID")) place.fishId = r.Int(p + "FISH_ID");
         else if (s.targetId == 2 && place.name != "-1") r.Fail(p + "FISH_ID", "is missing");
     }
-    s.playerTargetValue = r.Text("PLAYER_TARGET_VALUE");
+    s.playerTargetValue = r.Value("PLAYER_TARGET_VALUE");
     s.playerPosition = r.Int("PLAYER_POSITION_COUNT");
-    s.participantsCount = r.Text("PARTICIPANTS_COUNT");
+    s.participantsCount = r.Value("PARTICIPANTS_COUNT");
     s.isJoined = r.Int("IS_JOINED") != 0;
     if (r.ok && s.playerPosition < 0) r.Fail("PLAYER_POSITION_COUNT", "is negative");
     if (!r.ok) return std::nullopt;

@@ -101,7 +101,7 @@ TEST(Replies, ObjectsNeedNotAvailableAndReadNumbersEitherWay) {
     EXPECT_EQ(id, 12);
     EXPECT_EQ(n, 7);
     EXPECT_FLOAT_EQ(t, 3725.5f);
-    EXPECT_EQ(o->Text("ID"), "12");
+    EXPECT_EQ(o->Value("ID"), "12");
     EXPECT_FALSE(o->Int("MISSING", id));
 }
 
