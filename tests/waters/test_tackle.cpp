@@ -161,6 +161,9 @@ TEST_F(Tackle, KeepingStoresTheFishAndTotalsReleasingOnlyReportsIt) {
     Own("0;-1", "0;-1", "0;-1", "0;-1", 0, 0, 0, 0);
     QuestManager& quest = world.CreateObject("Quest").AddComponent<QuestManager>();
     quest.FishTotalTarget = 5;
+    // The run stays on only in a fishery entered for a tournament.
+    gm->PlayerData_.CurrentTournamentId = 1;
+    gm->PlayerData_.CurrentLocationType = LocationType::Tournament;
     TournamentManager& tournament = world.CreateObject("Tournament").AddComponent<TournamentManager>();
     fish->random_fish_id = 0;
     fish->fish_weight = 1.5f;
