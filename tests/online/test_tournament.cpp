@@ -210,7 +210,7 @@ TEST_F(Run, CountedFishBringTheStandingsSoonAndRefusalsAreOnlyLogged) {
 }
 
 TEST_F(Run, UnavailableOrNotJoinedLeavesForTheMenu) {
-    for (const std::string reply : {std::string("ERROR"), std::string("{\"NOT_AVAILABLE\":1}"),
+    for (const std::string& reply : {std::string("ERROR"), std::string("{\"NOT_AVAILABLE\":1}"),
                                     Standings(600, 0, 0, {}, "0", 0, {}, 0), std::string("{garbage")}) {
         server.Reply("GET_TOURNAMENT_STARTED", reply);
         game.world->scenes().Register("Lake", [](World&) {});
