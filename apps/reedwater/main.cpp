@@ -10,7 +10,11 @@ int main(int argc, char** argv) {
     rw::desktop::DesktopHost host;
     rw::desktop::RegisterTestLake(host);
     rw::desktop::InstallDesktopControls(host);
-    host.AddSetup([](rw::desktop::DesktopRun& run) { rw::GameScenes::Register(run.world); });
+    host.AddSetup([](rw::desktop::DesktopRun& run) {
+        rw::GameScenes::Options options;
+        options.online = true;  // the game proper talks to its server from the start scene on
+        rw::GameScenes::Register(run.world, options);
+    });
     host.SetDefaultScene(rw::GameScenes::kStartScene);
     return host.Main(argc, argv);
 }

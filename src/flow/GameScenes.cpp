@@ -57,6 +57,9 @@ void BuildStart(World& w, const Options& o) {
     c.clearFlags = Camera::ClearFlags::SolidColor;
     c.backgroundColor = {0.05f, 0.12f, 0.16f, 1};
     w.CreateObject("StartGameScene").AddComponent<StartGameScene>().nextScene = o.firstScene;
+    // Only a real game start talks to a server: scenes loaded on their own
+    // (tests, headless runs) stay offline and repeatable.
+    if (o.online) CreateServerManager(w);
 }
 
 void BuildMenu(World& w, const std::vector<FisheryDesc>& fisheries) {
@@ -102,6 +105,19 @@ void BuildMenu(World& w, const std::vector<FisheryDesc>& fisheries) {
     rank.onClick.AddListener([world] {
         if (world->scenes().Has(kLeaderboardScene)) world->scenes().LoadScene(kLeaderboardScene);
         else world->log().Warning("menu: the rankings screen is not part of this build");
+    });
+
+    // The tournament window opens over the menu and closes with its own button.
+    GameObject* window = BuildTournamentWindow(w, root);
+    if (!window) return;
+    window->SetActive(false);
+    Button& close = MenuButton(w, "TournamentClose", &window->transform(), {0, -300}, "Close", {0.45f, 0.2f, 0.2f, 1});
+    close.gameObject().GetComponent<RectTransform>()->SetSizeDelta({200, 52});
+    close.onClick.AddListener([window] { window->SetActive(false); });
+    Button& tour = MenuButton(w, "TournamentButton", root, {0, y - 100.0f}, "Tournaments", {0.55f, 0.4f, 0.15f, 1});
+    tour.onClick.AddListener([window] {
+        window->transform().SetAsLastSibling();
+        window->SetActive(true);
     });
 }
 
@@ -149,6 +165,7 @@ void Register(World& w, const Options& o) {
             if (GameManager* gm = GameManager::Instance())
                 if (gm->PlayerData_.CurrentSceneId < 0) gm->PlayerData_.CurrentSceneId = d.locationID;
             BuildFishery(world, d, opts.sounds);
+            AddTournamentRun(world);
         });
     }
 }

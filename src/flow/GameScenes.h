@@ -30,6 +30,7 @@ struct Options {
     std::string fisheryFolder;           // empty: content/fisheries
     std::string cataloguePath;           // empty: the game manager's default
     std::string firstScene = kMainScene; // what the start scene loads
+    bool online = false;                 // the start scene creates the server client
 };
 
 void Register(World& world, const Options& options = {});

@@ -9,6 +9,7 @@
 #include "fishing/FishingScript.h"
 #include "fishing/Joystick.h"
 #include "fishing/Real.h"
+#include "online/ServerManager.h"
 #include "fishing/Rod.h"
 #include "flow/LanguageManager.h"
 #include "flow/QuestManager.h"
@@ -520,23 +521,27 @@ void ActiveEqupment::ReleaseFishBtn() {
     fm->ResetFish();
 }
 
-std::string ActiveEqupment::EndpointUrl() const { return serverUrl.empty() ? std::string(kDefaultEndpoint) : serverUrl; }
-
 Routine ActiveEqupment::CheckPlayerFishRecord(int fish_id, float fish_weight) {
     GameManager* gm = Game();
     const GameManager::GameFish* rec = gm ? gm->Fish(fish_id) : nullptr;
     if (!rec || rec->Reccord >= fish_weight) co_return;
-    HttpClient* http = world().services().http;
-    if (!http) {
-        world().log().Warning("record check: the game has no HTTP client; fish " + std::to_string(fish_id) + " not sent");
+    HttpRequestPtr req;
+    if (ServerManager* sm = ServerManager::Instance(); sm && !sm->destroyed()) {
+        // The client signs the request for this player; a form of our own
+        // would be refused by the server.
+        req = sm->CheckFishRecord(fish_id, fish_weight);
+    } else if (!serverUrl.empty() && world().services().http) {
+        HttpForm form;
+        form.AddField("QUERY", "CHECK_FISH_RECORD");
+        form.AddField("PLAYER_ID", gm->prefs().GetInt("PLAYER_ID", -1));
+        form.AddField("FISH_ID", fish_id);
+        form.AddField("FISH_WEIGHT", PlayerData::WeightText(fish_weight));
+        req = world().services().http->PostForm(serverUrl, form);
+    }
+    if (!req) {
+        world().log().Warning("record check: no game server client; fish " + std::to_string(fish_id) + " not sent");
         co_return;
     }
-    HttpForm form;
-    form.AddField("QUERY", "CHECK_FISH_RECORD");
-    form.AddField("PLAYER_ID", gm->prefs().GetInt("PLAYER_ID", -1));
-    form.AddField("FISH_ID", fish_id);
-    form.AddField("FISH_WEIGHT", PlayerData::WeightText(fish_weight));
-    HttpRequestPtr req = http->PostForm(EndpointUrl(), form);
     co_await req->Wait();
     if (!req->Error().empty()) {
         world().log().Warning("Error downloading: " + req->Error());

@@ -44,7 +44,6 @@ bool CategoryFromWord(std::string_view word, ItemCategory* out);
 class ActiveEqupment : public Component {
 public:
     // The game server endpoint used when the scene has no server client.
-    static constexpr const char* kDefaultEndpoint = "http://127.0.0.1:8080/Reedwater/connector43.php";
 
     Joystick* joystick = nullptr;              // movement joystick (authored)
     SteeringWheel* wheel = nullptr;            // reel wheel (authored)
@@ -108,8 +107,9 @@ public:
     Sprite addFishNetShowIcon;
     bool isSetingBoatPosition = false;         // boat placing mode (set by the equipment screen)
     GameObject* current_boat_cursor = nullptr;
-    // Endpoint of the record check: the server client's url, handed in by
-    // whoever wires the scene; empty posts to kDefaultEndpoint.
+    // Record checks go through the game's server client. Without one (a
+    // scene run on its own), a scene may name an endpoint here instead;
+    // empty sends nothing.
     std::string serverUrl;
 
     // ---- changing tackle (the equipment screen drops items here) ----------
@@ -142,7 +142,6 @@ public:
     // type_reach 0 own record (+50), 1 record (+500), 2 first record (no prize).
     void ShowReachFishRecord(int fish_id, float fish_weight, int type_reach);
     // The endpoint the record check posts to.
-    std::string EndpointUrl() const;
 
     // ---- keepnet -----------------------------------------------------------
     void ShowFishNet();
