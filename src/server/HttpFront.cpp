@@ -24,7 +24,8 @@ HttpFront::HttpFront(GameServer& game, const ServerOptions& options)
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
     });
     http_->set_keep_alive_max_count(100000);
-    http_->set_keep_alive_timeout(10);
+    // Short enough that a stop never waits long on an idle game client.
+    http_->set_keep_alive_timeout(2);
     http_->set_read_timeout(5);
     http_->set_write_timeout(5);
     http_->set_payload_max_length(options.maxBodyBytes);
