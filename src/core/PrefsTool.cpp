@@ -38,6 +38,14 @@ bool StoredType(const PreferenceStore& store, const std::string& key, Preference
     return false;
 }
 
+// The server token is a secret: support output shows that one is stored,
+// never what it is.
+bool IsSecret(const std::string& key) { return key == "SERVER_TOKEN"; }
+
+std::string Shown(const std::string& key, const std::string& text) {
+    return IsSecret(key) ? (text.empty() ? std::string() : std::string("(secret, ") + std::to_string(text.size()) + " characters)") : text;
+}
+
 void Usage(std::ostream& err) {
     err << "usage: --prefs list\n"
            "       --prefs get KEY\n"
@@ -53,7 +61,7 @@ int RunPrefsTool(PreferenceStore& store, const std::vector<std::string>& args, s
     }
     const std::string& cmd = args[0];
     if (cmd == "list" && args.size() == 1) {
-        for (auto& e : store.List()) out << e.key << '\t' << TypeName(e.type) << '\t' << e.text << '\n';
+        for (auto& e : store.List()) out << e.key << '\t' << TypeName(e.type) << '\t' << Shown(e.key, e.text) << '\n';
         return 0;
     }
     if (cmd == "get" && args.size() == 2) {
@@ -61,7 +69,7 @@ int RunPrefsTool(PreferenceStore& store, const std::vector<std::string>& args, s
         std::string text;
         PreferenceStore::Type t;
         if (StoredType(store, key, t, &text)) {
-            out << text << '\n';
+            out << Shown(key, text) << '\n';
             return 0;
         }
         for (auto& k : PlayerData::ProfileKeys())

@@ -56,6 +56,17 @@ TEST(PrefsTool, TypedSetGetAndList) {
     EXPECT_EQ(Tool(*s, {"list"}).out, "COINS\tint\t250\nHOOKS\tstring\t0;-1*4;3\nTOTAL_FISH_WEIGHT\tfloat\t12.5\n");
 }
 
+TEST(PrefsTool, NeverPrintsTheServerToken) {
+    auto s = MakeMemoryPreferenceStore();
+    const std::string token(64, 'a');
+    s->SetString("SERVER_TOKEN", token);
+    ToolRun list = Tool(*s, {"list"});
+    ToolRun get = Tool(*s, {"get", "SERVER_TOKEN"});
+    EXPECT_EQ(list.out.find(token), std::string::npos);
+    EXPECT_EQ(get.out.find(token), std::string::npos);
+    EXPECT_NE(list.out.find("SERVER_TOKEN"), std::string::npos);  // still shows that one is stored
+}
+
 TEST(PrefsTool, RefusesValuesOfTheWrongType) {
     auto s = MakeMemoryPreferenceStore();
     ToolRun r = Tool(*s, {"set", "COINS", "lots"});
