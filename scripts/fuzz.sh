@@ -48,12 +48,16 @@ run_one() {
     seed_content "$t" "$corpus"
     local dict=()
     [ -f "fuzz/dict/$t.dict" ] && dict=(-dict="fuzz/dict/$t.dict")
+    # The profile store tells the player about every damaged file on stderr;
+    # at thousands of files a second that is most of the run. Replay an
+    # artifact by hand to see its message.
+    [ "$t" = fuzz_sqlite_store ] && dict+=(-close_fd_mask=2)
     local rc=0
     "$dir/fuzz/$t" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -max_len=16384 -print_funcs=0 \
         -print_final_stats=1 -artifact_prefix="$art" "${dict[@]}" "$corpus" >"$log" 2>&1 || rc=$?
     local execs cov
-    execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
-    cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*' || echo "?")
+    execs=$(grep -a -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
+    cov=$(grep -a -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*' || echo "?")
     if [ "$rc" -eq 0 ]; then
         printf '%-24s ok      %ss  %s runs  cov %s\n' "$t" "$secs" "$execs" "$cov"
     else
