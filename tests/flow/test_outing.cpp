@@ -133,7 +133,9 @@ TEST(Outing, ScenariosEndAsScripted) {
         EXPECT_EQ(s.at("Bait 2").first - s.at("Bait 2").second, 1 + hooked);
         EXPECT_EQ(s.at("Line 1").first - s.at("Line 1").second, 2 + Counter(r.out, "casts"));
         EXPECT_EQ(s.at("Hook 1").first - s.at("Hook 1").second, 1);
-        if (std::string(c.name) == "cut-line") EXPECT_EQ(s.at("Float 1").second, 0);
+        if (std::string(c.name) == "cut-line") {
+            EXPECT_EQ(s.at("Float 1").second, 0);
+        }
     }
 }
 

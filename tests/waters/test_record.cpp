@@ -103,7 +103,9 @@ TEST_F(Record, ReplyWordsPayAndFillTheBanner) {
         EXPECT_EQ(banner->fishImage->sprite.name, "roach");
         EXPECT_EQ(banner->transform().parent(), &world.Find("Canvas")->transform());
         EXPECT_EQ(banner->coinsPrize->activeSelf(), c.prize != nullptr);
-        if (c.prize) EXPECT_EQ(banner->prizeText->text, c.prize);
+        if (c.prize) {
+            EXPECT_EQ(banner->prizeText->text, c.prize);
+        }
         Seconds(4.1f);  // the banner goes by itself
         EXPECT_EQ(Banner(), nullptr);
     }

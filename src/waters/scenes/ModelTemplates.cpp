@@ -227,15 +227,6 @@ void RegisterFish(World& world, const GameManager::GameFish& rec) {
     reg(rec.ShopModel);
 }
 
-void RegisterBox(World& world, const std::string& name, Vec3 size, Color c) {
-    if (name.empty() || world.HasTemplate(name)) return;
-    world.RegisterTemplate(name, [name, size, c](World& w) -> GameObject& {
-        GameObject& o = Model(w, name, Box(size, c));
-        TackleCollider(o, size);
-        return o;
-    });
-}
-
 // ---- screen templates -----------------------------------------------------------
 RectTransform& Ui(World& w, std::string name, Transform* parent, Vec2 size) {
     GameObject& o = CreateUIObject(w, std::move(name), parent);
