@@ -1,0 +1,193 @@
+// Every authored fishery, built the way the game builds it (real physics,
+// the catalogue in content/) and left to settle for a moment: it loads
+// without a complaint, the angler stands on its own bank facing water, the
+// water is where the game looks for it, and the fish the fishery's quests
+// ask for can actually be drawn there, at weights the species can have.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/GameManager.h"
+#include "flow/GameScenes.h"
+#include "platform/AudioSystem.h"
+#include "platform/Input.h"
+#include "platform/PhysicsWorld.h"
+#include "platform/PreferenceStore.h"
+#include "platform/RenderSettings.h"
+#include "platform/SceneManager.h"
+#include "platform/Terrain.h"
+#include "platform/UISystem.h"
+#include "platform/World.h"
+#include "waters/LevelManager.h"
+#include "waters/scenes/FisheryDesc.h"
+
+namespace rw {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A world with the services the hosts give it.
+struct GameWorld {
+    Input input;
+    AudioSystem audio;
+    std::unique_ptr<PreferenceStore> prefs = MakeMemoryPreferenceStore();
+    PhysicsWorld physics;
+    UISystem ui{input};
+    RenderSettings render;
+    std::unique_ptr<World> world;
+
+    GameWorld() {
+        Services s;
+        s.input = &input;
+        s.audio = &audio;
+        s.prefs = prefs.get();
+        s.physics = &physics;
+        s.ui = &ui;
+        s.render = &render;
+        world = std::make_unique<World>(s, 1);
+        world->AddSystem(ui);
+        world->AddSystem(physics);
+        world->AddSystem(audio);
+        GameScenes::Register(*world);
+    }
+    void Run(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            input.BeginFrame();
+            world->Frame(kFrame);
+        }
+    }
+};
+
+// The species every quest of fishery `id` names.
+std::set<int> QuestSpecies(const GameManager& gm, int id) {
+    std::set<int> out;
+    for (const auto& country : gm.game_quest)
+        for (const auto& loc : country.questLocations)
+            if (loc.locationID == id)
+                for (const auto& t : loc.Targets)
+                    if (t.FishIdTarget >= 0) out.insert(t.FishIdTarget);
+    return out;
+}
+
+std::string Names(const std::set<int>& ids, const GameManager& gm) {
+    std::string s;
+    for (int id : ids) s += " " + (id < static_cast<int>(gm.game_fish.size()) ? gm.game_fish[id].Name : "#" + std::to_string(id));
+    return s;
+}
+
+// Fisheries whose start is on the waterline itself: the angler's feet meet
+// the water's surface there, not the bank. Moving such a start along the
+// bank to dry ground takes it off this list.
+const std::set<std::string> kStartsInTheShallows{"Fishery_Lake_2"};
+
+class FisheryContent : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(FisheryContent, BuildsCleanWithTheAnglerOnTheBankAndTheQuestFishInTheWater) {
+    GameWorld g;
+    World& w = *g.world;
+    w.scenes().LoadNow(GetParam());
+    g.Run(90);  // long enough for the angler's capsule to settle on the ground
+
+    for (const auto& line : w.log().Lines()) {
+        EXPECT_EQ(line.rfind("error:", 0), std::string::npos) << line;
+        EXPECT_EQ(line.find("fishery"), std::string::npos) << line;
+    }
+
+    GameObject* water = w.FindWithTag("Water");
+    ASSERT_NE(water, nullptr);
+    EXPECT_EQ(water->name, "Water");
+    const float level = water->transform().position().y;
+
+    // Feet on the ground of the bank: the first thing below them is the
+    // terrain, above the water line, and the feet rest on it. (The bank a
+    // step from the edge is only a hand's breadth high, and the coarse
+    // ground grid can sink it: a start must be chosen where it stays dry.)
+    GameObject* angler = w.Find("Angler");
+    ASSERT_NE(angler, nullptr);
+    const Vec3 feet = angler->transform().position();
+    bool ground = false;
+    for (const RaycastHit& hit : g.physics.RaycastAll(feet + Vec3{0, 3, 0}, {0, -1, 0}, 10.0f)) {
+        if (hit.gameObject == angler) continue;
+        ASSERT_NE(hit.gameObject, nullptr);
+        if (!kStartsInTheShallows.count(GetParam())) {
+            EXPECT_EQ(hit.gameObject->name, "Terrain") << "the angler stands in the water";
+            EXPECT_TRUE(hit.gameObject->CompareTag("Terain"));
+        }
+        EXPECT_GT(hit.point.y, level - 0.01f) << "the angler stands in the water";
+        EXPECT_NEAR(feet.y, hit.point.y, 0.3f) << "the angler is not standing on the ground";
+        ground = true;
+        break;
+    }
+    EXPECT_TRUE(ground) << "nothing under the angler";
+
+    // Facing the water: a cast straight ahead meets the surface, not the bank.
+    Vec3 ahead = angler->transform().forward();
+    ahead.y = 0;
+    const Vec3 target = feet + ahead.Normalized() * 12.0f;
+    const Vec3 eye = feet + Vec3{0, 1.65f, 0};
+    RaycastHit cast;
+    ASSERT_TRUE(g.physics.Raycast(eye, Vec3{target.x, level, target.z} - eye, 30.0f, cast));
+    ASSERT_NE(cast.gameObject, nullptr);
+    EXPECT_TRUE(cast.gameObject->CompareTag("Water")) << "a cast ahead lands on " << cast.gameObject->name;
+
+    // The tables: the quest species are all drawn somewhere on this water,
+    // and no entry asks for a weight the species cannot have.
+    const GameManager* gm = GameManager::Instance();
+    ASSERT_NE(gm, nullptr);
+    const LevelManager* fishery = w.FindObjectOfType<LevelManager>();
+    ASSERT_NE(fishery, nullptr);
+    int id = -1;
+    for (const auto& d : LoadAllFisheries(FisheryFolder()))
+        if (d.scene == GetParam()) id = d.locationID;
+    std::vector<Fishes> entries = fishery->normalFish;
+    for (const auto& z : fishery->fishZones) entries.insert(entries.end(), z.fish.begin(), z.fish.end());
+    std::set<int> missing = QuestSpecies(*gm, id);
+    for (const Fishes& f : entries) {
+        missing.erase(f.fishID);
+        ASSERT_GE(f.fishID, 0);
+        ASSERT_LT(f.fishID, static_cast<int>(gm->game_fish.size()));
+        const Vec2 range = gm->game_fish[f.fishID].Weight;
+        EXPECT_GE(f.weight.y, range.x) << gm->game_fish[f.fishID].Name;
+        EXPECT_LE(f.weight.y, range.y) << gm->game_fish[f.fishID].Name;
+    }
+    EXPECT_TRUE(missing.empty()) << "quest fish not in the tables:" << Names(missing, *gm);
+
+    // A zone only counts where a lure can reach it: its centre is on the water.
+    EXPECT_GE(fishery->fishZones.size(), 2u);
+    const Terrain* bed = w.FindObjectOfType<Terrain>();
+    ASSERT_NE(bed, nullptr);
+    for (const auto& z : fishery->fishZones) {
+        ASSERT_NE(z.zoneObject, nullptr);
+        const Vec3 c = z.zoneObject->position();
+        EXPECT_LT(bed->SampleHeight(c), level - 0.5f) << z.zoneObject->gameObject().name << " lies on the bank";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFishery, FisheryContent, ::testing::ValuesIn(GameScenes::FisheryScenes()),
+                         [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
+
+// Each fishery of the quest map has its scene, under the id the map gives it.
+TEST(FisheryContent, EveryCatalogueLocationHasItsFishery) {
+    GameManager gm(GameManager::DefaultCataloguePath());
+    ASSERT_TRUE(gm.LoadCatalogue(gm.cataloguePath));
+    const auto fisheries = LoadAllFisheries(FisheryFolder());
+    int locations = 0;
+    for (const auto& country : gm.game_quest)
+        for (const auto& loc : country.questLocations) {
+            ++locations;
+            const auto it = std::find_if(fisheries.begin(), fisheries.end(), [&](const FisheryDesc& d) { return d.scene == loc.SceneName; });
+            ASSERT_NE(it, fisheries.end()) << loc.SceneName << " has no file in " << FisheryFolder();
+            EXPECT_EQ(it->locationID, loc.locationID) << loc.SceneName;
+            EXPECT_EQ(it->title, loc.Namelocation) << loc.SceneName;
+            EXPECT_TRUE(it->problems.empty()) << loc.SceneName << ": " << it->problems.front();
+        }
+    EXPECT_EQ(locations, static_cast<int>(gm.LicencesPrize.size()));
+}
+
+}  // namespace
+}  // namespace rw
