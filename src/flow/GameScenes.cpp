@@ -1,5 +1,6 @@
 #include "flow/GameScenes.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "core/GameManager.h"
@@ -81,13 +82,21 @@ void BuildMenu(World& w, const std::vector<FisheryDesc>& fisheries) {
     GameObject& canvasObj = CreateUIObject(w, "Canvas", nullptr);
     canvasObj.AddComponent<Canvas>();
     Transform* root = &canvasObj.transform();
-    auto& back = Ui(w, "MenuPanel", root, {0.5f, 0.5f}, {0, 0}, {560, 620});
+    auto& back = Ui(w, "MenuPanel", root, {0.5f, 0.5f}, {0, 0}, {940, 680});
     back.gameObject().AddComponent<Image>().color = {0.06f, 0.09f, 0.12f, 0.85f};
-    Label(w, "Title", root, {0.5f, 0.5f}, {0, 250}, {520, 70}, 44).text = "<b>Reedwater</b>";
-    Label(w, "Subtitle", root, {0.5f, 0.5f}, {0, 195}, {520, 40}, 24).text = "<i>Choose a fishery</i>";
-    float y = 120.0f;
-    for (const FisheryDesc& d : fisheries) {
-        Button& b = MenuButton(w, "Fishery_" + d.scene, root, {0, y}, d.title, {0.2f, 0.5f, 0.3f, 1});
+    Label(w, "Title", root, {0.5f, 0.5f}, {0, 280}, {520, 70}, 44).text = "<b>Reedwater</b>";
+    Label(w, "Subtitle", root, {0.5f, 0.5f}, {0, 228}, {520, 40}, 24).text = "<i>Choose a fishery</i>";
+    // Two columns in the map's order, so all twelve waters fit the screen.
+    std::vector<const FisheryDesc*> order;
+    for (const FisheryDesc& d : fisheries) order.push_back(&d);
+    std::stable_sort(order.begin(), order.end(), [](const FisheryDesc* a, const FisheryDesc* b) { return a->locationID < b->locationID; });
+    constexpr float kTop = 170.0f, kRow = 70.0f, kColumn = 220.0f;
+    const size_t rows = (order.size() + 1) / 2;
+    const float y = kTop - kRow * static_cast<float>(rows);
+    for (size_t i = 0; i < order.size(); ++i) {
+        const FisheryDesc& d = *order[i];
+        const Vec2 at{i < rows ? -kColumn : kColumn, kTop - kRow * static_cast<float>(i % rows)};
+        Button& b = MenuButton(w, "Fishery_" + d.scene, root, at, d.title, {0.2f, 0.5f, 0.3f, 1});
         World* world = &w;
         const std::string scene = d.scene;
         const int id = d.locationID;
@@ -98,9 +107,8 @@ void BuildMenu(World& w, const std::vector<FisheryDesc>& fisheries) {
             }
             world->scenes().LoadScene(scene);
         });
-        y -= 80.0f;
     }
-    Button& rank = MenuButton(w, "LeaderboardButton", root, {0, y - 20.0f}, "Rankings", {0.2f, 0.35f, 0.6f, 1});
+    Button& rank = MenuButton(w, "LeaderboardButton", root, {-kColumn, y - 20.0f}, "Rankings", {0.2f, 0.35f, 0.6f, 1});
     World* world = &w;
     rank.onClick.AddListener([world] {
         if (world->scenes().Has(kLeaderboardScene)) world->scenes().LoadScene(kLeaderboardScene);
@@ -114,7 +122,7 @@ void BuildMenu(World& w, const std::vector<FisheryDesc>& fisheries) {
     Button& close = MenuButton(w, "TournamentClose", &window->transform(), {0, -300}, "Close", {0.45f, 0.2f, 0.2f, 1});
     close.gameObject().GetComponent<RectTransform>()->SetSizeDelta({200, 52});
     close.onClick.AddListener([window] { window->SetActive(false); });
-    Button& tour = MenuButton(w, "TournamentButton", root, {0, y - 100.0f}, "Tournaments", {0.55f, 0.4f, 0.15f, 1});
+    Button& tour = MenuButton(w, "TournamentButton", root, {kColumn, y - 20.0f}, "Tournaments", {0.55f, 0.4f, 0.15f, 1});
     tour.onClick.AddListener([window] {
         window->transform().SetAsLastSibling();
         window->SetActive(true);
