@@ -9,6 +9,7 @@
 #include "online/ServerReply.h"
 #include "platform/DataDir.h"
 #include "platform/GameObject.h"
+#include "platform/Json.h"
 #include "platform/PreferenceStore.h"
 #include "platform/SceneManager.h"
 #include "platform/World.h"
@@ -186,6 +187,82 @@ HttpRequestPtr ServerManager::Register(std::string_view name, std::string_view c
     return http->PostForm(url, f);
 }
 
+namespace {
+
+// The upload carries what the game itself reads from each list text, so a
+// damaged entry kept in the profile (the game never throws it away) cannot
+// make the server refuse every later upload.
+std::vector<std::string_view> Split(std::string_view text, char sep) {
+    std::vector<std::string_view> out;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i)
+        if (i == text.size() || text[i] == sep) {
+            out.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    return out;
+}
+
+// Whole numbers exactly as the profile reader takes them: no spaces, no '+'.
+bool StrictInt(std::string_view text, int& out) {
+    if (text.empty() || text.front() == '+' || text.front() == ' ' || text.back() == ' ') return false;
+    return TextToInt(text, out);
+}
+
+std::string ReadableItems(std::string_view text) {
+    std::string out;
+    if (text.empty()) return out;
+    for (std::string_view entry : Split(text, '*')) {
+        auto parts = Split(entry, ';');
+        int id = 0, amount = 0;
+        if (parts.size() != 2 || !StrictInt(parts[0], id) || !StrictInt(parts[1], amount)) continue;
+        if (id < 0 || (amount != -1 && amount <= 0)) continue;
+        if (!out.empty()) out += '*';
+        out += std::to_string(id) + ';' + std::to_string(amount);
+    }
+    return out;
+}
+
+std::string ReadableKeepnet(std::string_view text) {
+    std::string out;
+    if (text.empty()) return out;
+    const GameManager* gm = GameManager::Instance();
+    for (std::string_view entry : Split(text, '*')) {
+        auto parts = Split(entry, ';');
+        int id = 0;
+        float kg = 0.0f;
+        if (parts.size() != 2 || !StrictInt(parts[0], id) || !PlayerData::ParseWeight(parts[1], kg) || !(kg > 0.0f)) continue;
+        if (gm) {
+            const auto* fish = gm->Fish(id);
+            if (!fish || kg > fish->Weight.y + 0.35f) continue;
+        }
+        if (!out.empty()) out += '*';
+        out += std::to_string(id) + ';' + PlayerData::WeightText(kg);
+    }
+    return out;
+}
+
+// Flags read as the game reads them: "1" is set, anything else is not.
+std::string ReadableFlags(std::string_view text, char groupSep, char flagSep) {
+    std::string out;
+    auto groups = Split(text, groupSep);
+    for (size_t g = 0; g < groups.size(); ++g) {
+        if (g) out += groupSep;
+        if (flagSep == 0) {
+            out += groups[g] == "1" ? '1' : '0';
+            continue;
+        }
+        auto flags = Split(groups[g], flagSep);
+        for (size_t f = 0; f < flags.size(); ++f) {
+            if (f) out += flagSep;
+            out += flags[f] == "1" ? '1' : '0';
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 HttpForm ServerManager::SaveForm() const {
     HttpForm f = Begin("SAVE");
     const PreferenceStore* s = Store();
@@ -201,12 +278,14 @@ HttpForm ServerManager::SaveForm() const {
     f.AddField("TUTORIAL", num("TUTORIAL", -1));
     f.AddField("GAME_OLD", num("GAME_OLD", 1));
     for (int c = 0; c < 6; ++c)
-        f.AddField("QUEST_COUNTRY_" + std::to_string(c), str(PlayerData::QuestKey(c).c_str(), PlayerData::kDefaultQuestProgress));
-    f.AddField("LICENCE", str("LICENCE", PlayerData::kDefaultLicences));
-    for (const char* k : {"FLOATS", "BAITS", "REELS", "HOOKS", "LINES", "RODS"}) f.AddField(k, str(k, PlayerData::kDefaultItems));
-    for (const char* k : {"BOATS", "GROUNDBAITS", "SONARS"}) f.AddField(k, str(k, ""));
+        f.AddField("QUEST_COUNTRY_" + std::to_string(c),
+                   ReadableFlags(str(PlayerData::QuestKey(c).c_str(), PlayerData::kDefaultQuestProgress), ';', '*'));
+    f.AddField("LICENCE", ReadableFlags(str("LICENCE", PlayerData::kDefaultLicences), ';', 0));
+    for (const char* k : {"FLOATS", "BAITS", "REELS", "HOOKS", "LINES", "RODS"})
+        f.AddField(k, ReadableItems(str(k, PlayerData::kDefaultItems)));
+    for (const char* k : {"BOATS", "GROUNDBAITS", "SONARS"}) f.AddField(k, ReadableItems(str(k, "")));
     f.AddField("NET", num("NET", 0));
-    f.AddField("NET_FISHES", str("NET_FISHES", ""));
+    f.AddField("NET_FISHES", ReadableKeepnet(str("NET_FISHES", "")));
     f.AddField("CATAPULT", num("CATAPULT", -1));
     f.AddField("TOTAL_FISH", num("TOTAL_FISH", 0));
     f.AddField("TOTAL_FISH_WEIGHT", WeightDefaultText(s ? s->GetFloat("TOTAL_FISH_WEIGHT", 0.0f) : 0.0f));

@@ -1,5 +1,7 @@
 #include "online/TournamentReplies.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 
@@ -112,7 +114,9 @@ int PrizeShare(int prizepool, int place) {
 }
 
 std::string CountdownText(float seconds, bool* minutesZero) {
-    const long long total = seconds > 0.0f ? static_cast<long long>(std::floor(static_cast<double>(seconds))) : 0;
+    // A reply may carry any float; past a day the text shows hours mod 24 anyway.
+    const double clamped = seconds > 0.0f ? std::min(static_cast<double>(seconds), 1e9) : 0.0;
+    const long long total = static_cast<long long>(std::floor(clamped));
     const int hours = static_cast<int>((total / 3600) % 24);
     const int minutes = static_cast<int>((total / 60) % 60);
     const int secs = static_cast<int>(total % 60);

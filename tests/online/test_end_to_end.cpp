@@ -262,5 +262,24 @@ TEST(LocalServerTest, AMissingProgramOrABadOneIsReportedNotFatal) {
     EXPECT_EQ(LocalServer::FindBinary(), std::string(RW_BIN_DIR) + "/" + LocalServer::kProgram);
 }
 
+
+TEST_F(EndToEnd, DamagedProfileEntriesStayHomeAndTheUploadIsStillTaken) {
+    auto g = Session(ann);
+    // What a damaged profile can hold: the game skips these entries and
+    // keeps the text; the upload must not carry them to the server.
+    g->prefs->SetString("BAITS", "0;-1* 3;5*4;-7*2;2");
+    g->prefs->SetString("NET_FISHES", "2;0*2;1.25*2;9999");
+    g->prefs->SetString("LICENCE", "1;x;0;0;0;0;0;0;0;0;0;1");
+    g->prefs->SetString("COUNTRY_0", "0*1*y*0*0*0;0*0*0*0*0*0");
+    HttpForm f = g->sm->SaveForm();
+    Fields fields(f.fields.begin(), f.fields.end());
+    EXPECT_EQ(ScriptedServer::Value(fields, "BAITS"), "0;-1*2;2");
+    EXPECT_EQ(ScriptedServer::Value(fields, "NET_FISHES"), "2;1.25");
+    EXPECT_EQ(ScriptedServer::Value(fields, "LICENCE"), "1;0;0;0;0;0;0;0;0;0;0;1");
+    EXPECT_EQ(ScriptedServer::Value(fields, "QUEST_COUNTRY_0"), "0*1*0*0*0*0;0*0*0*0*0*0");
+    EXPECT_EQ(Word(*g, g->sm->Send(std::move(f))), "1");
+    EXPECT_EQ(g->prefs->GetString("BAITS"), "0;-1* 3;5*4;-7*2;2");  // the profile itself is untouched
+}
+
 }  // namespace
 }  // namespace rw::test

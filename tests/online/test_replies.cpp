@@ -152,6 +152,7 @@ TEST(TournamentRules, CountdownTexts) {
         {3605.5f, "1:00:05", true},    // minutes field 0 although an hour is left
         {90000.5f, "1:00:00", true},   // the day is dropped
         {-3.0f, "0:00:00", true},
+        {1e30f, "1:46:40", false},     // an absurd reply is clamped, never converted out of range
     };
     for (const Case& c : cases) {
         bool red = false;
