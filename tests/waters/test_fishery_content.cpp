@@ -80,11 +80,6 @@ std::string Names(const std::set<int>& ids, const GameManager& gm) {
     return s;
 }
 
-// Fisheries whose start is on the waterline itself: the angler's feet meet
-// the water's surface there, not the bank. Moving such a start along the
-// bank to dry ground takes it off this list.
-const std::set<std::string> kStartsInTheShallows{"Fishery_Lake_2"};
-
 class FisheryContent : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(FisheryContent, BuildsCleanWithTheAnglerOnTheBankAndTheQuestFishInTheWater) {
@@ -114,10 +109,8 @@ TEST_P(FisheryContent, BuildsCleanWithTheAnglerOnTheBankAndTheQuestFishInTheWate
     for (const RaycastHit& hit : g.physics.RaycastAll(feet + Vec3{0, 3, 0}, {0, -1, 0}, 10.0f)) {
         if (hit.gameObject == angler) continue;
         ASSERT_NE(hit.gameObject, nullptr);
-        if (!kStartsInTheShallows.count(GetParam())) {
-            EXPECT_EQ(hit.gameObject->name, "Terrain") << "the angler stands in the water";
-            EXPECT_TRUE(hit.gameObject->CompareTag("Terain"));
-        }
+        EXPECT_EQ(hit.gameObject->name, "Terrain") << "the angler stands in the water";
+        EXPECT_TRUE(hit.gameObject->CompareTag("Terain"));
         EXPECT_GT(hit.point.y, level - 0.01f) << "the angler stands in the water";
         EXPECT_NEAR(feet.y, hit.point.y, 0.3f) << "the angler is not standing on the ground";
         ground = true;
