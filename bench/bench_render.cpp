@@ -1,15 +1,29 @@
-// Frame cost of the desktop renderer on the test lake with its interface,
-// at 1280x720: run under a display (xvfb-run) with LP_NUM_THREADS=2 for the
-// software-rendering figure (scripts/bench_render.sh does both). Each
-// iteration advances the world one frame, draws it and waits for the GPU.
+// Frame cost of the desktop renderer at 1280x720: a fishery with the
+// fishing screen (the game's own scene, as a fresh profile sees it) and the
+// renderer's test lake. Run under a display (xvfb-run) with LP_NUM_THREADS=2
+// for the software-rendering figure (scripts/bench_render.sh does both).
+// Each iteration advances the world one frame, draws it and waits for the
+// GPU; "scene_ms" is the drawing alone.
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
 #include <memory>
 
+#include "flow/GameScenes.h"
+#include "platform/AudioSystem.h"
+#include "platform/Device.h"
+#include "platform/HttpClient.h"
 #include "platform/Input.h"
+#include "platform/PhysicsWorld.h"
+#include "platform/PreferenceStore.h"
+#include "platform/PublisherServices.h"
 #include "platform/Render.h"
+#include "platform/SceneManager.h"
 #include "platform/UISystem.h"
 #include "platform/World.h"
 #include "platform/desktop/DesktopWindow.h"
@@ -41,52 +55,118 @@ struct Bench {
     }
 };
 
-void FrameOf(benchmark::State& state, int weather, float scale, int quality) {
-    Bench& b = Bench::Get();
-    if (!b.ok) {
-        state.SkipWithError(("no display: " + b.error).c_str());
-        return;
-    }
+// The services a game world runs with, as the desktop host makes them.
+struct Game {
     Input input;
-    input.SetScreenSize(kW, kH);
-    UISystem ui(input);
+    UISystem ui{input};
+    AudioSystem audio;
     RenderSettings render;
-    Services s;
-    s.input = &input;
-    s.render = &render;
-    s.ui = &ui;
-    World world(s);
-    world.AddSystem(ui);
-    world.BeginBatch();
-    BuildTestLake(world, weather, true);
-    world.EndBatch();
-    render.qualityLevel = quality;
-    b.renderer.renderScale = scale;
+    PhysicsWorld physics;
+    HttpClient http;
+    Device device;
+    PublisherServices publisher{&device};
+    std::unique_ptr<PreferenceStore> prefs = MakeMemoryPreferenceStore();
+    std::unique_ptr<World> world;
+    Game() {
+        input.SetScreenSize(kW, kH);
+        Services s;
+        s.input = &input;
+        s.ui = &ui;
+        s.audio = &audio;
+        s.render = &render;
+        s.physics = &physics;
+        s.http = &http;
+        s.device = &device;
+        s.publisher = &publisher;
+        s.prefs = prefs.get();
+        world = std::make_unique<World>(s, 3);
+        world->AddSystem(http);
+        world->AddSystem(ui);
+        world->AddSystem(physics);
+        world->AddSystem(publisher);
+        world->AddSystem(audio);
+    }
+};
+
+double ProcessCpuMs() {
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return (static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 +
+            static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3);
+}
+
+void Measure(benchmark::State& state, Bench& b, Game& g) {
     b.renderer.ForgetCaches();
     // Warm up: shaders compile and meshes upload on the first frames.
     for (int i = 0; i < 5; ++i) {
-        world.Frame(1.0f / 60.0f);
-        b.renderer.Render(world, &render, &ui, kW, kH);
+        g.world->Frame(1.0f / 60.0f);
+        b.renderer.Render(*g.world, &g.render, &g.ui, kW, kH);
         glFinish();
     }
+    double sceneMs = 0;
+    const double cpu0 = ProcessCpuMs();
     for (auto _ : state) {
-        world.Frame(1.0f / 60.0f);
-        b.renderer.Render(world, &render, &ui, kW, kH);
+        g.world->Frame(1.0f / 60.0f);
+        auto t0 = std::chrono::steady_clock::now();
+        b.renderer.Render(*g.world, &g.render, &g.ui, kW, kH);
         glFinish();
+        sceneMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
+    const double n = std::max<double>(1.0, static_cast<double>(state.iterations()));
+    state.counters["scene_ms"] = sceneMs / n;
+    // Every thread's time (the driver's rasterizer threads too): the cost
+    // of a frame even when other programs share the cores.
+    state.counters["cpu_ms"] = (ProcessCpuMs() - cpu0) / n;
     state.counters["draw_calls"] = b.renderer.stats().drawCalls;
     state.counters["triangles"] = static_cast<double>(b.renderer.stats().triangles);
     state.counters["scene_px_w"] = b.renderer.stats().sceneWidth;
 }
 
-// The default graphics level (2) of a fresh profile.
-void BM_FisheryFrame(benchmark::State& s) { FrameOf(s, 0, 0.0f, 2); }
-void BM_FisheryFrameStorm(benchmark::State& s) { FrameOf(s, 4, 0.0f, 2); }
+// The first fishery at its start, the fishing screen over it.
+void FisheryFrame(benchmark::State& state, float scale) {
+    Bench& b = Bench::Get();
+    if (!b.ok) {
+        state.SkipWithError(("no display: " + b.error).c_str());
+        return;
+    }
+    Game g;
+    GameScenes::Register(*g.world);
+    if (!g.world->scenes().Has("Fishery_Lake_0")) {
+        state.SkipWithError("no fishery Fishery_Lake_0 in content/fisheries");
+        return;
+    }
+    g.world->scenes().LoadNow("Fishery_Lake_0");
+    b.renderer.renderScale = scale;
+    // Let the angler settle on the bank and the screen lay itself out.
+    for (int i = 0; i < 30; ++i) g.world->Frame(1.0f / 60.0f);
+    Measure(state, b, g);
+}
+
+void LakeFrame(benchmark::State& state, int weather) {
+    Bench& b = Bench::Get();
+    if (!b.ok) {
+        state.SkipWithError(("no display: " + b.error).c_str());
+        return;
+    }
+    Game g;
+    g.world->BeginBatch();
+    BuildTestLake(*g.world, weather, true);
+    g.world->EndBatch();
+    g.render.qualityLevel = 2;
+    b.renderer.renderScale = 0.0f;
+    Measure(state, b, g);
+}
+
+// The graphics level of a fresh profile.
+void BM_FisheryFrame(benchmark::State& s) { FisheryFrame(s, 0.0f); }
 // Every pixel drawn (graphics level 4 and up).
-void BM_FisheryFrameFullResolution(benchmark::State& s) { FrameOf(s, 0, 1.0f, 4); }
+void BM_FisheryFrameFullResolution(benchmark::State& s) { FisheryFrame(s, 1.0f); }
+void BM_TestLakeFrame(benchmark::State& s) { LakeFrame(s, 0); }
+void BM_TestLakeFrameStorm(benchmark::State& s) { LakeFrame(s, 4); }
 
 }  // namespace
 
-BENCHMARK(BM_FisheryFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_FisheryFrameStorm)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_FisheryFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_FisheryFrameFullResolution)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_TestLakeFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_TestLakeFrameStorm)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);

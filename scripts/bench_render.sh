@@ -1,24 +1,36 @@
 #!/usr/bin/env bash
 # Rendering figures on software rendering (Mesa llvmpipe on two threads):
-# frame time of the test lake with its interface at 1280x720, time from
-# start to the first frame on screen, and peak resident memory.
+# frame time of the first fishery with its fishing screen at 1280x720 (and
+# of the renderer's test lake), time from start to the first frame on
+# screen, and peak resident memory. Each figure is the median of RUNS runs
+# (default 3); run it on a quiet machine (see `uptime`).
 #   scripts/bench_render.sh [build-dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir="${1:-build}"
+runs="${RUNS:-3}"
+scene="${SCENE:-Fishery_Lake_0}"
 scripts/build.sh "$dir" >/dev/null
 export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
 xvfb=(xvfb-run -a -s "-screen 0 1280x720x24")
 shot="$(mktemp --suffix=.png)"
-trap 'rm -f "$shot"' EXIT
+out="$(mktemp)"
+trap 'rm -f "$shot" "$out"' EXIT
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-echo "== frame time (LP_NUM_THREADS=$LP_NUM_THREADS, 1280x720)"
-"${xvfb[@]}" "./$dir/rw_bench_render" --benchmark_counters_tabular=true
+echo "== load: $(uptime)"
+echo "== frame time (LP_NUM_THREADS=$LP_NUM_THREADS, 1280x720, $runs runs)"
+for i in $(seq "$runs"); do
+  "${xvfb[@]}" "./$dir/rw_bench_render" --benchmark_counters_tabular=true | tee -a "$out" | grep '^BM_'
+done
+for b in BM_FisheryFrame/ BM_FisheryFrameFullResolution BM_TestLakeFrame/ BM_TestLakeFrameStorm; do
+  printf '%-32s median %s ms\n' "${b%/}" "$(grep "^$b" "$out" | awk '{ print $2 }' | median)"
+done
 
-echo "== start to first frame, peak memory (5 runs of 120 frames)"
-for i in 1 2 3 4 5; do
-  "${xvfb[@]}" "./$dir/reedwater" --screenshot "$shot" --frames 120 --width 1280 --height 720 --stats
-done | awk '
-  { for (i = 1; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] } }
-  { first += v["first_frame_s"]; frame += v["mean_render_ms"]; if (v["peak_rss_mb"] > rss) rss = v["peak_rss_mb"]; n++ }
-  END { printf "first_frame_s=%.3f (mean)  mean_frame_ms=%.2f (with swap)  peak_rss_mb=%.1f (max)\n", first / n, frame / n, rss }'
+echo "== $scene: start to first frame, peak memory ($runs runs of 120 frames)"
+for i in $(seq "$runs"); do
+  "${xvfb[@]}" "./$dir/reedwater" --screenshot "$shot" --frames 120 --width 1280 --height 720 --scene "$scene" --stats
+done | grep first_frame_s | tee "$out"
+printf 'first_frame_s median %s\n' "$(grep -o 'first_frame_s=[0-9.]*' "$out" | cut -d= -f2 | median)"
+printf 'mean_frame_ms median %s (the game loop, with swap)\n' "$(grep -o 'mean_render_ms=[0-9.]*' "$out" | cut -d= -f2 | median)"
+printf 'peak_rss_mb median %s\n' "$(grep -o 'peak_rss_mb=[0-9.]*' "$out" | cut -d= -f2 | median)"

@@ -244,7 +244,7 @@ std::string ShapeFor(std::string_view name) {
 struct GlRenderer::Impl {
     // `lit` has no discard so the driver can reject hidden pixels before
     // shading them; `blend` (see-through surfaces, text) may discard.
-    Program lit, blend, water, sky, ui;
+    Program lit, blend, water, sky, ui, present;
     Program* cur = &lit;
     void Use(Program& p) {
         glUseProgram(p.id);
@@ -289,6 +289,45 @@ struct GlRenderer::Impl {
     std::unordered_map<const Terrain*, TerrainCache> terrains;
 
     GpuMesh stream;  // lines, rain, 3D text: rebuilt per draw
+    GpuMesh skyDome, sunDisc;
+
+    void BuildSky() {
+        // Rings close together near the horizon, where the colours change.
+        static const float kRings[] = {-90, -30, -12, -5, -2, 0, 2, 4, 7, 11, 16, 22, 30, 40, 52, 66, 80, 90};
+        constexpr int kSegments = 48;
+        Mesh dome;
+        const int rings = static_cast<int>(std::size(kRings));
+        for (int r = 0; r < rings; ++r)
+            for (int k = 0; k <= kSegments; ++k) {
+                float el = kRings[r] * kDeg2Rad, az = static_cast<float>(k) / kSegments * 2.0f * kPi;
+                dome.positions.push_back({std::cos(el) * std::sin(az), std::sin(el), std::cos(el) * std::cos(az)});
+            }
+        for (int r = 0; r + 1 < rings; ++r)
+            for (int k = 0; k < kSegments; ++k) {
+                uint32_t a = static_cast<uint32_t>(r * (kSegments + 1) + k), b = a + 1, c = a + kSegments + 1, d = c + 1;
+                dome.indices.insert(dome.indices.end(), {a, c, b, b, c, d});
+            }
+        skyDome.Upload(dome);
+        // The disc: a fan whose glow falls off as the sun's halo does.
+        Mesh sun;
+        static const float kRadii[] = {0.3f, 0.6f, 1.0f}, kGlow[] = {0.79f, 0.4f, 0.0f};
+        constexpr int kSpokes = 16;
+        sun.positions.push_back({0, 0, 1});
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < kSpokes; ++k) {
+                float a = static_cast<float>(k) / kSpokes * 2.0f * kPi;
+                sun.positions.push_back({std::cos(a) * kRadii[r], std::sin(a) * kRadii[r], kGlow[r]});
+            }
+        for (int k = 0; k < kSpokes; ++k) {
+            uint32_t n = static_cast<uint32_t>((k + 1) % kSpokes);
+            sun.indices.insert(sun.indices.end(), {0u, 1u + static_cast<uint32_t>(k), 1u + n});
+            for (uint32_t r = 0; r < 2; ++r) {
+                uint32_t a = 1 + r * kSpokes + static_cast<uint32_t>(k), b = 1 + r * kSpokes + n;
+                sun.indices.insert(sun.indices.end(), {a, a + kSpokes, b, b, a + kSpokes, b + kSpokes});
+            }
+        }
+        sunDisc.Upload(sun);
+    }
     // Off-screen target for a scaled scene.
     GLuint fbo = 0, fboColor = 0, fboDepth = 0;
     int fboW = 0, fboH = 0;
@@ -296,15 +335,19 @@ struct GlRenderer::Impl {
         if (fbo && w == fboW && h == fboH) return;
         if (!fbo) {
             glGenFramebuffers(1, &fbo);
-            glGenRenderbuffers(1, &fboColor);
+            glGenTextures(1, &fboColor);
             glGenRenderbuffers(1, &fboDepth);
         }
-        glBindRenderbuffer(GL_RENDERBUFFER, fboColor);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindTexture(GL_TEXTURE_2D, fboColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glBindRenderbuffer(GL_RENDERBUFFER, fboDepth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, fboColor);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fboColor, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, fboDepth);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         fboW = w;
@@ -637,8 +680,12 @@ struct GlRenderer::Impl {
         SceneUniforms(P, vp, camPos);
         Color deep = m.GetColor("deep", {0.08f, 0.22f, 0.26f, 1}), shallow = m.GetColor("shallow", {0.22f, 0.42f, 0.40f, 1});
         glUniform4f(P["uColor"], m.color.r, m.color.g, m.color.b, 1.0f);
-        glUniform3f(P["uDeep"], deep.r, deep.g, deep.b);
-        glUniform3f(P["uShallow"], shallow.r, shallow.g, shallow.b);
+        // The body of the water is lit alike everywhere: light it here.
+        const Color body{ambient.r + sunColor.r * 0.6f, ambient.g + sunColor.g * 0.6f, ambient.b + sunColor.b * 0.6f, 1};
+        const Color rim{ambient.r + sunColor.r * 0.5f, ambient.g + sunColor.g * 0.5f, ambient.b + sunColor.b * 0.5f, 1};
+        glUniform3f(P["uDeep"], deep.r * body.r, deep.g * body.g, deep.b * body.b);
+        glUniform3f(P["uShallow"], shallow.r * body.r, shallow.g * body.g, shallow.b * body.b);
+        glUniform3f(P["uRim"], 0.85f * rim.r, 0.88f * rim.g, 0.85f * rim.b);
         Color sky = Color::Lerp(skyHorizon, skyTop, 0.35f);
         glUniform3f(P["uSkyColor"], sky.r, sky.g, sky.b);
         float wave = quality <= 0 ? 0.0f : m.GetFloat("waveHeight", 0.04f);
@@ -679,7 +726,7 @@ GlRenderer::~GlRenderer() {
     if (!impl_ || !impl_->lit.id) return;
     ForgetCaches();
     auto& I = *impl_;
-    for (GLuint p : {I.lit.id, I.blend.id, I.water.id, I.sky.id, I.ui.id})
+    for (GLuint p : {I.lit.id, I.blend.id, I.water.id, I.sky.id, I.ui.id, I.present.id})
         if (p) glDeleteProgram(p);
     glDeleteTextures(1, &I.white);
     glDeleteTextures(1, &I.cloudTex);
@@ -690,9 +737,11 @@ GlRenderer::~GlRenderer() {
         glDeleteBuffers(1, &I.uiVbo);
     }
     I.stream.Release();
+    I.skyDome.Release();
+    I.sunDisc.Release();
     if (I.fbo) {
         glDeleteFramebuffers(1, &I.fbo);
-        glDeleteRenderbuffers(1, &I.fboColor);
+        glDeleteTextures(1, &I.fboColor);
         glDeleteRenderbuffers(1, &I.fboDepth);
     }
 }
@@ -736,6 +785,8 @@ bool GlRenderer::Init(std::string* error) {
     if (!Link(I.water, shaders::kWaterVS, shaders::kWaterFS, error)) return false;
     if (!Link(I.sky, shaders::kSkyVS, shaders::kSkyFS, error)) return false;
     if (!Link(I.ui, shaders::kUiVS, shaders::kUiFS, error)) return false;
+    if (!Link(I.present, shaders::kPresentVS, shaders::kPresentFS, error)) return false;
+    I.BuildSky();
     glGenVertexArrays(1, &I.emptyVao);
     glGenTextures(1, &I.white);
     glBindTexture(GL_TEXTURE_2D, I.white);
@@ -1065,14 +1116,16 @@ void GlRenderer::Render(World& world, const RenderSettings* rs, UISystem* ui, in
             I.cullOff = true;
             auto& P = I.sky;
             glUseProgram(P.id);
-            Mat4 inv = vp.Inverse();
-            glUniformMatrix4fv(P["uInvViewProj"], 1, GL_FALSE, inv.m);
+            glUniformMatrix4fv(P["uViewProj"], 1, GL_FALSE, vp.m);
             glUniform3f(P["uCamPos"], camPos.x, camPos.y, camPos.z);
+            glUniform1f(P["uRadius"], 1.0f + cam->nearClipPlane * 4.0f);
             glUniform3f(P["uTop"], I.skyTop.r, I.skyTop.g, I.skyTop.b);
             glUniform3f(P["uHorizon"], I.skyHorizon.r, I.skyHorizon.g, I.skyHorizon.b);
             glUniform3f(P["uGround"], I.skyGround.r, I.skyGround.g, I.skyGround.b);
-            glUniform1f(P["uClouds"], I.quality <= 0 ? 0.0f : I.clouds);
-            glUniform1f(P["uCloudLight"], I.cloudLight);
+            const float clouds = I.quality <= 0 ? 0.0f : I.clouds;
+            glUniform1f(P["uClouds"], clouds);
+            const Color cloud = Color::Lerp(Color{I.cloudLight, I.cloudLight, I.cloudLight, 1}, Premul(I.skyHorizon, 0.85f), clouds * 0.6f);
+            glUniform3f(P["uCloudColor"], cloud.r, cloud.g, cloud.b);
             glUniform3f(P["uSunDir"], I.sunDir.x, I.sunDir.y, I.sunDir.z);
             glUniform3f(P["uSunColor"], I.sunColor.r, I.sunColor.g, I.sunColor.b);
             glUniform1f(P["uFlash"], I.flash * 0.5f);
@@ -1080,12 +1133,18 @@ void GlRenderer::Render(World& world, const RenderSettings* rs, UISystem* ui, in
             glUniform1i(P["uFogMode"], I.fogMode);
             glUniform3f(P["uFogColor"], I.fogColor.r, I.fogColor.g, I.fogColor.b);
             glUniform1i(P["uCloudTex"], 0);
+            glUniform1i(P["uPart"], 0);
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, I.cloudTex);
             glDepthMask(GL_FALSE);
-            glBindVertexArray(I.emptyVao);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            stats_.drawCalls++;
+            I.DrawGpu(I.skyDome);
+            if (I.sunDir.y < 0.1f) {  // above the horizon (sunDir is where the light travels)
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_ONE, GL_ONE);
+                glUniform1i(P["uPart"], 1);
+                I.DrawGpu(I.sunDisc);
+                glDisable(GL_BLEND);
+            }
             glDepthMask(GL_TRUE);
             glEnable(GL_CULL_FACE);
             I.cullOff = false;
@@ -1278,10 +1337,25 @@ void GlRenderer::Render(World& world, const RenderSettings* rs, UISystem* ui, in
 
     glDisable(GL_SCISSOR_TEST);
     if (scaled) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, I.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, windowW, windowH, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        // Stretched by a textured triangle: the driver's own scaled blit
+        // costs several times as much on software rendering.
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, windowW, windowH);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        glUseProgram(I.present.id);
+        glUniform1i(I.present["uScene"], 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, I.fboColor);
+        glBindVertexArray(I.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        stats_.drawCalls++;
+        glDepthMask(GL_TRUE);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_CULL_FACE);
+        I.cullOff = false;
     }
     width = windowW;
     height = windowH;

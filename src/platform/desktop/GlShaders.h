@@ -73,6 +73,8 @@ void main() {
 }
 )";
 
+// Waves, the sky's reflection and the sun's glint per vertex; per pixel
+// only the depth to the ground below (shallows and the pale shore rim).
 inline constexpr const char* kWaterVS = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -83,11 +85,14 @@ uniform mat4 uModel;
 uniform float uTime;
 uniform vec3 uWave;       // height, scale (1/m), speed
 uniform vec3 uCamPos;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
 uniform vec4 uGroundRect; // origin x, origin z, size x, size z
 uniform vec3 uGroundRes;  // samples x, samples z, origin y
-out vec3 vWorld;
-out vec3 vNormal;
+out float vHeight;        // m, the surface here
 out vec2 vGround;
+out float vSky;           // share of the sky's colour (Fresnel)
+out vec3 vGlint;          // sun reflected
 out float vFog;
 FOG_GLSL
 void main() {
@@ -99,8 +104,14 @@ void main() {
     w.y += h * (sin(a1) + 0.6 * sin(a2) + 0.25 * sin(a3));
     float dx = h * k * (cos(a1) * 1.0 + 0.6 * cos(a2) * -0.7 + 0.25 * cos(a3) * 2.3);
     float dz = h * k * (cos(a1) * 0.6 + 0.6 * cos(a2) * 1.3 + 0.25 * cos(a3) * 0.4);
-    vNormal = normalize(vec3(-dx, 1.0, -dz));
-    vWorld = w.xyz;
+    vec3 n = normalize(vec3(-dx, 1.0, -dz));
+    vec3 v = normalize(uCamPos - w.xyz);
+    float f = 1.0 - max(dot(n, v), 0.0);
+    vSky = 0.12 + f * f * f * 0.7;
+    float s = max(dot(reflect(uSunDir, n), v), 0.0);
+    s *= s; s *= s; s *= s; s *= s; s *= s; s *= s;   // ^64
+    vGlint = uSunColor * s * 1.2;
+    vHeight = w.y;
     vec2 g = (w.xz - uGroundRect.xy) / max(uGroundRect.zw, vec2(0.001));
     vGround = (g * (uGroundRes.xy - 1.0) + 0.5) / max(uGroundRes.xy, vec2(1.0));
     vFog = fogFactor(length(w.xyz - uCamPos));
@@ -109,85 +120,119 @@ void main() {
 )";
 
 inline constexpr const char* kWaterFS = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
+in float vHeight;
 in vec2 vGround;
+in float vSky;
+in vec3 vGlint;
 in float vFog;
 uniform vec4 uColor;      // tint
-uniform vec3 uDeep;
-uniform vec3 uShallow;
+uniform vec3 uDeep;       // lit
+uniform vec3 uShallow;    // lit
+uniform vec3 uRim;        // lit
 uniform vec3 uSkyColor;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
-uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform int uHasGround;
 uniform sampler2D uGround;  // ground heights (m above uGroundRes.z)
 uniform vec3 uGroundRes;
 out vec4 fragColor;
 void main() {
-    vec3 n = normalize(vNormal);
-    vec3 v = normalize(uCamPos - vWorld);
     float depth = 4.0;
-    if (uHasGround == 1) depth = vWorld.y - (texture(uGround, vGround).r + uGroundRes.z);
-    float f = 1.0 - max(dot(n, v), 0.0);
-    vec3 body = mix(uShallow, uDeep, clamp(depth * 0.45, 0.0, 1.0)) * (uAmbient + uSunColor * 0.6);
-    vec3 c = mix(body, uSkyColor, 0.12 + f * f * f * 0.7);
-    float s = max(dot(reflect(uSunDir, n), v), 0.0);
-    s *= s; s *= s; s *= s; s *= s; s *= s; s *= s;   // ^64
-    c += uSunColor * s * 1.2;
+    if (uHasGround == 1) depth = vHeight - (texture(uGround, vGround).r + uGroundRes.z);
+    vec3 c = mix(mix(uShallow, uDeep, clamp(depth * 0.45, 0.0, 1.0)), uSkyColor, vSky) + vGlint;
     // A pale rim where the water thins out over the shore.
-    c = mix(c, vec3(0.85, 0.88, 0.85) * (uAmbient + uSunColor * 0.5), (1.0 - smoothstep(0.0, 0.2, depth)) * 0.55);
+    c = mix(c, uRim, (1.0 - smoothstep(0.0, 0.2, depth)) * 0.55);
     fragColor = vec4(mix(uFogColor, c * uColor.rgb, vFog), 1.0);
 }
 )";
 
-// The sky is one triangle over the viewport; the view direction at its
-// corners interpolates exactly, so the pixel shader only normalises it.
+// The sky is a dome around the camera, drawn at the far plane: colour,
+// sun glow and haze per vertex, so a sky pixel costs one cloud lookup and
+// two mixes. The sun's disc is a small fan (uPart 1) added on top.
 inline constexpr const char* kSkyVS = R"(#version 330 core
-const vec2 P[3] = vec2[3](vec2(-1.0, -1.0), vec2(3.0, -1.0), vec2(-1.0, 3.0));
-uniform mat4 uInvViewProj;
+layout(location = 0) in vec3 aPos;  // dome: direction; sun fan: x, y in disc radii, z glow
+uniform mat4 uViewProj;
 uniform vec3 uCamPos;
-out vec3 vDir;
-void main() {
-    vec4 p = uInvViewProj * vec4(P[gl_VertexID], 1.0, 1.0);
-    vDir = p.xyz / p.w - uCamPos;
-    gl_Position = vec4(P[gl_VertexID], 1.0, 1.0);
-}
-)";
-
-inline constexpr const char* kSkyFS = R"(#version 330 core
-in vec3 vDir;
+uniform float uRadius;    // m: beyond the near plane
+uniform int uPart;        // 0 dome, 1 sun disc
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform float uClouds;
-uniform float uCloudLight; // clouds darken with the day
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform float uFlash;
 uniform float uTime;
 uniform int uFogMode;
 uniform vec3 uFogColor;
+out vec3 vBase;   // colour under the clouds
+out vec3 vAdd;    // sun glow, haze and flash over them
+out float vKeep;  // how much of the clouded colour survives the haze
+out vec2 vQ;      // cloud texture position
+out float vCover; // 0 where no cloud can be
+void main() {
+    vec3 d;
+    if (uPart == 0) {
+        d = aPos;
+    } else {
+        vec3 f = -uSunDir;
+        vec3 r = normalize(cross(abs(f.y) > 0.99 ? vec3(1.0, 0.0, 0.0) : vec3(0.0, 1.0, 0.0), f));
+        vec3 u = cross(f, r);
+        d = normalize(f + (r * aPos.x + u * aPos.y) * 0.1);
+    }
+    float haze = uFogMode != 0 ? clamp(1.0 - abs(d.y) * 6.0, 0.0, 1.0) * 0.8 : 0.0;
+    vKeep = 1.0 - haze;
+    if (uPart == 0) {
+        vBase = d.y >= 0.0 ? mix(uHorizon, uTop, sqrt(d.y)) : mix(uHorizon, uGround, clamp(-d.y * 4.0, 0.0, 1.0));
+        float s = max(dot(d, -uSunDir), 0.0);
+        float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
+        vAdd = uSunColor * (s8 * s4 * 0.12) * (1.0 - uClouds * 0.8) * vKeep + uFogColor * haze + vec3(uFlash);
+        vCover = d.y > 0.0 && uClouds > 0.0 ? min(d.y * 7.0, 1.0) : 0.0;
+        vQ = d.xz / (max(d.y, 0.0) + 0.12) * 0.2 + vec2(uTime * 0.002, uTime * 0.0008);
+    } else {
+        vBase = vec3(0.0);
+        vAdd = uSunColor * (2.0 * aPos.z) * (1.0 - uClouds * 0.8) * vKeep;
+        vCover = 0.0;
+        vQ = vec2(0.0);
+    }
+    gl_Position = (uViewProj * vec4(uCamPos + d * uRadius, 1.0)).xyww;
+}
+)";
+
+inline constexpr const char* kSkyFS = R"(#version 330 core
+in vec3 vBase;
+in vec3 vAdd;
+in float vKeep;
+in vec2 vQ;
+in float vCover;
+uniform float uClouds;
+uniform vec3 uCloudColor;
 uniform sampler2D uCloudTex;
 out vec4 fragColor;
 void main() {
-    vec3 d = normalize(vDir);
-    vec3 c = d.y >= 0.0 ? mix(uHorizon, uTop, sqrt(d.y)) : mix(uHorizon, uGround, clamp(-d.y * 4.0, 0.0, 1.0));
-    if (uClouds > 0.0 && d.y > 0.0) {
-        vec2 q = d.xz / (d.y + 0.12) * 0.2 + vec2(uTime * 0.002, uTime * 0.0008);
-        float n = texture(uCloudTex, q).r;
-        float cover = smoothstep(1.0 - uClouds, 1.35 - uClouds, n) * min(d.y * 7.0, 1.0);
-        c = mix(c, mix(vec3(uCloudLight), uHorizon * 0.85, uClouds * 0.6), cover * 0.85);
+    vec3 c = vBase;
+    if (vCover > 0.0) {
+        float n = texture(uCloudTex, vQ).r;
+        c = mix(c, uCloudColor, smoothstep(1.0 - uClouds, 1.35 - uClouds, n) * vCover * 0.85);
     }
-    float s = max(dot(d, -uSunDir), 0.0);
-    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
-    float s512 = s16 * s16; s512 *= s512; s512 *= s512; s512 *= s512; s512 *= s512;
-    c += uSunColor * (s512 * 2.0 + s8 * s4 * 0.12) * (1.0 - uClouds * 0.8);
-    if (uFogMode != 0) c = mix(c, uFogColor, clamp(1.0 - abs(d.y) * 6.0, 0.0, 1.0) * 0.8);
-    fragColor = vec4(c + vec3(uFlash), 1.0);
+    fragColor = vec4(c * vKeep + vAdd, 1.0);
 }
+)";
+
+// The scene drawn at fewer pixels, stretched over the window.
+inline constexpr const char* kPresentVS = R"(#version 330 core
+const vec2 P[3] = vec2[3](vec2(-1.0, -1.0), vec2(3.0, -1.0), vec2(-1.0, 3.0));
+out vec2 vUV;
+void main() {
+    vUV = P[gl_VertexID] * 0.5 + 0.5;
+    gl_Position = vec4(P[gl_VertexID], 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kPresentFS = R"(#version 330 core
+in vec2 vUV;
+uniform sampler2D uScene;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uScene, vUV).rgb, 1.0); }
 )";
 
 inline constexpr const char* kUiVS = R"(#version 330 core
