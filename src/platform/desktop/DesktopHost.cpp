@@ -278,7 +278,7 @@ int DesktopHost::Run(const std::vector<std::string>& args) {
 
     int loads = world.scenes().loadCount();
     auto last = Clock::now();
-    double frameMsSum = 0;
+    double frameMsSum = 0, swapMsSum = 0, updateMsSum = 0;
     int measured = 0;
     int exitCode = 0;
     for (int frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
@@ -289,7 +289,9 @@ int DesktopHost::Run(const std::vector<std::string>& args) {
         float dt = shot || o.fixedStep ? 1.0f / 60.0f : std::chrono::duration<float>(now - last).count();
         last = now;
         for (auto& h : frameHooks_) h(run);
+        auto u0 = Clock::now();
         world.Frame(dt);
+        const double updateMs = std::chrono::duration<double, std::milli>(Clock::now() - u0).count();
         if (world.scenes().loadCount() != loads) {
             loads = world.scenes().loadCount();
             renderer.ForgetCaches();
@@ -303,11 +305,15 @@ int DesktopHost::Run(const std::vector<std::string>& args) {
                 exitCode = 1;
             }
         }
+        auto s0 = Clock::now();
         window.Swap();
+        const double swapMs = std::chrono::duration<double, std::milli>(Clock::now() - s0).count();
         if (frame == 0) {
             firstFrame_ = std::chrono::duration<double>(Clock::now() - t0).count();
         } else {
             frameMsSum += std::chrono::duration<double, std::milli>(Clock::now() - r0).count();
+            swapMsSum += swapMs;
+            updateMsSum += updateMs;
             ++measured;
         }
         if (run.stop) break;
@@ -316,8 +322,9 @@ int DesktopHost::Run(const std::vector<std::string>& args) {
     if (o.stats) {
         rusage ru{};
         getrusage(RUSAGE_SELF, &ru);
-        std::printf("first_frame_s=%.3f mean_render_ms=%.2f frames=%d draw_calls=%d triangles=%lld scene_px=%dx%d peak_rss_mb=%.1f\n",
-                    firstFrame_, meanFrameMs_, measured + 1, renderer.stats().drawCalls,
+        const double n = measured ? measured : 1;
+        std::printf("first_frame_s=%.3f mean_render_ms=%.2f mean_swap_ms=%.2f mean_update_ms=%.2f frames=%d draw_calls=%d triangles=%lld scene_px=%dx%d peak_rss_mb=%.1f\n",
+                    firstFrame_, meanFrameMs_, swapMsSum / n, updateMsSum / n, measured + 1, renderer.stats().drawCalls,
                     static_cast<long long>(renderer.stats().triangles), renderer.stats().sceneWidth,
                     renderer.stats().sceneHeight, static_cast<double>(ru.ru_maxrss) / 1024.0);
     }
