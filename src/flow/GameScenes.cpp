@@ -13,6 +13,7 @@
 #include "platform/Render.h"
 #include "platform/SceneManager.h"
 #include "platform/Text.h"
+#include "platform/UIBuild.h"
 #include "platform/World.h"
 #include "waters/WeatherManager.h"
 #include "waters/scenes/FisheryBuilder.h"
@@ -25,29 +26,9 @@ namespace {
 
 std::string Folder(const Options& o) { return o.fisheryFolder.empty() ? FisheryFolder() : o.fisheryFolder; }
 
-RectTransform& Ui(World& w, std::string name, Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
-    GameObject& o = CreateUIObject(w, std::move(name), parent);
-    auto* rt = o.GetComponent<RectTransform>();
-    rt->SetAnchors(anchor, anchor);
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(pos);
-    return *rt;
-}
-
-Text& Label(World& w, std::string name, Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size, int fontSize) {
-    auto& t = Ui(w, std::move(name), parent, anchor, pos, size).gameObject().AddComponent<Text>();
-    t.fontSize = fontSize;
-    t.alignment = TextAnchor::MiddleCenter;
-    t.raycastTarget = false;
-    return t;
-}
-
+// Menu buttons share one size, centred on their place.
 Button& MenuButton(World& w, const std::string& name, Transform* parent, Vec2 pos, const std::string& text, Color c) {
-    auto& rt = Ui(w, name, parent, {0.5f, 0.5f}, pos, {420, 64});
-    rt.gameObject().AddComponent<Image>().color = c;
-    auto& b = rt.gameObject().AddComponent<Button>();
-    Label(w, name + "Text", &rt.transform(), {0.5f, 0.5f}, {0, 0}, {420, 64}, 28).text = text;
-    return b;
+    return ui::TextButton(w, name, parent, {0.5f, 0.5f}, pos, {420, 64}, text, c, 28);
 }
 
 void BuildStart(World& w, const Options& o) {
@@ -82,10 +63,10 @@ void BuildMenu(World& w, const std::vector<FisheryDesc>& fisheries) {
     GameObject& canvasObj = CreateUIObject(w, "Canvas", nullptr);
     canvasObj.AddComponent<Canvas>();
     Transform* root = &canvasObj.transform();
-    auto& back = Ui(w, "MenuPanel", root, {0.5f, 0.5f}, {0, 0}, {940, 680});
+    auto& back = ui::Element(w, "MenuPanel", root, {0.5f, 0.5f}, {0, 0}, {940, 680});
     back.gameObject().AddComponent<Image>().color = {0.06f, 0.09f, 0.12f, 0.85f};
-    Label(w, "Title", root, {0.5f, 0.5f}, {0, 280}, {520, 70}, 44).text = "<b>Reedwater</b>";
-    Label(w, "Subtitle", root, {0.5f, 0.5f}, {0, 228}, {520, 40}, 24).text = "<i>Choose a fishery</i>";
+    ui::Label(w, "Title", root, {0.5f, 0.5f}, {0, 280}, {520, 70}, 44).text = "<b>Reedwater</b>";
+    ui::Label(w, "Subtitle", root, {0.5f, 0.5f}, {0, 228}, {520, 40}, 24).text = "<i>Choose a fishery</i>";
     // Two columns in the map's order, so all twelve waters fit the screen.
     std::vector<const FisheryDesc*> order;
     for (const FisheryDesc& d : fisheries) order.push_back(&d);

@@ -22,6 +22,7 @@
 #include "platform/RectTransform.h"
 #include "platform/SceneManager.h"
 #include "platform/Text.h"
+#include "platform/UIBuild.h"
 #include "platform/World.h"
 
 namespace rw {
@@ -31,42 +32,7 @@ namespace {
 const Color kPanel{0.08f, 0.12f, 0.18f, 0.92f};
 const Color kRow{0.16f, 0.22f, 0.30f, 0.95f};
 const Color kButton{0.20f, 0.45f, 0.70f, 1.0f};
-
-RectTransform& Ui(World& w, std::string name, Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
-    GameObject& o = CreateUIObject(w, std::move(name), parent);
-    auto* rt = o.GetComponent<RectTransform>();
-    rt->SetAnchors(anchor, anchor);
-    rt->SetPivot({0.5f, 0.5f});
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(pos);
-    return *rt;
-}
-
-Image& Picture(RectTransform& rt, Color c, const char* sprite = nullptr) {
-    auto& img = rt.gameObject().AddComponent<Image>();
-    img.color = c;
-    if (sprite) img.sprite = Sprite::Named(sprite);
-    return img;
-}
-
-Text& Label(World& w, std::string name, Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size, int fontSize,
-            TextAnchor align = TextAnchor::MiddleCenter) {
-    auto& rt = Ui(w, std::move(name), parent, anchor, pos, size);
-    auto& t = rt.gameObject().AddComponent<Text>();
-    t.fontSize = fontSize;
-    t.alignment = align;
-    t.raycastTarget = false;
-    return t;
-}
-
-Button& TextButton(World& w, std::string name, Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size,
-                   const std::string& text) {
-    auto& rt = Ui(w, name, parent, anchor, pos, size);
-    Picture(rt, kButton);
-    auto& b = rt.gameObject().AddComponent<Button>();
-    Label(w, name + "Text", &rt.transform(), {0.5f, 0.5f}, {0, 0}, size, 22).text = text;
-    return b;
-}
+constexpr int kButtonFont = 22;
 
 // A round picture slot that shows a placeholder until a picture arrives.
 struct AvatarSlot {
@@ -76,12 +42,12 @@ struct AvatarSlot {
 };
 AvatarSlot Avatar(World& w, Transform* parent, Vec2 anchor, Vec2 pos, float side) {
     AvatarSlot s;
-    auto& none = Ui(w, "AvatarNone", parent, anchor, pos, {side, side});
-    Picture(none, Color{0.5f, 0.55f, 0.6f, 1}, "avatar_none").raycastTarget = false;
+    auto& none = ui::Element(w, "AvatarNone", parent, anchor, pos, {side, side});
+    ui::AddImage(none, Color{0.5f, 0.55f, 0.6f, 1}, "avatar_none").raycastTarget = false;
     s.none = &none.gameObject();
-    auto& frame = Ui(w, "Avatar", parent, anchor, pos, {side, side});
+    auto& frame = ui::Element(w, "Avatar", parent, anchor, pos, {side, side});
     s.frame = &frame.gameObject();
-    s.image = &Picture(frame, Color::White());
+    s.image = &ui::AddImage(frame, Color::White());
     s.image->raycastTarget = false;
     s.frame->SetActive(false);
     return s;
@@ -97,52 +63,52 @@ GameObject& RootCanvas(World& w) {
 // ---- rows -------------------------------------------------------------------------
 
 GameObject& RankingRow(World& w, const char* name, bool weekly) {
-    auto& rt = Ui(w, name, nullptr, {0, 1}, {0, 0}, {900, 44});
+    auto& rt = ui::Element(w, name, nullptr, {0, 1}, {0, 0}, {900, 44});
     RankingItem& item = rt.gameObject().AddComponent<RankingItem>();
-    item.background = &Picture(rt, kRow);
+    item.background = &ui::AddImage(rt, kRow);
     Transform* r = &rt.transform();
     if (weekly) {
-        auto& icon = Ui(w, "FishIcon", r, {0, 0.5f}, {30, 0}, {40, 40});
-        item.imageTypeRank = &Picture(icon, Color::White());
+        auto& icon = ui::Element(w, "FishIcon", r, {0, 0.5f}, {30, 0}, {40, 40});
+        item.imageTypeRank = &ui::AddImage(icon, Color::White());
     } else {
-        item.numberPositionText = &Label(w, "Position", r, {0, 0.5f}, {30, 0}, {50, 40}, 22);
+        item.numberPositionText = &ui::Label(w, "Position", r, {0, 0.5f}, {30, 0}, {50, 40}, 22);
     }
     AvatarSlot a = Avatar(w, r, {0, 0.5f}, {85, 0}, 40);
     item.imageAvatarNone = a.none;
     item.imageAvatarObject = a.frame;
     item.imageAvatar = a.image;
-    item.playernameText = &Label(w, "Name", r, {0, 0.5f}, {330, 0}, {420, 40}, 22, TextAnchor::MiddleLeft);
-    item.scoresText = &Label(w, "Score", r, {1, 0.5f}, {-170, 0}, {320, 40}, 22, TextAnchor::MiddleRight);
+    item.playernameText = &ui::Label(w, "Name", r, {0, 0.5f}, {330, 0}, {420, 40}, 22, TextAnchor::MiddleLeft);
+    item.scoresText = &ui::Label(w, "Score", r, {1, 0.5f}, {-170, 0}, {320, 40}, 22, TextAnchor::MiddleRight);
     return rt.gameObject();
 }
 
 GameObject& TopItemRow(World& w) {
-    auto& rt = Ui(w, "TournamentTopItem", nullptr, {0, 1}, {0, 0}, {360, 40});
+    auto& rt = ui::Element(w, "TournamentTopItem", nullptr, {0, 1}, {0, 0}, {360, 40});
     TournamentTopItem& item = rt.gameObject().AddComponent<TournamentTopItem>();
-    item.background = &Picture(rt, kRow);
+    item.background = &ui::AddImage(rt, kRow);
     Transform* r = &rt.transform();
-    item.numberText = &Label(w, "Number", r, {0, 0.5f}, {18, 0}, {30, 36}, 20);
+    item.numberText = &ui::Label(w, "Number", r, {0, 0.5f}, {18, 0}, {30, 36}, 20);
     AvatarSlot a = Avatar(w, r, {0, 0.5f}, {56, 0}, 34);
     item.avatarEmpty = a.none;
     item.avatarFB = a.frame;
     item.avatarFBimage = a.image;
-    item.playerNameText = &Label(w, "Name", r, {0, 0.5f}, {150, 0}, {140, 36}, 18, TextAnchor::MiddleLeft);
-    item.valueText = &Label(w, "Value", r, {1, 0.5f}, {-110, 0}, {100, 36}, 18, TextAnchor::MiddleRight);
-    auto& coin = Ui(w, "Coin", r, {1, 0.5f}, {-48, 0}, {20, 20});
-    item.coinsImage = &Picture(coin, Color::White(), "coin");
-    item.coinsValueText = &Label(w, "Coins", r, {1, 0.5f}, {-18, 0}, {40, 36}, 16);
+    item.playerNameText = &ui::Label(w, "Name", r, {0, 0.5f}, {150, 0}, {140, 36}, 18, TextAnchor::MiddleLeft);
+    item.valueText = &ui::Label(w, "Value", r, {1, 0.5f}, {-110, 0}, {100, 36}, 18, TextAnchor::MiddleRight);
+    auto& coin = ui::Element(w, "Coin", r, {1, 0.5f}, {-48, 0}, {20, 20});
+    item.coinsImage = &ui::AddImage(coin, Color::White(), "coin");
+    item.coinsValueText = &ui::Label(w, "Coins", r, {1, 0.5f}, {-18, 0}, {40, 36}, 16);
     return rt.gameObject();
 }
 
 GameObject& LivePanel(World& w) {
-    auto& rt = Ui(w, "TournamentCanvas", nullptr, {1, 1}, {-200, -230}, {380, 300});
-    Picture(rt, Color{0, 0, 0, 0.35f}).raycastTarget = false;
+    auto& rt = ui::Element(w, "TournamentCanvas", nullptr, {1, 1}, {-200, -230}, {380, 300});
+    ui::AddImage(rt, Color{0, 0, 0, 0.35f}).raycastTarget = false;
     auto& p = rt.gameObject().AddComponent<TournamentCanvasPanel>();
     Transform* r = &rt.transform();
-    p.timerText = &Label(w, "Timer", r, {0.5f, 1}, {0, -20}, {360, 34}, 28);
-    p.targetText = &Label(w, "Target", r, {0.5f, 1}, {0, -52}, {360, 26}, 18);
-    p.yourPositionText = &Label(w, "YourPosition", r, {0.5f, 0}, {0, 18}, {360, 26}, 18);
-    auto& list = Ui(w, "TopList", r, {0.5f, 1}, {0, -160}, {360, 176});
+    p.timerText = &ui::Label(w, "Timer", r, {0.5f, 1}, {0, -20}, {360, 34}, 28);
+    p.targetText = &ui::Label(w, "Target", r, {0.5f, 1}, {0, -52}, {360, 26}, 18);
+    p.yourPositionText = &ui::Label(w, "YourPosition", r, {0.5f, 0}, {0, 18}, {360, 26}, 18);
+    auto& list = ui::Element(w, "TopList", r, {0.5f, 1}, {0, -160}, {360, 176});
     auto& grid = list.gameObject().AddComponent<GridLayoutGroup>();
     grid.cellSize = {360, 40};
     grid.spacing = {0, 4};
@@ -153,8 +119,9 @@ GameObject& LivePanel(World& w) {
 }
 
 TournamentDoneResultItemHandle& ResultRow(World& w, Transform* parent, int index) {
-    auto& rt = Ui(w, "Place" + std::to_string(index + 1), parent, {0.5f, 1}, {0, -150.0f - 70.0f * float(index)}, {600, 60});
-    Picture(rt, kRow);
+    auto& rt = ui::Element(w, "Place" + std::to_string(index + 1), parent, {0.5f, 1}, {0, -150.0f - 70.0f * float(index)},
+                           {600, 60});
+    ui::AddImage(rt, kRow);
     auto& row = rt.gameObject().AddComponent<TournamentDoneResultItemHandle>();
     Transform* r = &rt.transform();
     AvatarSlot a = Avatar(w, r, {0, 0.5f}, {40, 0}, 50);
@@ -162,27 +129,27 @@ TournamentDoneResultItemHandle& ResultRow(World& w, Transform* parent, int index
     row.AvatarFBObject = a.frame;
     row.AvatarFBBorder = a.frame;
     row.avatarFBImage = a.image;
-    row.playerPlaceText = &Label(w, "Place", r, {0, 0.5f}, {130, 0}, {100, 50}, 20);
+    row.playerPlaceText = &ui::Label(w, "Place", r, {0, 0.5f}, {130, 0}, {100, 50}, 20);
     if (index < 3) row.playerPlaceText->text = std::to_string(index + 1);
-    row.playerNameText = &Label(w, "Name", r, {0.5f, 0.5f}, {0, 0}, {220, 50}, 22);
-    row.playerValueText = &Label(w, "Value", r, {1, 0.5f}, {-110, 0}, {200, 50}, 22, TextAnchor::MiddleRight);
+    row.playerNameText = &ui::Label(w, "Name", r, {0.5f, 0.5f}, {0, 0}, {220, 50}, 22);
+    row.playerValueText = &ui::Label(w, "Value", r, {1, 0.5f}, {-110, 0}, {200, 50}, 22, TextAnchor::MiddleRight);
     return row;
 }
 
 GameObject& DonePanel(World& w) {
-    auto& rt = Ui(w, "TournamentDoneCanvas", nullptr, {0.5f, 0.5f}, {0, 0}, {700, 560});
-    Picture(rt, kPanel);
+    auto& rt = ui::Element(w, "TournamentDoneCanvas", nullptr, {0.5f, 0.5f}, {0, 0}, {700, 560});
+    ui::AddImage(rt, kPanel);
     auto& tap = rt.gameObject().AddComponent<Button>();
     auto& p = rt.gameObject().AddComponent<TournamentDonePanel>();
     tap.onClick.AddListener([&p] { p.ExitDoneTournament(); });
     Transform* r = &rt.transform();
     for (int i = 0; i < 4; ++i) p.Places[static_cast<size_t>(i)] = &ResultRow(w, r, i);
     p.Places[3]->gameObject().SetActive(false);
-    auto& winner = Ui(w, "Winner", r, {0.5f, 0}, {0, 90}, {640, 60});
+    auto& winner = ui::Element(w, "Winner", r, {0.5f, 0}, {0, 90}, {640, 60});
     p.playerWinerObject = &winner.gameObject();
-    p.playerWinerText = &Label(w, "WinnerText", &winner.transform(), {0.5f, 0.5f}, {0, 0}, {640, 60}, 22);
+    p.playerWinerText = &ui::Label(w, "WinnerText", &winner.transform(), {0.5f, 0.5f}, {0, 0}, {640, 60}, 22);
     p.playerWinerObject->SetActive(false);
-    Text& exit = Label(w, "TapToExit", r, {0.5f, 0}, {0, 30}, {640, 30}, 18);
+    Text& exit = ui::Label(w, "TapToExit", r, {0.5f, 0}, {0, 30}, {640, 30}, 18);
     exit.text = OnlineTextOr("TAP_TO_EXIT", "Tap to leave");
     p.TapToExitText = &exit.gameObject();
     return rt.gameObject();
@@ -191,8 +158,8 @@ GameObject& DonePanel(World& w) {
 // ---- the tournament window -----------------------------------------------------------
 
 GameObject& Window(World& w, Transform* parent) {
-    auto& rt = Ui(w, "TournamentWindow", parent, {0.5f, 0.5f}, {0, 0}, {760, 520});
-    Picture(rt, kPanel);
+    auto& rt = ui::Element(w, "TournamentWindow", parent, {0.5f, 0.5f}, {0, 0}, {760, 520});
+    ui::AddImage(rt, kPanel);
     Transform* r = &rt.transform();
     TournamentPanel& p = rt.gameObject().AddComponent<TournamentPanel>();
     if (GameManager* gm = GameManager::Instance()) {
@@ -210,32 +177,33 @@ GameObject& Window(World& w, Transform* parent) {
                 }
             }
     }
-    auto& content = Ui(w, "Content", r, {0.5f, 0.5f}, {0, 0}, {760, 520});
+    auto& content = ui::Element(w, "Content", r, {0.5f, 0.5f}, {0, 0}, {760, 520});
     p.content = &content.gameObject();
     Transform* c = &content.transform();
-    auto& pic = Ui(w, "LocationImage", c, {0, 1}, {150, -130}, {260, 180});
-    p.locationImage = &Picture(pic, Color::White());
-    p.locationNameText = &Label(w, "LocationName", c, {0, 1}, {150, -240}, {260, 30}, 22);
-    p.targetText = &Label(w, "Target", c, {1, 1}, {-200, -60}, {360, 30}, 22);
-    p.participantsText = &Label(w, "Participants", c, {1, 1}, {-200, -100}, {360, 30}, 20);
-    p.entryfeeText = &Label(w, "EntryFee", c, {1, 1}, {-200, -140}, {360, 30}, 20);
-    p.currentPrizepoolText = &Label(w, "Prizepool", c, {1, 1}, {-200, -180}, {360, 30}, 20);
-    p.timerText = &Label(w, "Timer", c, {1, 1}, {-200, -230}, {360, 44}, 34);
-    p.joinButton = &TextButton(w, "JoinButton", c, {0.5f, 0}, {0, 60}, {260, 64}, "");
+    auto& pic = ui::Element(w, "LocationImage", c, {0, 1}, {150, -130}, {260, 180});
+    p.locationImage = &ui::AddImage(pic, Color::White());
+    p.locationNameText = &ui::Label(w, "LocationName", c, {0, 1}, {150, -240}, {260, 30}, 22);
+    p.targetText = &ui::Label(w, "Target", c, {1, 1}, {-200, -60}, {360, 30}, 22);
+    p.participantsText = &ui::Label(w, "Participants", c, {1, 1}, {-200, -100}, {360, 30}, 20);
+    p.entryfeeText = &ui::Label(w, "EntryFee", c, {1, 1}, {-200, -140}, {360, 30}, 20);
+    p.currentPrizepoolText = &ui::Label(w, "Prizepool", c, {1, 1}, {-200, -180}, {360, 30}, 20);
+    p.timerText = &ui::Label(w, "Timer", c, {1, 1}, {-200, -230}, {360, 44}, 34);
+    p.joinButton = &ui::TextButton(w, "JoinButton", c, {0.5f, 0}, {0, 60}, {260, 64}, "", kButton, kButtonFont);
     p.joinButtonEntryfee = p.joinButton->gameObject().GetComponentInChildren<Text>(true);
     p.joinButton->onClick.AddListener([&p] { p.JoinToTournament(); });
-    p.enterButton = &TextButton(w, "EnterButton", c, {0.5f, 0}, {0, 60}, {260, 64}, OnlineTextOr("UI_PLAY", "Play"));
+    p.enterButton = &ui::TextButton(w, "EnterButton", c, {0.5f, 0}, {0, 60}, {260, 64}, OnlineTextOr("UI_PLAY", "Play"),
+                                    kButton, kButtonFont);
     p.enterButton->onClick.AddListener([&p] { p.EnterToTournament(); });
     p.enterButton->gameObject().SetActive(false);
     p.content->SetActive(false);
-    Text& na = Label(w, "NotAvailable", r, {0.5f, 0.5f}, {0, 0}, {700, 60}, 26);
+    Text& na = ui::Label(w, "NotAvailable", r, {0.5f, 0.5f}, {0, 0}, {700, 60}, 26);
     na.text = OnlineTextOr("TOURNAMENT_NOT_AVAILABLE", "No tournament right now.");
     p.notavailableText = &na.gameObject();
     p.notavailableText->SetActive(false);
-    p.notavailableTextNext = &Label(w, "NotAvailableNext", r, {0.5f, 0.5f}, {0, -60}, {700, 60}, 22);
+    p.notavailableTextNext = &ui::Label(w, "NotAvailableNext", r, {0.5f, 0.5f}, {0, -60}, {700, 60}, 22);
     p.notavailableTextNext->gameObject().SetActive(false);
-    auto& spin = Ui(w, "Downloading", r, {0.5f, 0.5f}, {0, 0}, {80, 80});
-    p.downloadingImage = &Picture(spin, Color::White(), "spinner");
+    auto& spin = ui::Element(w, "Downloading", r, {0.5f, 0.5f}, {0, 0}, {80, 80});
+    p.downloadingImage = &ui::AddImage(spin, Color::White(), "spinner");
     spin.gameObject().SetActive(false);
     return rt.gameObject();
 }
@@ -245,18 +213,18 @@ GameObject& Window(World& w, Transform* parent) {
 void BuildLeaderboard(World& w) {
     GameObject& canvas = RootCanvas(w);
     Transform* root = &canvas.transform();
-    auto& bg = Ui(w, "Background", root, {0.5f, 0.5f}, {0, 0}, {1280, 720});
-    Picture(bg, kPanel);
+    auto& bg = ui::Element(w, "Background", root, {0.5f, 0.5f}, {0, 0}, {1280, 720});
+    ui::AddImage(bg, kPanel);
 
     GameObject& host = w.CreateObject("LeaderboardManager");
     LeaderboardManager& lb = host.AddComponent<LeaderboardManager>();
-    lb.RankingNameText = &Label(w, "RankingName", root, {0.5f, 1}, {0, -40}, {700, 50}, 34);
+    lb.RankingNameText = &ui::Label(w, "RankingName", root, {0.5f, 1}, {0, -40}, {700, 50}, 34);
 
     GameObject* panels[kRankingCount];
     GameObject* containers[kRankingCount];
     for (int i = 0; i < kRankingCount; ++i) {
-        auto& panel = Ui(w, "RankingPanel" + std::to_string(i), root, {0.5f, 0.5f}, {0, -30}, {920, 560});
-        auto& list = Ui(w, "Rows", &panel.transform(), {0.5f, 1}, {0, -280}, {900, 560});
+        auto& panel = ui::Element(w, "RankingPanel" + std::to_string(i), root, {0.5f, 0.5f}, {0, -30}, {920, 560});
+        auto& list = ui::Element(w, "Rows", &panel.transform(), {0.5f, 1}, {0, -280}, {900, 560});
         auto& grid = list.gameObject().AddComponent<GridLayoutGroup>();
         grid.cellSize = {900, 44};
         grid.spacing = {0, 4};
@@ -278,33 +246,38 @@ void BuildLeaderboard(World& w) {
     lb.FishWeeklyRecordsPanelContainer = containers[3];
     lb.FishTotalRecordsPanelContainer = containers[4];
 
-    TextButton(w, "PrevButton", root, {0, 0.5f}, {60, 0}, {80, 80}, "<").onClick.AddListener([&lb] { lb.PrweRanking(); });
-    TextButton(w, "NextButton", root, {1, 0.5f}, {-60, 0}, {80, 80}, ">").onClick.AddListener([&lb] { lb.NextRanking(); });
-    TextButton(w, "BackButton", root, {0, 1}, {90, -40}, {150, 56}, "<<").onClick.AddListener([&lb] { lb.BackToMainScene(); });
+    ui::TextButton(w, "PrevButton", root, {0, 0.5f}, {60, 0}, {80, 80}, "<", kButton, kButtonFont)
+        .onClick.AddListener([&lb] { lb.PrweRanking(); });
+    ui::TextButton(w, "NextButton", root, {1, 0.5f}, {-60, 0}, {80, 80}, ">", kButton, kButtonFont)
+        .onClick.AddListener([&lb] { lb.NextRanking(); });
+    ui::TextButton(w, "BackButton", root, {0, 1}, {90, -40}, {150, 56}, "<<", kButton, kButtonFont)
+        .onClick.AddListener([&lb] { lb.BackToMainScene(); });
 
-    Text& error = Label(w, "ErrorConecting", root, {0.5f, 0}, {0, 40}, {900, 40}, 22);
+    Text& error = ui::Label(w, "ErrorConecting", root, {0.5f, 0}, {0, 40}, {900, 40}, 22);
     error.text = OnlineTextOr("UI_NO_CONNECTION", "No connection to the game server.");
     error.color = Color{1, 0.4f, 0.3f, 1};
     lb.ErrorConectingText = &error.gameObject();
     lb.ErrorConectingText->SetActive(false);
-    auto& spin = Ui(w, "Downloading", root, {0.5f, 0.5f}, {0, 0}, {80, 80});
-    lb.downloadingImage = &Picture(spin, Color::White(), "spinner");
+    auto& spin = ui::Element(w, "Downloading", root, {0.5f, 0.5f}, {0, 0}, {80, 80});
+    lb.downloadingImage = &ui::AddImage(spin, Color::White(), "spinner");
     spin.gameObject().SetActive(false);
-    auto& loading = Ui(w, "LoadingPanel", root, {0.5f, 0.5f}, {0, 0}, {1280, 720});
-    Picture(loading, Color{0, 0, 0, 1});
+    auto& loading = ui::Element(w, "LoadingPanel", root, {0.5f, 0.5f}, {0, 0}, {1280, 720});
+    ui::AddImage(loading, Color{0, 0, 0, 1});
     lb.LoadingPanel = &loading.gameObject();
     lb.LoadingPanel->SetActive(false);
 
-    auto& pp = Ui(w, "PlayerPanel", root, {1, 1}, {-170, -40}, {320, 64});
-    Picture(pp, kRow);
+    auto& pp = ui::Element(w, "PlayerPanel", root, {1, 1}, {-170, -40}, {320, 64});
+    ui::AddImage(pp, kRow);
     PlayerPanel& player = pp.gameObject().AddComponent<PlayerPanel>();
     AvatarSlot a = Avatar(w, &pp.transform(), {0, 0.5f}, {34, 0}, 50);
     a.none->SetActive(false);
     a.frame->SetActive(true);
     player.playerAvatar_image = a.image;
-    player.playerName_text = &Label(w, "Name", &pp.transform(), {0, 0.5f}, {150, 12}, {180, 30}, 20, TextAnchor::MiddleLeft);
-    player.playerLevel_text = &Label(w, "Level", &pp.transform(), {0, 0.5f}, {110, -16}, {100, 26}, 16, TextAnchor::MiddleLeft);
-    player.playerAwards_text = &Label(w, "Awards", &pp.transform(), {1, 0.5f}, {-40, -16}, {60, 26}, 16);
+    player.playerName_text =
+        &ui::Label(w, "Name", &pp.transform(), {0, 0.5f}, {150, 12}, {180, 30}, 20, TextAnchor::MiddleLeft);
+    player.playerLevel_text =
+        &ui::Label(w, "Level", &pp.transform(), {0, 0.5f}, {110, -16}, {100, 26}, 16, TextAnchor::MiddleLeft);
+    player.playerAwards_text = &ui::Label(w, "Awards", &pp.transform(), {1, 0.5f}, {-40, -16}, {60, 26}, 16);
 }
 
 void EnsureManagers(World& w) {

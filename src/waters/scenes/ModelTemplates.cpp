@@ -15,6 +15,7 @@
 #include "platform/MeshBuilder.h"
 #include "platform/Render.h"
 #include "platform/Text.h"
+#include "platform/UIBuild.h"
 #include "platform/World.h"
 #include "trade/ButtonAddSubPanel.h"
 #include "trade/FishRecordPanel.h"
@@ -228,23 +229,6 @@ void RegisterFish(World& world, const GameManager::GameFish& rec) {
 }
 
 // ---- screen templates -----------------------------------------------------------
-RectTransform& Ui(World& w, std::string name, Transform* parent, Vec2 size) {
-    GameObject& o = CreateUIObject(w, std::move(name), parent);
-    auto* rt = o.GetComponent<RectTransform>();
-    rt->SetSizeDelta(size);
-    return *rt;
-}
-
-Text& Label(World& w, const char* name, Transform* parent, Vec2 size, Vec2 pos, int fontSize, TextAnchor align) {
-    auto& rt = Ui(w, name, parent, size);
-    rt.SetAnchoredPosition(pos);
-    auto& t = rt.gameObject().AddComponent<Text>();
-    t.fontSize = fontSize;
-    t.alignment = align;
-    t.raycastTarget = false;
-    return t;
-}
-
 void RegisterScreenTemplates(World& world) {
     using namespace templates;
     world.RegisterTemplate(kThrowCursor, [](World& w) -> GameObject& {
@@ -290,32 +274,30 @@ void RegisterScreenTemplates(World& world) {
 
     // Keepnet row: icon, name, weight and a release button.
     world.RegisterTemplate(kNetRow, [](World& w) -> GameObject& {
-        auto& row = Ui(w, kNetRow, nullptr, {520, 64});
-        row.gameObject().AddComponent<Image>().color = {0.1f, 0.14f, 0.18f, 0.85f};
+        auto& row = ui::Element(w, kNetRow, nullptr, {520, 64});
+        ui::AddImage(row, {0.1f, 0.14f, 0.18f, 0.85f});
         auto& item = row.gameObject().AddComponent<NetFishItem>();
-        auto& icon = Ui(w, "FishImage", &row.transform(), {56, 56});
-        icon.SetAnchors({0, 0.5f}, {0, 0.5f});
-        icon.SetAnchoredPosition({34, 0});
-        item.fishImage = &icon.gameObject().AddComponent<Image>();
-        item.fishName = &Label(w, "FishName", &row.transform(), {240, 50}, {-40, 0}, 22, TextAnchor::MiddleLeft);
-        item.fishWeight = &Label(w, "FishWeight", &row.transform(), {120, 50}, {130, 0}, 22, TextAnchor::MiddleRight);
-        auto& btn = Ui(w, "ReleaseButton", &row.transform(), {56, 48});
-        btn.SetAnchors({1, 0.5f}, {1, 0.5f});
-        btn.SetAnchoredPosition({-34, 0});
-        btn.gameObject().AddComponent<Image>().color = {0.75f, 0.25f, 0.2f, 1};
+        auto& icon = ui::Element(w, "FishImage", &row.transform(), {0, 0.5f}, {34, 0}, {56, 56});
+        item.fishImage = &ui::AddImage(icon, Color::White());
+        item.fishName =
+            &ui::Label(w, "FishName", &row.transform(), {0.5f, 0.5f}, {-40, 0}, {240, 50}, 22, TextAnchor::MiddleLeft);
+        item.fishWeight =
+            &ui::Label(w, "FishWeight", &row.transform(), {0.5f, 0.5f}, {130, 0}, {120, 50}, 22, TextAnchor::MiddleRight);
+        auto& btn = ui::Element(w, "ReleaseButton", &row.transform(), {1, 0.5f}, {-34, 0}, {56, 48});
+        ui::AddImage(btn, {0.75f, 0.25f, 0.2f, 1});
         btn.gameObject().AddComponent<Button>().onClick.AddListener([&item] { item.RemoveFishBtn(); });
-        Label(w, "X", &btn.transform(), {56, 48}, {0, 0}, 24, TextAnchor::MiddleCenter).text = "<b>X</b>";
+        ui::Label(w, "X", &btn.transform(), {0.5f, 0.5f}, {0, 0}, {56, 48}, 24).text = "<b>X</b>";
         return row.gameObject();
     });
     auto blink = [&world](const char* name, Color back) {
         world.RegisterTemplate(name, [name, back](World& w) -> GameObject& {
-            auto& panel = Ui(w, name, nullptr, {90, 90});
-            panel.gameObject().AddComponent<Image>().color = back;
+            auto& panel = ui::Element(w, name, nullptr, {90, 90});
+            ui::AddImage(panel, back);
             auto& p = panel.gameObject().AddComponent<ButtonAddSubPanel>();
-            auto& icon = Ui(w, "ItemImage", &panel.transform(), {60, 60});
-            p.itemImage = &icon.gameObject().AddComponent<Image>();
+            auto& icon = ui::Element(w, "ItemImage", &panel.transform(), {60, 60});
+            p.itemImage = &ui::AddImage(icon, Color::White());
             p.itemImage->raycastTarget = false;
-            p.itemCountText = &Label(w, "Count", &panel.transform(), {90, 30}, {0, -36}, 20, TextAnchor::MiddleCenter);
+            p.itemCountText = &ui::Label(w, "Count", &panel.transform(), {0.5f, 0.5f}, {0, -36}, {90, 30}, 20);
             panel.gameObject().GetComponent<Image>()->raycastTarget = false;
             return panel.gameObject();
         });
@@ -323,29 +305,26 @@ void RegisterScreenTemplates(World& world) {
     blink(kLossNotice, {0.7f, 0.15f, 0.1f, 0.8f});
     blink(kNetNotice, {0.15f, 0.6f, 0.2f, 0.8f});
     world.RegisterTemplate(kRecordBanner, [](World& w) -> GameObject& {
-        auto& panel = Ui(w, kRecordBanner, nullptr, {560, 220});
-        panel.gameObject().AddComponent<Image>().color = {0.08f, 0.1f, 0.14f, 0.92f};
+        auto& panel = ui::Element(w, kRecordBanner, nullptr, {560, 220});
+        ui::AddImage(panel, {0.08f, 0.1f, 0.14f, 0.92f});
         auto& rp = panel.gameObject().AddComponent<FishRecordPanel>();
-        rp.mainText = &Label(w, "MainText", &panel.transform(), {520, 50}, {0, 70}, 30, TextAnchor::MiddleCenter);
-        auto& icon = Ui(w, "FishImage", &panel.transform(), {90, 90});
-        icon.SetAnchoredPosition({-200, -10});
-        rp.fishImage = &icon.gameObject().AddComponent<Image>();
-        rp.fishText = &Label(w, "FishText", &panel.transform(), {360, 40}, {40, 0}, 24, TextAnchor::MiddleLeft);
-        auto& prize = Ui(w, "CoinsPrize", &panel.transform(), {300, 44});
-        prize.SetAnchoredPosition({40, -60});
+        rp.mainText = &ui::Label(w, "MainText", &panel.transform(), {0.5f, 0.5f}, {0, 70}, {520, 50}, 30);
+        auto& icon = ui::Element(w, "FishImage", &panel.transform(), {0.5f, 0.5f}, {-200, -10}, {90, 90});
+        rp.fishImage = &ui::AddImage(icon, Color::White());
+        rp.fishText =
+            &ui::Label(w, "FishText", &panel.transform(), {0.5f, 0.5f}, {40, 0}, {360, 40}, 24, TextAnchor::MiddleLeft);
+        auto& prize = ui::Element(w, "CoinsPrize", &panel.transform(), {0.5f, 0.5f}, {40, -60}, {300, 44});
         rp.coinsPrize = &prize.gameObject();
-        rp.prizeText = &Label(w, "PrizeText", &prize.transform(), {300, 44}, {0, 0}, 28, TextAnchor::MiddleCenter);
+        rp.prizeText = &ui::Label(w, "PrizeText", &prize.transform(), {0.5f, 0.5f}, {0, 0}, {300, 44}, 28);
         rp.prizeText->color = Color::Yellow();
         panel.gameObject().AddComponent<Button>().onClick.AddListener([&rp] { rp.DestroyByClick(); });
         return panel.gameObject();
     });
     auto info = [&world](const char* name, const char* text) {
         world.RegisterTemplate(name, [name, text](World& w) -> GameObject& {
-            auto& panel = Ui(w, name, nullptr, {520, 70});
-            auto& img = panel.gameObject().AddComponent<Image>();
-            img.color = {0.45f, 0.08f, 0.06f, 0.85f};
-            img.raycastTarget = false;
-            Label(w, "Text", &panel.transform(), {500, 60}, {0, 0}, 28, TextAnchor::MiddleCenter).text = text;
+            auto& panel = ui::Element(w, name, nullptr, {520, 70});
+            ui::AddImage(panel, {0.45f, 0.08f, 0.06f, 0.85f}).raycastTarget = false;
+            ui::Label(w, "Text", &panel.transform(), {0.5f, 0.5f}, {0, 0}, {500, 60}, 28).text = text;
             panel.gameObject().AddComponent<NoticeTimer>().seconds = 3.0f;
             return panel.gameObject();
         });
@@ -355,6 +334,8 @@ void RegisterScreenTemplates(World& world) {
 }
 
 }  // namespace
+
+MeshBuilder::FishLook FishLookFor(const std::string& model) { return LookFor(model, 0.0f); }
 
 void RegisterModelTemplates(World& world, const GameManager& cat) {
     for (size_t i = 0; i < cat.game_rods.size(); ++i)

@@ -1,0 +1,50 @@
+#include "platform/UIBuild.h"
+
+#include "platform/Button.h"
+#include "platform/GameObject.h"
+#include "platform/Image.h"
+#include "platform/RectTransform.h"
+#include "platform/World.h"
+
+namespace rw::ui {
+
+RectTransform& Element(World& w, std::string name, Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
+    GameObject& o = CreateUIObject(w, std::move(name), parent);
+    auto* rt = o.GetComponent<RectTransform>();
+    rt->SetAnchors(anchor, anchor);
+    rt->SetPivot({0.5f, 0.5f});
+    rt->SetSizeDelta(size);
+    rt->SetAnchoredPosition(pos);
+    return *rt;
+}
+
+RectTransform& Element(World& w, std::string name, Transform* parent, Vec2 size) {
+    return Element(w, std::move(name), parent, {0.5f, 0.5f}, {0, 0}, size);
+}
+
+Image& AddImage(RectTransform& rt, Color c, const char* sprite) {
+    auto& img = rt.gameObject().AddComponent<Image>();
+    img.color = c;
+    if (sprite) img.sprite = Sprite::Named(sprite);
+    return img;
+}
+
+Text& Label(World& w, std::string name, Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size, int fontSize,
+            TextAnchor align) {
+    auto& t = Element(w, std::move(name), parent, anchor, pos, size).gameObject().AddComponent<Text>();
+    t.fontSize = fontSize;
+    t.alignment = align;
+    t.raycastTarget = false;
+    return t;
+}
+
+Button& TextButton(World& w, std::string name, Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size,
+                   const std::string& text, Color back, int fontSize) {
+    auto& rt = Element(w, name, parent, anchor, pos, size);
+    AddImage(rt, back);
+    auto& b = rt.gameObject().AddComponent<Button>();
+    Label(w, name + "Text", &rt.transform(), {0.5f, 0.5f}, {0, 0}, size, fontSize).text = text;
+    return b;
+}
+
+}  // namespace rw::ui

@@ -1,0 +1,44 @@
+#pragma once
+// Small builders for interface elements made in code: an element placed by
+// one anchor point, a picture on it, a label, a button with a caption. The
+// screens and templates all lay out their interfaces through these, so an
+// element is always made the same way (pivot in its middle, anchors at one
+// point) whichever screen makes it.
+
+#include <string>
+
+#include "platform/Math.h"
+#include "platform/Text.h"
+
+namespace rw {
+
+class Button;
+class Image;
+class RectTransform;
+class Transform;
+class World;
+
+namespace ui {
+
+// A new element under `parent` (null: top level), its pivot in its middle,
+// both anchors at `anchor` (0..1 of the parent), `pos` from that point and
+// `size` in canvas units.
+RectTransform& Element(World& w, std::string name, Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size);
+// An element centred in its parent, for templates placed later.
+RectTransform& Element(World& w, std::string name, Transform* parent, Vec2 size);
+
+// An Image on the element, tinted `c`, showing the named sprite (null: a
+// plain tinted rectangle).
+Image& AddImage(RectTransform& rt, Color c, const char* sprite = nullptr);
+
+// A text element that lets touches through to what lies below.
+Text& Label(World& w, std::string name, Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size, int fontSize,
+            TextAnchor align = TextAnchor::MiddleCenter);
+
+// A button on a `back` picture with `text` centred on it; its caption is a
+// child named `name` + "Text".
+Button& TextButton(World& w, std::string name, Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size,
+                   const std::string& text, Color back, int fontSize);
+
+}  // namespace ui
+}  // namespace rw
