@@ -153,6 +153,40 @@ void ShopTail(Reader& r, const json& j, R& rec) {
     }
 }
 
+// A value that must be above 0; `problem` says so and names the fallback.
+void AboveZero(Reader& r, const char* field, float& v, float fallback, const char* problem) {
+    if (v > 0.0f) return;
+    r.Problem(r.Where(field), problem);
+    v = fallback;
+}
+
+// A fish id that may also be -1; `none` says what -1 means for the field.
+void FishIdOrNone(Reader& r, const char* field, int& id, int fishCount, const char* none) {
+    if (id >= -1 && id < fishCount) return;
+    r.Problem(r.Where(field), "fish id " + std::to_string(id) + " is not in game_fish (0.." +
+                                  std::to_string(fishCount - 1) + ") nor -1; -1 (" + none + ") is used");
+    id = -1;
+}
+
+// Reads the list of records `name` inside a record with
+// `read(reader, entryJson, record)`; a broken entry is left out.
+template <class R, class F>
+void ReadList(Reader& r, const json& j, const char* name, const char* expected, std::vector<R>& out, F&& read) {
+    const json* list = r.Raw(j, name);
+    if (!list) return;
+    if (!list->is_array()) {
+        r.Problem(r.Where(name), std::string("must be ") + expected);
+        return;
+    }
+    for (size_t i = 0; i < list->size(); ++i) {
+        R rec;
+        if (!r.Begin((*list)[i], std::string(name) + "[" + std::to_string(i) + "]")) continue;
+        read(r, (*list)[i], rec);
+        r.End((*list)[i]);
+        out.push_back(std::move(rec));
+    }
+}
+
 template <class R>
 void Names(Reader& r, const json& j, R& rec) {
     r.Field(j, "Name", rec.Name);
@@ -189,10 +223,7 @@ void Read(Reader& r, const json& j, GameManager::GameItemRod& x) {
     r.Field(j, "range_cast", x.range_cast);
     r.Field(j, "Tenson", x.Tenson);
     ShopTail(r, j, x);
-    if (!(x.range_cast > 0.0f)) {
-        r.Problem(r.Where("range_cast"), "must be above 0 m; 10 is used");
-        x.range_cast = 10.0f;
-    }
+    AboveZero(r, "range_cast", x.range_cast, 10.0f, "must be above 0 m; 10 is used");
 }
 
 void Read(Reader& r, const json& j, GameManager::GameItemReel& x) {
@@ -207,10 +238,7 @@ void Read(Reader& r, const json& j, GameManager::GameItemLines& x) {
     r.Field(j, "Tenson", x.Tenson);
     r.Field(j, "Lenght", x.Lenght);
     ShopTail(r, j, x);
-    if (!(x.Tenson > 0.0f)) {
-        r.Problem(r.Where("Tenson"), "must be above 0; 0.1 is used");
-        x.Tenson = 0.1f;
-    }
+    AboveZero(r, "Tenson", x.Tenson, 0.1f, "must be above 0; 0.1 is used");
 }
 
 void Read(Reader& r, const json& j, GameManager::GameItemHook& x) {
@@ -230,10 +258,7 @@ void Read(Reader& r, const json& j, GameManager::GameItemBaits& x, int fishCount
     r.Field(j, "isSpinningMethod", x.isSpinningMethod);
     r.Field(j, "weight_factor", x.weight_factor);
     ShopTail(r, j, x);
-    if (!(x.weight_factor > 0.0f)) {
-        r.Problem(r.Where("weight_factor"), "must be above 0; 1 is used");
-        x.weight_factor = 1.0f;
-    }
+    AboveZero(r, "weight_factor", x.weight_factor, 1.0f, "must be above 0; 1 is used");
     const json* ids = r.Raw(j, "fishIdBaits");
     if (!ids) return;
     if (!ids->is_array()) {
@@ -277,16 +302,8 @@ void Read(Reader& r, const json& j, GameManager::GameItemGroundbaits& x, int fis
     r.Field(j, "timeLifie", x.timeLifie);
     r.Field(j, "color_groundbait", x.color_groundbait);
     ShopTail(r, j, x);
-    if (x.fishIdGroundbaits < -1 || x.fishIdGroundbaits >= fishCount) {
-        r.Problem(r.Where("fishIdGroundbaits"), "fish id " + std::to_string(x.fishIdGroundbaits) +
-                                                    " is not in game_fish (0.." + std::to_string(fishCount - 1) +
-                                                    ") nor -1; -1 (no fish) is used");
-        x.fishIdGroundbaits = -1;
-    }
-    if (!(x.timeLifie > 0.0f)) {
-        r.Problem(r.Where("timeLifie"), "must be above 0 s; 60 is used");
-        x.timeLifie = 60.0f;
-    }
+    FishIdOrNone(r, "fishIdGroundbaits", x.fishIdGroundbaits, fishCount, "no fish");
+    AboveZero(r, "timeLifie", x.timeLifie, 60.0f, "must be above 0 s; 60 is used");
 }
 
 void Read(Reader& r, const json& j, GameManager::GameItemNets& x) {
@@ -308,11 +325,7 @@ void Read(Reader& r, const json& j, GameManager::QuestsTargets& t, int fishCount
     r.Field(j, "FishTotalWeightTarget", t.FishTotalWeightTarget);
     r.Field(j, "FishTotalTarget", t.FishTotalTarget);
     r.Field(j, "TimeTarget", t.TimeTarget);
-    if (t.FishIdTarget < -1 || t.FishIdTarget >= fishCount) {
-        r.Problem(r.Where("FishIdTarget"), "fish id " + std::to_string(t.FishIdTarget) + " is not in game_fish (0.." +
-                                               std::to_string(fishCount - 1) + ") nor -1; -1 (any fish) is used");
-        t.FishIdTarget = -1;
-    }
+    FishIdOrNone(r, "FishIdTarget", t.FishIdTarget, fishCount, "any fish");
     if (t.TimeTarget < 1) {
         r.Problem(r.Where("TimeTarget"), "must be 1 minute or more; 20 is used");
         t.TimeTarget = 20;
@@ -331,19 +344,8 @@ void Read(Reader& r, const json& j, GameManager::QuestsLocation& l, int fishCoun
         r.Problem(r.Where("locationID"), "fishery id " + std::to_string(l.locationID) +
                                              " is not in LicencesPrize (0.." + std::to_string(fisheryCount - 1) + ")");
     if (l.SceneName.empty()) r.Problem(r.Where("SceneName"), "is missing: the location cannot be played");
-    const json* targets = r.Raw(j, "Targets");
-    if (!targets) return;
-    if (!targets->is_array()) {
-        r.Problem(r.Where("Targets"), "must be a list of targets");
-        return;
-    }
-    for (size_t i = 0; i < targets->size(); ++i) {
-        GameManager::QuestsTargets t;
-        if (!r.Begin((*targets)[i], "Targets[" + std::to_string(i) + "]")) continue;
-        Read(r, (*targets)[i], t, fishCount);
-        r.End((*targets)[i]);
-        l.Targets.push_back(t);
-    }
+    ReadList(r, j, "Targets", "a list of targets", l.Targets,
+             [fishCount](Reader& rd, const json& e, GameManager::QuestsTargets& t) { Read(rd, e, t, fishCount); });
 }
 
 void Read(Reader& r, const json& j, GameManager::GameQuest& q, int fishCount, int fisheryCount) {
@@ -352,20 +354,11 @@ void Read(Reader& r, const json& j, GameManager::GameQuest& q, int fishCount, in
     r.Field(j, "country_zoom", q.country_zoom);
     r.Field(j, "camera_zoom", q.camera_zoom);
     r.Field(j, "camera_rotation", q.camera_rotation);
-    const json* locs = r.Raw(j, "questLocations");
-    if (!locs) return;
-    if (!locs->is_array()) {
-        r.Problem(r.Where("questLocations"), "must be a list of locations");
-        return;
-    }
-    for (size_t i = 0; i < locs->size(); ++i) {
-        GameManager::QuestsLocation l;
-        if (!r.Begin((*locs)[i], "questLocations[" + std::to_string(i) + "]")) continue;
-        Read(r, (*locs)[i], l, fishCount, fisheryCount);
-        r.End((*locs)[i]);
-        l.Targets.shrink_to_fit();
-        q.questLocations.push_back(std::move(l));
-    }
+    ReadList(r, j, "questLocations", "a list of locations", q.questLocations,
+             [fishCount, fisheryCount](Reader& rd, const json& e, GameManager::QuestsLocation& l) {
+                 Read(rd, e, l, fishCount, fisheryCount);
+                 l.Targets.shrink_to_fit();
+             });
 }
 
 // Reads the top-level array `name` with `read(reader, entryJson, record)`.
