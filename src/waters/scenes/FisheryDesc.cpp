@@ -35,21 +35,18 @@ struct Reader {
         problems.push_back(file + ": " + where + ": " + why);
     }
     float Float(const Json& obj, const char* key, float def, float lo, float hi, const std::string& where) {
-        if (!JsonHas(obj, key)) return def;
-        std::string why;
-        const float v = JsonFloat(obj, key, def, &why);
-        if (!why.empty()) return Bad(where, why + "; using " + std::to_string(def)), def;
-        if (v < lo || v > hi) {
-            Bad(where, std::string("\"") + key + "\" = " + std::to_string(v) + " is outside " + std::to_string(lo) + " .. " +
-                           std::to_string(hi) + "; using " + std::to_string(def));
-            return def;
-        }
-        return v;
+        return InRange(obj, key, def, lo, hi, where, JsonFloat);
     }
     int Int(const Json& obj, const char* key, int def, int lo, int hi, const std::string& where) {
+        return InRange(obj, key, def, lo, hi, where, JsonInt);
+    }
+    // A number from lo to hi read by `read`; absent gives `def`, and so does
+    // a bad or out-of-range value, reported.
+    template <class T, class ReadFn>
+    T InRange(const Json& obj, const char* key, T def, T lo, T hi, const std::string& where, ReadFn read) {
         if (!JsonHas(obj, key)) return def;
         std::string why;
-        const int v = JsonInt(obj, key, def, &why);
+        const T v = read(obj, key, def, &why);
         if (!why.empty()) return Bad(where, why + "; using " + std::to_string(def)), def;
         if (v < lo || v > hi) {
             Bad(where, std::string("\"") + key + "\" = " + std::to_string(v) + " is outside " + std::to_string(lo) + " .. " +
@@ -92,6 +89,22 @@ struct Reader {
             c[i] = std::clamp((*v)[i].get<float>(), 0.0f, 1.0f);
         }
         return {c[0], c[1], c[2], c[3]};
+    }
+    // `use(entry, where)` for each object of the list `key`; any other entry
+    // is reported and skipped.
+    template <class F>
+    void EachObject(const Json& obj, const char* key, F&& use) {
+        const Json* list = JsonFind(obj, key);
+        if (!list || !list->is_array()) return;
+        for (size_t i = 0; i < list->size(); ++i) {
+            const Json& e = (*list)[i];
+            const std::string at = std::string(key) + "[" + std::to_string(i) + "]";
+            if (!e.is_object()) {
+                Bad(at, "must be an object; skipped");
+                continue;
+            }
+            use(e, at);
+        }
     }
     std::vector<FisheryFish> FishList(const Json& obj, const char* key, const std::string& where) {
         std::vector<FisheryFish> out;
@@ -207,36 +220,20 @@ bool ParseFisheryDesc(const std::string& text, const std::string& fileName, Fish
     }
     d.fish = r.FishList(j, "fish", "table");
     if (d.fish.empty()) r.Bad("table", "\"fish\" lists no fish: nothing will bite in the open water");
-    if (const Json* zs = JsonFind(j, "zones"); zs && zs->is_array()) {
-        for (size_t i = 0; i < zs->size(); ++i) {
-            const Json& z = (*zs)[i];
-            const std::string at = "zones[" + std::to_string(i) + "]";
-            if (!z.is_object()) {
-                r.Bad(at, "must be an object; skipped");
-                continue;
-            }
-            FisheryZone zone;
-            zone.position = r.Pair(z, "position", zone.position, at);
-            zone.radius = r.Float(z, "radius", zone.radius, 0.5f, 500.0f, at);
-            zone.fish = r.FishList(z, "fish", at);
-            d.zones.push_back(std::move(zone));
-        }
-    }
-    if (const Json* ss = JsonFind(j, "snags"); ss && ss->is_array()) {
-        for (size_t i = 0; i < ss->size(); ++i) {
-            const Json& s = (*ss)[i];
-            const std::string at = "snags[" + std::to_string(i) + "]";
-            if (!s.is_object()) {
-                r.Bad(at, "must be an object; skipped");
-                continue;
-            }
-            FisherySnag snag;
-            snag.position = r.Pair(s, "position", snag.position, at);
-            snag.size = r.Triple(s, "size", snag.size, at);
-            snag.heading = r.Float(s, "heading", snag.heading, -360.0f, 360.0f, at);
-            d.snags.push_back(snag);
-        }
-    }
+    r.EachObject(j, "zones", [&](const Json& z, const std::string& at) {
+        FisheryZone zone;
+        zone.position = r.Pair(z, "position", zone.position, at);
+        zone.radius = r.Float(z, "radius", zone.radius, 0.5f, 500.0f, at);
+        zone.fish = r.FishList(z, "fish", at);
+        d.zones.push_back(std::move(zone));
+    });
+    r.EachObject(j, "snags", [&](const Json& s, const std::string& at) {
+        FisherySnag snag;
+        snag.position = r.Pair(s, "position", snag.position, at);
+        snag.size = r.Triple(s, "size", snag.size, at);
+        snag.heading = r.Float(s, "heading", snag.heading, -360.0f, 360.0f, at);
+        d.snags.push_back(snag);
+    });
     if (const Json* sc = JsonFind(j, "scenery"); sc && sc->is_object()) {
         d.reeds = r.Int(*sc, "reeds", d.reeds, 0, 2000, "scenery");
         d.trees = r.Int(*sc, "trees", d.trees, 0, 2000, "scenery");
