@@ -5,6 +5,21 @@
 
 namespace rw {
 
+namespace {
+// Puts the body at `w` at once, with no interpolation from its old place,
+// and takes the Transform's pose as written, so the next sync does not read
+// it as game code moving the body.
+void Teleport(PhysicsWorld::Impl& impl, PhysicsBodyRecord& rec, const btTransform& w, const Transform& t, bool wake) {
+    btRigidBody& b = *rec.body;
+    b.setWorldTransform(w);
+    b.setInterpolationWorldTransform(w);
+    impl.world->updateSingleAabb(&b);
+    rec.writtenPos = t.position();
+    rec.writtenRot = t.rotation();
+    if (wake) b.activate(true);
+}
+}  // namespace
+
 void Rigidbody::OnShow() { PhysicsFor(world()).Add(*this); }
 
 void Rigidbody::OnHide() {
@@ -68,29 +83,17 @@ void Rigidbody::AddTorque(Vec3 t, ForceMode mode) {
 void Rigidbody::SetPosition(Vec3 p) {
     transform().SetPosition(p);
     if (!record_) return;
-    btRigidBody& b = *record_->body;
-    btTransform w = b.getWorldTransform();
+    btTransform w = record_->body->getWorldTransform();
     w.setOrigin(ToBt(p));
-    b.setWorldTransform(w);
-    b.setInterpolationWorldTransform(w);
-    physics_->impl_->world->updateSingleAabb(&b);
-    record_->writtenPos = transform().position();
-    record_->writtenRot = transform().rotation();
-    if (!isKinematic) b.activate(true);
+    Teleport(*physics_->impl_, *record_, w, transform(), !isKinematic);
 }
 
 void Rigidbody::SetRotation(Quat q) {
     transform().SetRotation(q);
     if (!record_) return;
-    btRigidBody& b = *record_->body;
-    btTransform w = b.getWorldTransform();
+    btTransform w = record_->body->getWorldTransform();
     w.setRotation(ToBt(q.Normalized()));
-    b.setWorldTransform(w);
-    b.setInterpolationWorldTransform(w);
-    physics_->impl_->world->updateSingleAabb(&b);
-    record_->writtenPos = transform().position();
-    record_->writtenRot = transform().rotation();
-    if (!isKinematic) b.activate(true);
+    Teleport(*physics_->impl_, *record_, w, transform(), !isKinematic);
 }
 
 Vec3 Rigidbody::position() const { return transform().position(); }
