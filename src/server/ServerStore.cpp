@@ -332,6 +332,11 @@ void ServerStore::Rollback() {
         S(kRollback).Done();
     }
 }
+bool ServerStore::CommitOrRollback(bool ok) {
+    if (ok) return Commit();
+    Rollback();
+    return false;
+}
 bool ServerStore::BeginBatch() { return Begin(); }
 bool ServerStore::CommitBatch() { return Commit(); }
 void ServerStore::RollbackBatch() { Rollback(); }
@@ -484,11 +489,7 @@ bool ServerStore::WriteCatch(const CatchWrite& c) {
     if (c.weeklyRecord)
         ok = ok && S(kUpsertWeekly).Bind(1, c.week).Bind(2, c.fishId).Bind(3, c.playerId).Bind(4, c.centiKg)
                        .Bind(5, c.seq).Done();
-    if (!ok) {
-        Rollback();
-        return false;
-    }
-    return Commit();
+    return CommitOrRollback(ok);
 }
 
 std::int64_t ServerStore::InsertTournament(const StoredTournament& t) {
@@ -523,11 +524,7 @@ bool ServerStore::AddTournamentFish(std::int64_t tournamentId, const StoredParti
                    .Bind(6, after.bestFish)
                    .Bind(7, after.seq)
                    .Done() && sqlite3_changes(db_) == 1;
-    if (!ok) {
-        Rollback();
-        return false;
-    }
-    return Commit();
+    return CommitOrRollback(ok);
 }
 
 bool ServerStore::FinishTournament(std::int64_t tournamentId, const std::vector<StoredPrize>& prizes) {
@@ -540,11 +537,7 @@ bool ServerStore::FinishTournament(std::int64_t tournamentId, const std::vector<
     for (const auto& p : prizes)
         ok = ok && S(kInsertPrize).Bind(1, tournamentId).Bind(2, std::int64_t(p.place)).Bind(3, p.playerId)
                        .Bind(4, p.coins).Done();
-    if (!ok) {
-        Rollback();
-        return false;
-    }
-    return Commit();
+    return CommitOrRollback(ok);
 }
 
 std::int64_t ServerStore::CountTournamentFish(std::int64_t tournamentId) {

@@ -125,6 +125,9 @@ private:
     bool Begin();
     bool Commit();
     void Rollback();
+    // Commits when every write went through (`ok`), otherwise rolls back
+    // and is false.
+    bool CommitOrRollback(bool ok);
 
     sqlite3* db_ = nullptr;
     sqlite3* checkpointDb_ = nullptr;
