@@ -1,6 +1,7 @@
 // The desktop game: the game's scenes (start, menu, fisheries) plus the
 // test lake the renderer is checked against.
 #include "flow/GameScenes.h"
+#include "platform/desktop/CatalogueIcons.h"
 #include "platform/desktop/DesktopControls.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/TestLake.h"
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
     rw::desktop::DesktopHost host;
     rw::desktop::RegisterTestLake(host);
     rw::desktop::InstallDesktopControls(host);
+    rw::desktop::InstallCatalogueIcons(host);
     host.AddSetup([](rw::desktop::DesktopRun& run) {
         rw::GameScenes::Options options;
         options.online = true;  // the game proper talks to its server from the start scene on

@@ -13,6 +13,9 @@ namespace rw {
 
 class World;
 class GameManager;
+namespace MeshBuilder {
+struct FishLook;
+}
 
 // Names of the screen templates (the catalogue names its own models).
 namespace templates {
@@ -37,6 +40,10 @@ inline constexpr const char* kGroundbaitWave = "GroundbaitWave";
 // templates above. A catalogue model whose kind cannot be told from its
 // category still gets a plain box so nothing fails to appear.
 void RegisterModelTemplates(World& world, const GameManager& catalogue);
+
+// How the fish of a catalogue model looks (its shape, colours and
+// markings), for the model and for pictures of it.
+MeshBuilder::FishLook FishLookFor(const std::string& model);
 
 // The scale a fish template starts with: FishManager grows it with the
 // fish's weight, so the model itself is authored at 1/kFishModelScale.
