@@ -40,6 +40,12 @@ GameObject* PlacePanel(World& world, const std::string& prefab, bool onTop) {
     return panel;
 }
 
+// Standings from a reply body; `why` says what was wrong when there are none.
+std::optional<TournamentStandings> ParseStandings(const std::string& body, std::string* why) {
+    auto obj = ServerObject::Parse(body, why);
+    return obj ? ReadTournamentStandings(*obj, why) : std::nullopt;
+}
+
 }  // namespace
 
 // ---- start and the clock ----------------------------------------------------------
@@ -84,10 +90,7 @@ void TournamentManager::TimeCalculate() {
 // ---- standings --------------------------------------------------------------------
 
 Routine TournamentManager::GetCurrentTournamentData() {
-    ++standingsRequests_;
-    ServerManager* sm = ServerManager::Instance();
-    GameManager* gm = GameManager::Instance();
-    HttpRequestPtr req = sm && gm ? sm->GetTournamentStarted(gm->PlayerData_.CurrentTournamentId) : nullptr;
+    HttpRequestPtr req = RequestStandings();
     if (req) co_await req->Wait();
     const ServerReply reply = ServerReply::From(req);
     if (reply.transportFailed()) {
@@ -95,14 +98,20 @@ Routine TournamentManager::GetCurrentTournamentData() {
         co_return;
     }
     std::string why;
-    auto obj = ServerObject::Parse(reply.body, &why);
-    auto standings = obj ? ReadTournamentStandings(*obj, &why) : std::nullopt;
+    auto standings = ParseStandings(reply.body, &why);
     if (!standings || standings->notAvailable) {
         world().log().Warning("Download ERROR not available" + (why.empty() ? std::string() : " (" + why + ")"));
         ExitToMainGame();
         co_return;
     }
     ApplyStandings(*standings);
+}
+
+HttpRequestPtr TournamentManager::RequestStandings() {
+    ++standingsRequests_;
+    ServerManager* sm = ServerManager::Instance();
+    GameManager* gm = GameManager::Instance();
+    return sm && gm ? sm->GetTournamentStarted(gm->PlayerData_.CurrentTournamentId) : nullptr;
 }
 
 void TournamentManager::ApplyStandings(const TournamentStandings& s) {
@@ -206,10 +215,7 @@ void TournamentManager::StartDone() {
 
 Routine TournamentManager::DoneTournament() {
     Schedule(2.0f, [this] { ManualyDoneTournamentPanel(); }, "ManualyDoneTournamentPanel");
-    ++standingsRequests_;
-    ServerManager* sm = ServerManager::Instance();
-    GameManager* gm = GameManager::Instance();
-    HttpRequestPtr req = sm && gm ? sm->GetTournamentStarted(gm->PlayerData_.CurrentTournamentId) : nullptr;
+    HttpRequestPtr req = RequestStandings();
     if (req) co_await req->Wait();
     const ServerReply reply = ServerReply::From(req);
     if (reply.transportFailed()) {
@@ -225,8 +231,7 @@ Routine TournamentManager::DoneTournament() {
         co_return;
     }
     std::string why;
-    auto obj = ServerObject::Parse(reply.body, &why);
-    auto standings = obj ? ReadTournamentStandings(*obj, &why) : std::nullopt;
+    auto standings = ParseStandings(reply.body, &why);
     if (!standings || standings->notAvailable || !standings->isJoined) {
         world().log().Warning("Download ERROR not available" + (why.empty() ? std::string() : " (" + why + ")"));
         ExitToMainGame();

@@ -19,6 +19,7 @@
 
 #include "online/TournamentReplies.h"
 #include "platform/Component.h"
+#include "platform/HttpClient.h"
 #include "platform/Routine.h"
 #include "platform/Sprite.h"
 
@@ -91,6 +92,9 @@ private:
     void TimeCalculate();
     void ApplyStandings(const TournamentStandings& s);
     void StartDone();
+    // Asks for the running tournament's standings (counted); null without
+    // a server client or game manager.
+    HttpRequestPtr RequestStandings();
     void BuildResultPanel(const TournamentStandings& s, int prizepool);
     void FillResultRow(TournamentDoneResultItemHandle& row, const TournamentPlace& place, int target_id);
     std::string ValueText(int target_id, const TournamentPlace& place) const;
