@@ -211,26 +211,19 @@ void ScrollRect::SetNormalizedPosition(Vec2 p) {
     SetVerticalNormalizedPosition(p.y);
 }
 
-void ScrollRect::SetHorizontalNormalizedPosition(float v) {
-    if (!content) return;
-    Bounds view = ViewBounds(), c = ContentBounds();
-    float hidden = c.size().x - view.size().x;
-    float targetMin = view.min.x - v * hidden;
-    Vec2 pos = content->anchoredPosition();
-    pos.x += targetMin - c.min.x;
-    if (std::fabs(pos.x - content->anchoredPosition().x) > 0.01f) content->SetAnchoredPosition(pos);
-    velocity.x = 0.0f;
-}
+void ScrollRect::SetHorizontalNormalizedPosition(float v) { SetNormalizedAxis(0, v); }
 
-void ScrollRect::SetVerticalNormalizedPosition(float v) {
+void ScrollRect::SetVerticalNormalizedPosition(float v) { SetNormalizedAxis(1, v); }
+
+void ScrollRect::SetNormalizedAxis(int axis, float v) {
     if (!content) return;
     Bounds view = ViewBounds(), c = ContentBounds();
-    float hidden = c.size().y - view.size().y;
-    float targetMin = view.min.y - v * hidden;
+    float hidden = At(c.size(), axis) - At(view.size(), axis);
+    float targetMin = At(view.min, axis) - v * hidden;
     Vec2 pos = content->anchoredPosition();
-    pos.y += targetMin - c.min.y;
-    if (std::fabs(pos.y - content->anchoredPosition().y) > 0.01f) content->SetAnchoredPosition(pos);
-    velocity.y = 0.0f;
+    At(pos, axis) += targetMin - At(c.min, axis);
+    if (std::fabs(At(pos, axis) - At(content->anchoredPosition(), axis)) > 0.01f) content->SetAnchoredPosition(pos);
+    At(velocity, axis) = 0.0f;
 }
 
 }  // namespace rw

@@ -58,6 +58,8 @@ private:
     Bounds ContentBounds();
     Vec2 CalculateOffset(Vec2 delta);
     void SetContentPosition(Vec2 anchored);
+    // One axis (0 x, 1 y) of SetNormalizedPosition.
+    void SetNormalizedAxis(int axis, float v);
     bool LocalPoint(PointerEventData& e, Vec2* out);
 
     bool dragging_ = false;
