@@ -15,25 +15,12 @@
 #include "platform/RectTransform.h"
 #include "platform/RenderSettings.h"
 #include "platform/Terrain.h"
+#include "platform/TextList.h"
 #include "platform/World.h"
 
 namespace rw {
 
 namespace {
-
-std::vector<std::string_view> Split(std::string_view s, char sep) {
-    std::vector<std::string_view> out;
-    size_t start = 0;
-    for (;;) {
-        size_t p = s.find(sep, start);
-        if (p == std::string_view::npos) {
-            out.push_back(s.substr(start));
-            return out;
-        }
-        out.push_back(s.substr(start, p - start));
-        start = p + 1;
-    }
-}
 
 template <class T>
 std::string Join(const std::vector<T>& parts, char sep) {
@@ -63,7 +50,7 @@ bool ParseInt(std::string_view s, int& out) {
 // or at least 1: the game removes an entry that reaches 0, so any other
 // amount is damage and the entry is not read as owned.
 bool ParseItem(std::string_view entry, CountedItem& out) {
-    auto parts = Split(entry, ';');
+    auto parts = SplitList(entry, ';');
     return parts.size() == 2 && ParseInt(parts[0], out.ID) && ParseInt(parts[1], out.Ilosc) &&
            (out.Ilosc == -1 || out.Ilosc >= 1);
 }
@@ -215,7 +202,7 @@ void PlayerData::ReadItemList(const char* key, const char* def, std::string& raw
     raw = store().GetString(key, def);
     out.clear();
     if (raw.empty()) return;
-    for (std::string_view entry : Split(raw, '*')) {
+    for (std::string_view entry : SplitList(raw, '*')) {
         CountedItem item;
         if (!ParseItem(entry, item)) {
             Log(std::string(key) + ": skipped unreadable entry \"" + std::string(entry) + "\" in \"" + raw + "\"");
@@ -261,10 +248,10 @@ void PlayerData::GetNets() {
     netStoredIndex_.clear();
     net_fishes = p.GetString("NET_FISHES", "");
     if (net_fishes.empty()) return;
-    auto entries = Split(net_fishes, '*');
+    auto entries = SplitList(net_fishes, '*');
     const int fishCount = static_cast<int>(owner_->game_fish.size());
     for (size_t i = 0; i < entries.size(); ++i) {
-        auto parts = Split(entries[i], ';');
+        auto parts = SplitList(entries[i], ';');
         NetFish f;
         if (parts.size() != 2 || !ParseInt(parts[0], f.ID) || !ParseWeight(parts[1], f.weight) || f.weight < 0.0f) {
             Log("NET_FISHES: skipped unreadable entry \"" + std::string(entries[i]) + "\" in \"" + net_fishes + "\"");
@@ -293,7 +280,7 @@ void PlayerData::GetLicences() {
     licences = store().GetString("LICENCE", kDefaultLicences);
     PlayerLicence.clear();
     if (licences.empty()) return;
-    for (std::string_view flag : Split(licences, ';')) PlayerLicence.push_back({flag == "1"});
+    for (std::string_view flag : SplitList(licences, ';')) PlayerLicence.push_back({flag == "1"});
 }
 
 void PlayerData::AddGameDay() {
@@ -412,7 +399,7 @@ bool PlayerData::ChangeCountedItem(const char* key, std::string& raw, std::vecto
     bool owned = false;
     for (auto& e : list) owned = owned || e.ID == item_id;
     if (owned) {
-        auto entries = Split(raw, '*');
+        auto entries = SplitList(raw, '*');
         std::vector<std::string> out;
         bool done = false;
         for (std::string_view entry : entries) {
@@ -548,7 +535,7 @@ bool PlayerData::AddFishToNet(int fish_id, float fish_weight) {
 bool PlayerData::RemoveFishFromNet(int fish_index) {
     if (net_fishes.empty()) return false;
     if (fish_index < 0 || static_cast<size_t>(fish_index) >= netStoredIndex_.size()) return false;
-    auto entries = Split(net_fishes, '*');
+    auto entries = SplitList(net_fishes, '*');
     entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(netStoredIndex_[static_cast<size_t>(fish_index)]));
     store().SetString("NET_FISHES", Join(entries, '*'));
     GetNets();
@@ -579,9 +566,9 @@ bool PlayerData::AddAwards() {
 std::vector<std::vector<std::string>> PlayerData::QuestFlags(int country_id) const {
     std::string raw = store().GetString(QuestKey(country_id), kDefaultQuestProgress);
     std::vector<std::vector<std::string>> groups;
-    for (std::string_view g : Split(raw, ';')) {
+    for (std::string_view g : SplitList(raw, ';')) {
         std::vector<std::string> flags;
-        for (std::string_view f : Split(g, '*')) flags.emplace_back(f);
+        for (std::string_view f : SplitList(g, '*')) flags.emplace_back(f);
         groups.push_back(std::move(flags));
     }
     // A catalogue with more locations or targets than the stored text holds:
@@ -706,7 +693,7 @@ bool PlayerData::BuyLicence(int location_id) {
     // A permit text that is empty or too short (damaged) has no flag to set:
     // refuse before paying rather than take coins for nothing.
     std::string raw = store().GetString("LICENCE", kDefaultLicences);
-    if (raw.empty() || static_cast<size_t>(location_id) >= Split(raw, ';').size()) {
+    if (raw.empty() || static_cast<size_t>(location_id) >= SplitList(raw, ';').size()) {
         Log("BuyLicence: LICENCE \"" + raw + "\" has no flag for fishery " + std::to_string(location_id) +
             "; nothing bought. Restore it with one flag per fishery, e.g. " + kDefaultLicences);
         return false;
@@ -719,7 +706,7 @@ bool PlayerData::BuyLicence(int location_id) {
 void PlayerData::Addlicence(int location_id) {
     std::string raw = store().GetString("LICENCE", kDefaultLicences);
     if (raw.empty()) return;
-    auto flags = Split(raw, ';');
+    auto flags = SplitList(raw, ';');
     if (location_id < 0 || static_cast<size_t>(location_id) >= flags.size()) return;
     std::vector<std::string> out(flags.begin(), flags.end());
     out[static_cast<size_t>(location_id)] = "1";

@@ -12,6 +12,7 @@
 #include "platform/Json.h"
 #include "platform/PreferenceStore.h"
 #include "platform/SceneManager.h"
+#include "platform/TextList.h"
 #include "platform/World.h"
 
 namespace rw {
@@ -189,31 +190,20 @@ HttpRequestPtr ServerManager::Register(std::string_view name, std::string_view c
 
 namespace {
 
-// The upload carries what the game itself reads from each list text, so a
-// damaged entry kept in the profile (the game never throws it away) cannot
-// make the server refuse every later upload.
-std::vector<std::string_view> Split(std::string_view text, char sep) {
-    std::vector<std::string_view> out;
-    size_t start = 0;
-    for (size_t i = 0; i <= text.size(); ++i)
-        if (i == text.size() || text[i] == sep) {
-            out.push_back(text.substr(start, i - start));
-            start = i + 1;
-        }
-    return out;
-}
-
 // Whole numbers exactly as the profile reader takes them: no spaces, no '+'.
 bool StrictInt(std::string_view text, int& out) {
     if (text.empty() || text.front() == '+' || text.front() == ' ' || text.back() == ' ') return false;
     return TextToInt(text, out);
 }
 
+// The upload carries what the game itself reads from each list text, so a
+// damaged entry kept in the profile (the game never throws it away) cannot
+// make the server refuse every later upload.
 std::string ReadableItems(std::string_view text) {
     std::string out;
     if (text.empty()) return out;
-    for (std::string_view entry : Split(text, '*')) {
-        auto parts = Split(entry, ';');
+    for (std::string_view entry : SplitList(text, '*')) {
+        auto parts = SplitList(entry, ';');
         int id = 0, amount = 0;
         if (parts.size() != 2 || !StrictInt(parts[0], id) || !StrictInt(parts[1], amount)) continue;
         if (id < 0 || (amount != -1 && amount <= 0)) continue;
@@ -227,8 +217,8 @@ std::string ReadableKeepnet(std::string_view text) {
     std::string out;
     if (text.empty()) return out;
     const GameManager* gm = GameManager::Instance();
-    for (std::string_view entry : Split(text, '*')) {
-        auto parts = Split(entry, ';');
+    for (std::string_view entry : SplitList(text, '*')) {
+        auto parts = SplitList(entry, ';');
         int id = 0;
         float kg = 0.0f;
         if (parts.size() != 2 || !StrictInt(parts[0], id) || !PlayerData::ParseWeight(parts[1], kg) || !(kg > 0.0f)) continue;
@@ -245,14 +235,14 @@ std::string ReadableKeepnet(std::string_view text) {
 // Flags read as the game reads them: "1" is set, anything else is not.
 std::string ReadableFlags(std::string_view text, char groupSep, char flagSep) {
     std::string out;
-    auto groups = Split(text, groupSep);
+    auto groups = SplitList(text, groupSep);
     for (size_t g = 0; g < groups.size(); ++g) {
         if (g) out += groupSep;
         if (flagSep == 0) {
             out += groups[g] == "1" ? '1' : '0';
             continue;
         }
-        auto flags = Split(groups[g], flagSep);
+        auto flags = SplitList(groups[g], flagSep);
         for (size_t f = 0; f < flags.size(); ++f) {
             if (f) out += flagSep;
             out += flags[f] == "1" ? '1' : '0';

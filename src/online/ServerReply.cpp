@@ -3,24 +3,11 @@
 #include <algorithm>
 
 #include "core/PlayerData.h"
+#include "platform/TextList.h"
 
 namespace rw {
 
 namespace {
-
-std::vector<std::string_view> Split(std::string_view s, char sep) {
-    std::vector<std::string_view> out;
-    size_t pos = 0;
-    while (true) {
-        size_t end = s.find(sep, pos);
-        if (end == std::string_view::npos) {
-            out.push_back(s.substr(pos));
-            return out;
-        }
-        out.push_back(s.substr(pos, end - pos));
-        pos = end + 1;
-    }
-}
 
 // Replies are quoted in log lines; a hostile or broken server could send
 // anything, so keep the quote short and on one line.
@@ -125,11 +112,11 @@ std::optional<std::vector<RankingEntry>> ParseRankingList(std::string_view body,
     if (body.empty()) return fail("empty reply");
     if (WithoutLineFeeds(body) == "ERROR") return fail("the server answered ERROR");
     std::vector<RankingEntry> out;
-    const auto entries = Split(body, ';');
+    const auto entries = SplitList(body, ';');
     for (size_t i = 0; i < entries.size(); ++i) {
         const std::string_view entry = entries[i];
         if (entry.empty()) continue;
-        const auto f = Split(entry, '*');
+        const auto f = SplitList(entry, '*');
         auto bad = [&](const char* what) {
             return fail("entry " + std::to_string(i + 1) + " " + Quote(entry) + ": " + what);
         };
