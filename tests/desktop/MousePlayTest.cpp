@@ -336,12 +336,12 @@ protected:
     }
     // Runs the desktop game on the first fishery, calling `each` once a frame
     // until it sets the run's stop.
-    int Play(const std::function<void(DesktopRun&)>& each) {
+    int Play(const std::function<void(DesktopRun&)>& each, const std::string& scene = "Fishery_Lake_0") {
         DesktopHost host;
         InstallDesktopControls(host);
         host.AddSetup([](DesktopRun& run) { GameScenes::Register(run.world); });
         host.AddFrameHook(each);
-        return host.Run({"--scene", "Fishery_Lake_0", "--seed", "3", "--fixed-step", "--no-audio", "--no-vsync", "--width",
+        return host.Run({"--scene", scene, "--seed", "3", "--fixed-step", "--no-audio", "--no-vsync", "--width",
                          std::to_string(kW), "--height", std::to_string(kH), "--prefs", dir_.path()});
     }
     TempDir dir_;
@@ -362,6 +362,35 @@ TEST_F(MousePlay, AFishIsCaughtAndKeptWithTheMouseAlone) {
     EXPECT_FALSE(net.empty()) << player.log;
     EXPECT_EQ(net.find('*'), std::string::npos) << "one fish: " << net;
     EXPECT_EQ(store.GetInt("TOTAL_FISH", 0), 1);
+}
+
+// From the game's start: the menu comes up and a click on a fishery's
+// button takes the angler to its bank.
+TEST_F(MousePlay, TheMenuTakesAClickToAFishery) {
+    Hand hand;
+    Vec2 at;
+    int clickedAt = -1;
+    bool arrived = false;
+    const int code = Play(
+        [&](DesktopRun& run) {
+            if (run.frame > 1200) run.stop = true;
+            if (clickedAt < 0) {
+                GameObject* b = run.world.Find("Fishery_Fishery_Lake_0");
+                if (!b || !b->activeInHierarchy()) return;
+                at = b->GetComponent<RectTransform>()->ScreenRect().Center();
+                hand.Frame(at, true);
+                clickedAt = run.frame;
+            } else if (run.frame == clickedAt + 2) {
+                hand.Frame(at, false);
+            } else if (run.world.FindObjectOfType<FishingScript>()) {
+                arrived = true;
+                run.stop = true;
+            }
+        },
+        GameScenes::kStartScene);
+    ASSERT_EQ(code, 0);
+    EXPECT_GE(clickedAt, 0) << "no menu button for the first fishery";
+    EXPECT_TRUE(arrived);
 }
 
 // With the tackle out: the wheel rolled away from the player does nothing,
