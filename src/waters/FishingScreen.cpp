@@ -8,6 +8,7 @@
 #include "fishing/Joystick.h"
 #include "fishing/LineTensonBar.h"
 #include "flow/InfoBoxUI.h"
+#include "flow/LocalizationUIText.h"
 #include "platform/Button.h"
 #include "platform/Canvas.h"
 #include "platform/GridLayoutGroup.h"
@@ -27,6 +28,18 @@
 namespace rw {
 
 namespace {
+
+// Captions follow the chosen language; the English text set here stays
+// where no language manager runs (tests, tools).
+Text& Say(Text& t, const char* key, bool bold = false) {
+    t.gameObject().AddComponent<LocalizationUIText>(key);
+    if (bold) t.fontStyle = FontStyle::Bold;
+    return t;
+}
+Button& Say(Button& b, const char* key, bool bold = false) {
+    if (Text* t = b.gameObject().GetComponentInChildren<Text>(true)) Say(*t, key, bold);
+    return b;
+}
 
 // Ten bar pictures: level k lights k segments, green through orange to red.
 std::vector<Sprite> TensionFrames() {
@@ -83,6 +96,7 @@ FishingScreen BuildFishingScreen(World& w) {
 
     // Tackle buttons with rings, top left: bait, hook, float, line.
     static const char* kTackle[4] = {"Bait", "Hook", "Float", "Line"};
+    static const char* kTackleKey[4] = {"UI_BAIT", "UI_HOOK", "UI_FLOAT", "UI_LINE"};
     for (int i = 0; i < 4; ++i) {
         auto& b = ui::Element(w, std::string(kTackle[i]) + "Button", root, {0, 1},
                               {60.0f + 100.0f * static_cast<float>(i), -60}, {84, 84});
@@ -95,8 +109,9 @@ FishingScreen BuildFishingScreen(World& w) {
         auto& rc = ring.gameObject().AddComponent<BindCircleForImage>();
         rc.CircleImage = &ri;
         rc.value = 1.0f;
-        ui::Label(w, std::string(kTackle[i]) + "Label", &b.transform(), {0.5f, 0.5f}, {0, 0}, {84, 30}, 18).text =
-            kTackle[i];
+        Text& caption = ui::Label(w, std::string(kTackle[i]) + "Label", &b.transform(), {0.5f, 0.5f}, {0, 0}, {84, 30}, 18);
+        caption.text = kTackle[i];
+        Say(caption, kTackleKey[i]);
         s.tackleButtons[i] = &b.gameObject();
         s.tackleRings[i] = &rc;
     }
@@ -127,9 +142,11 @@ FishingScreen BuildFishingScreen(World& w) {
     s.keepnetRing->CircleImage = &nri;
     s.keepnetRing->start = Color::Green();
     s.keepnetRing->end = Color::Red();
-    ui::Label(w, "KeepnetLabel", &net.transform(), {0.5f, 0.5f}, {0, 0}, {96, 30}, 18).text = "Keepnet";
-    s.cutLine = &ui::TextButton(w, "CutLineButton", root, {1, 0.5f}, {-60, -60}, {96, 60}, "<b>Cut</b>", kRed,
-                                kButtonFont);
+    Text& netCaption = ui::Label(w, "KeepnetLabel", &net.transform(), {0.5f, 0.5f}, {0, 0}, {96, 30}, 18);
+    netCaption.text = "Keepnet";
+    Say(netCaption, "UI_KEEPNET");
+    s.cutLine = &Say(ui::TextButton(w, "CutLineButton", root, {1, 0.5f}, {-60, -60}, {96, 60}, "<b>Cut</b>", kRed,
+                                    kButtonFont), "UI_CUT", true);
 
     // Joystick (the knob is the stick) and the reel wheel with the drag slider.
     auto& joy = ui::Element(w, "Joystick", root, {1, 0}, {-150, 150}, {150, 150});
@@ -145,7 +162,9 @@ FishingScreen BuildFishingScreen(World& w) {
     auto& wimg = ui::AddImage(wheel, {0.85f, 0.85f, 0.9f, 1}, "ring");
     s.wheel = &wheel.gameObject().AddComponent<SteeringWheel>();
     s.wheel->steeringWheel = &wimg;
-    ui::Label(w, "WheelLabel", &wheel.transform(), {0.5f, 0.5f}, {0, 0}, {200, 40}, 24).text = "<b>REEL</b>";
+    Text& wheelCaption = ui::Label(w, "WheelLabel", &wheel.transform(), {0.5f, 0.5f}, {0, 0}, {200, 40}, 24);
+    wheelCaption.text = "<b>REEL</b>";
+    Say(wheelCaption, "UI_REEL", true);
     auto& wheelMark = ui::Element(w, "WheelMark", &wheel.transform(), {0.5f, 1}, {0, -16}, {22, 22});
     ui::AddImage(wheelMark, {1, 0.8f, 0.2f, 1}, "circle").raycastTarget = false;
 
@@ -163,10 +182,13 @@ FishingScreen BuildFishingScreen(World& w) {
     ui::AddImage(handle, {0.95f, 0.95f, 0.95f, 1});
     s.drag->handleRect = &handle;
     s.drag->SetValueWithoutNotify(0.5f);
-    ui::Label(w, "DragLabel", &drag.transform(), {0.5f, 1}, {0, 20}, {90, 30}, 18).text = "Drag";
+    Text& dragCaption = ui::Label(w, "DragLabel", &drag.transform(), {0.5f, 1}, {0, 20}, {90, 30}, 18);
+    dragCaption.text = "Drag";
+    Say(dragCaption, "UI_DRAG");
 
     // The cast button floats over the aiming marker.
-    s.cast = &ui::TextButton(w, "ThrowButton", root, {0, 0}, {0, 0}, {120, 56}, "<b>Cast</b>", kGreen, kButtonFont);
+    s.cast = &Say(ui::TextButton(w, "ThrowButton", root, {0, 0}, {0, 0}, {120, 56}, "<b>Cast</b>", kGreen, kButtonFont),
+                  "UI_CAST", true);
     s.cast->gameObject().SetActive(false);
 
     // Landed-fish panel.
@@ -175,17 +197,19 @@ FishingScreen BuildFishingScreen(World& w) {
     s.landedPanel = &landed.gameObject();
     s.landedText = &ui::Label(w, "LandedText", &landed.transform(), {0.5f, 1}, {0, -45}, {500, 70}, 28);
     landed.gameObject().AddComponent<LandedFishInfo>().text = s.landedText;
-    s.keep = &ui::TextButton(w, "KeepButton", &landed.transform(), {0.5f, 0}, {-110, 50}, {180, 64}, "<b>Keep</b>",
-                             kGreen, kButtonFont);
-    s.release = &ui::TextButton(w, "ReleaseButton", &landed.transform(), {0.5f, 0}, {110, 50}, {180, 64},
-                                "<b>Release</b>", kBlue, kButtonFont);
+    s.keep = &Say(ui::TextButton(w, "KeepButton", &landed.transform(), {0.5f, 0}, {-110, 50}, {180, 64}, "<b>Keep</b>",
+                                 kGreen, kButtonFont), "UI_KEEP", true);
+    s.release = &Say(ui::TextButton(w, "ReleaseButton", &landed.transform(), {0.5f, 0}, {110, 50}, {180, 64},
+                                    "<b>Release</b>", kBlue, kButtonFont), "UI_RELEASE", true);
     landed.gameObject().SetActive(false);
 
     // Keepnet panel with its list.
     auto& netPanel = ui::Element(w, "FishNetPanel", root, {0.5f, 0.5f}, {0, 0}, {580, 480});
     ui::AddImage(netPanel, kPanel);
     s.keepnetPanel = &netPanel.gameObject();
-    ui::Label(w, "FishNetTitle", &netPanel.transform(), {0.5f, 1}, {0, -30}, {500, 40}, 30).text = "<b>Keepnet</b>";
+    Text& netTitle = ui::Label(w, "FishNetTitle", &netPanel.transform(), {0.5f, 1}, {0, -30}, {500, 40}, 30);
+    netTitle.text = "<b>Keepnet</b>";
+    Say(netTitle, "UI_KEEPNET", true);
     auto& list = ui::Element(w, "FishNetItems", &netPanel.transform(), {0.5f, 1}, {0, -240}, {540, 360});
     auto& grid = list.gameObject().AddComponent<GridLayoutGroup>();
     grid.cellSize = {520, 64};
@@ -193,19 +217,21 @@ FishingScreen BuildFishingScreen(World& w) {
     grid.constraint = GridLayoutGroup::Constraint::FixedColumnCount;
     grid.constraintCount = 1;
     s.keepnetList = &list.gameObject();
-    s.keepnetClose = &ui::TextButton(w, "FishNetClose", &netPanel.transform(), {0.5f, 0}, {0, 40}, {200, 56}, "Close",
-                                     kBlue, kButtonFont);
+    s.keepnetClose = &Say(ui::TextButton(w, "FishNetClose", &netPanel.transform(), {0.5f, 0}, {0, 40}, {200, 56},
+                                         "Close", kBlue, kButtonFont), "UI_CLOSE");
     netPanel.gameObject().SetActive(false);
 
     // Pause panel.
     auto& pause = ui::Element(w, "PausePanel", root, {0.5f, 0.5f}, {0, 0}, {460, 300});
     ui::AddImage(pause, kPanel);
     s.pausePanel = &pause.gameObject();
-    ui::Label(w, "PauseTitle", &pause.transform(), {0.5f, 1}, {0, -40}, {400, 50}, 34).text = "<b>Pause</b>";
-    s.resume = &ui::TextButton(w, "ResumeButton", &pause.transform(), {0.5f, 0.5f}, {0, 10}, {300, 64}, "Resume",
-                               kGreen, kButtonFont);
-    s.endFishing = &ui::TextButton(w, "EndFishingButton", &pause.transform(), {0.5f, 0.5f}, {0, -80}, {300, 64},
-                                   "End fishing", kRed, kButtonFont);
+    Text& pauseTitle = ui::Label(w, "PauseTitle", &pause.transform(), {0.5f, 1}, {0, -40}, {400, 50}, 34);
+    pauseTitle.text = "<b>Pause</b>";
+    Say(pauseTitle, "UI_PAUSE", true);
+    s.resume = &Say(ui::TextButton(w, "ResumeButton", &pause.transform(), {0.5f, 0.5f}, {0, 10}, {300, 64}, "Resume",
+                                   kGreen, kButtonFont), "UI_RESUME");
+    s.endFishing = &Say(ui::TextButton(w, "EndFishingButton", &pause.transform(), {0.5f, 0.5f}, {0, -80}, {300, 64},
+                                       "End fishing", kRed, kButtonFont), "UI_END_FISHING");
     pause.gameObject().SetActive(false);
 
     // Notice box in the upper middle.
