@@ -5,6 +5,7 @@
 
 #include "core/GameManager.h"
 #include "flow/LanguageManager.h"
+#include "flow/LocalizationUIText.h"
 #include "flow/StartGameScene.h"
 #include "online/OnlineScenes.h"
 #include "platform/Button.h"
@@ -25,6 +26,13 @@ namespace rw::GameScenes {
 namespace {
 
 std::string Folder(const Options& o) { return o.fisheryFolder.empty() ? FisheryFolder() : o.fisheryFolder; }
+
+// The menu speaks the chosen language; the English text stays without a
+// language manager.
+void Say(Button& b, std::string key) {
+    if (Text* t = b.gameObject().GetComponentInChildren<Text>(true))
+        t->gameObject().AddComponent<LocalizationUIText>(std::move(key));
+}
 
 // Menu buttons share one size, centred on their place.
 Button& MenuButton(World& w, const std::string& name, Transform* parent, Vec2 pos, const std::string& text, Color c) {
@@ -66,7 +74,10 @@ void BuildMenu(World& w, const std::vector<FisheryDesc>& fisheries) {
     auto& back = ui::Element(w, "MenuPanel", root, {0.5f, 0.5f}, {0, 0}, {940, 680});
     back.gameObject().AddComponent<Image>().color = {0.06f, 0.09f, 0.12f, 0.85f};
     ui::Label(w, "Title", root, {0.5f, 0.5f}, {0, 280}, {520, 70}, 44).text = "<b>Reedwater</b>";
-    ui::Label(w, "Subtitle", root, {0.5f, 0.5f}, {0, 228}, {520, 40}, 24).text = "<i>Choose a fishery</i>";
+    Text& subtitle = ui::Label(w, "Subtitle", root, {0.5f, 0.5f}, {0, 228}, {520, 40}, 24);
+    subtitle.text = "Choose a fishery";
+    subtitle.fontStyle = FontStyle::Italic;
+    subtitle.gameObject().AddComponent<LocalizationUIText>("UI_CHOOSE_FISHERY");
     // Two columns in the map's order, so all twelve waters fit the screen.
     std::vector<const FisheryDesc*> order;
     for (const FisheryDesc& d : fisheries) order.push_back(&d);
@@ -78,6 +89,7 @@ void BuildMenu(World& w, const std::vector<FisheryDesc>& fisheries) {
         const FisheryDesc& d = *order[i];
         const Vec2 at{i < rows ? -kColumn : kColumn, kTop - kRow * static_cast<float>(i % rows)};
         Button& b = MenuButton(w, "Fishery_" + d.scene, root, at, d.title, {0.2f, 0.5f, 0.3f, 1});
+        Say(b, "LOC_" + std::to_string(d.locationID));
         World* world = &w;
         const std::string scene = d.scene;
         const int id = d.locationID;
@@ -90,6 +102,7 @@ void BuildMenu(World& w, const std::vector<FisheryDesc>& fisheries) {
         });
     }
     Button& rank = MenuButton(w, "LeaderboardButton", root, {-kColumn, y - 20.0f}, "Rankings", {0.2f, 0.35f, 0.6f, 1});
+    Say(rank, "UI_LEADERBOARD");
     World* world = &w;
     rank.onClick.AddListener([world] {
         if (world->scenes().Has(kLeaderboardScene)) world->scenes().LoadScene(kLeaderboardScene);
@@ -101,9 +114,11 @@ void BuildMenu(World& w, const std::vector<FisheryDesc>& fisheries) {
     if (!window) return;
     window->SetActive(false);
     Button& close = MenuButton(w, "TournamentClose", &window->transform(), {0, -300}, "Close", {0.45f, 0.2f, 0.2f, 1});
+    Say(close, "UI_CLOSE");
     close.gameObject().GetComponent<RectTransform>()->SetSizeDelta({200, 52});
     close.onClick.AddListener([window] { window->SetActive(false); });
     Button& tour = MenuButton(w, "TournamentButton", root, {kColumn, y - 20.0f}, "Tournaments", {0.55f, 0.4f, 0.15f, 1});
+    Say(tour, "UI_TOURNAMENTS");
     tour.onClick.AddListener([window] {
         window->transform().SetAsLastSibling();
         window->SetActive(true);
