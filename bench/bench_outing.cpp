@@ -55,9 +55,9 @@ struct Outing {
         world->AddSystem(audio);
         GameScenes::Register(*world);
         world->scenes().LoadNow("Fishery_Lake_0");
-        ScenarioSpec spec;
-        ScenarioFromName("outing", spec);
-        bot = std::make_unique<Bot>(*world, input, spec);
+        ScenarioPlan plan;
+        ScenarioFromName("outing", plan);
+        bot = std::make_unique<Bot>(*world, input, plan);
     }
     void Frame() {
         input.BeginFrame();

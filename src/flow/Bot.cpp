@@ -50,7 +50,7 @@ constexpr float kStepTimeout = 20.0f;        // s for any step that should be qu
 
 }  // namespace
 
-Bot::Bot(World& world, Input& input, ScenarioSpec spec) : world_(world), input_(input), spec_(std::move(spec)) {}
+Bot::Bot(World& world, Input& input, ScenarioPlan plan) : world_(world), input_(input), plan_(std::move(plan)) {}
 
 float Bot::SceneTime() const { return static_cast<float>(world_.time().time); }
 
@@ -69,7 +69,7 @@ void Bot::Finish() {
     result_ = Result::Done;
     phase_ = Phase::Finished;
     RefreshStocks();
-    Log("done: " + spec_.name);
+    Log("done: " + plan_.name);
 }
 
 void Bot::SetPhase(Phase p, const std::string& why) {
@@ -165,16 +165,16 @@ void Bot::GiveAndFit() {
     GameManager* gm = GameManager::Instance();
     if (!gm) return Fail("no game manager in the scene");
     PlayerData& p = gm->PlayerData_;
-    if (spec_.kind == ScenarioKind::LineBreak) {
+    if (plan_.kind == ScenarioKind::LineBreak) {
         // A weak test line on a soft rod, so a fish can part it at the reel.
-        for (auto& g : spec_.gifts)
+        for (auto& g : plan_.gifts)
             if (std::string_view(g.category) == "Line")
                 if (auto* rec = gm->Line(g.id)) const_cast<GameManager::GameItemLines*>(rec)->Tenson = 0.01f;
         if (auto* rod = gm->Rod(tackle_->currentRodId)) const_cast<GameManager::GameItemRod*>(rod)->Tenson = 0.01f;
         tackle_->ChangeRod(tackle_->currentRodId);
         Log("rigged a test line and rod of strength 0.01");
     }
-    for (auto& g : spec_.gifts) {
+    for (auto& g : plan_.gifts) {
         p.AddSubItem(g.id, g.category, g.amount);
         const std::string_view c = g.category;
         if (c == "Bait") tackle_->ChangeBait(g.id);
@@ -200,7 +200,7 @@ Vec3 Bot::AimPoint() const {
     const Transform& a = fishing_->transform();
     const GameObject* water = world_.FindWithTag("Water");
     const float level = water ? water->transform().position().y : 0.0f;
-    if (spec_.kind == ScenarioKind::Snag) {
+    if (plan_.kind == ScenarioKind::Snag) {
         // Just short of the sunken tree: the ray meets the water, the float the wood.
         if (GameObject* snag = world_.Find("Snag")) {
             const BoxCollider* box = snag->GetComponent<BoxCollider>();
@@ -213,7 +213,7 @@ Vec3 Bot::AimPoint() const {
     }
     // Open water: straight ahead when it is there, else turning to either
     // side; the lure goes to a fish zone in reach first.
-    const float d = round_ == 1 || spec_.kind == ScenarioKind::LineBreak ? kLureCastDistance : kCastDistance;
+    const float d = round_ == 1 || plan_.kind == ScenarioKind::LineBreak ? kLureCastDistance : kCastDistance;
     std::vector<Vec3> candidates;
     if (round_ == 1)
         for (FishZone* z : world_.FindObjectsOfType<FishZone>()) {
@@ -281,7 +281,7 @@ void Bot::Step() {
         return;
     }
     WatchFishState();
-    if (SceneTime() > spec_.timeLimit) {
+    if (SceneTime() > plan_.timeLimit) {
         Fail("out of time in step " + std::to_string(static_cast<int>(phase_)));
         return;
     }
@@ -303,8 +303,8 @@ void Bot::Step() {
             if (!tackle_->currentRod || frames_ < 5) break;
             GiveAndFit();
             if (result_ != Result::Running) break;
-            SetDrag(spec_.kind == ScenarioKind::LineBreak || spec_.kind == ScenarioKind::Snag ? kDragLocked : kDragPlaying);
-            if (spec_.kind == ScenarioKind::Outing) {
+            SetDrag(plan_.kind == ScenarioKind::LineBreak || plan_.kind == ScenarioKind::Snag ? kDragLocked : kDragPlaying);
+            if (plan_.kind == ScenarioKind::Outing) {
                 // A few steps along the bank: turn, walk, turn back to the water.
                 const Vec2 knob = fishing_->joystic ? fishing_->joystic->startPosition : Vec2{1130, 150};
                 Hold(knob, 1);
@@ -347,7 +347,7 @@ void Bot::Step() {
             if (fishing_->isFishingMode && !fishing_->isTrowFly) {
                 castTries_ = 0;
                 SetPhase(Phase::Waiting, "tackle on the water, " + std::to_string(fishing_->virtual_rope_lenght).substr(0, 4) + " m of line out");
-                if (spec_.kind == ScenarioKind::CutLine) SetPhase(Phase::CutLine);
+                if (plan_.kind == ScenarioKind::CutLine) SetPhase(Phase::CutLine);
             } else if (inPhase > kStepTimeout) {
                 SetPhase(Phase::Aim, "the cast did not land; again");
             }
@@ -367,7 +367,7 @@ void Bot::Step() {
             }
             if (!fishing_->isFishingMode && fishing_->Mode != FishingMode::Fishing) {
                 StopCranking();
-                if (spec_.kind == ScenarioKind::Snag && castTries_ == 0) castTries_ = 1;
+                if (plan_.kind == ScenarioKind::Snag && castTries_ == 0) castTries_ = 1;
                 SetPhase(Phase::Aim, "tackle out of the water; casting again");
                 break;
             }
@@ -380,7 +380,7 @@ void Bot::Step() {
                 break;
             }
             const bool spinning = fishing_->Method == FishingMethod::Spinning;
-            if (spec_.kind == ScenarioKind::Snag && inPhase > 2.0f && !FishingScript::isZaczep) {
+            if (plan_.kind == ScenarioKind::Snag && inPhase > 2.0f && !FishingScript::isZaczep) {
                 // Missed the tree: bring it in and try again.
                 Crank(kHardCrank);
             } else if (spinning) {
@@ -400,7 +400,7 @@ void Bot::Step() {
             if (!hooked) {
                 StopCranking();
                 ++linesBroken;
-                if (spec_.kind == ScenarioKind::LineBreak) {
+                if (plan_.kind == ScenarioKind::LineBreak) {
                     Log("the line broke under the fish");
                     return Finish();
                 }
@@ -412,7 +412,7 @@ void Bot::Step() {
                 SetPhase(Phase::Landed, "fish out of the water");
                 break;
             }
-            Crank(spec_.kind == ScenarioKind::LineBreak ? kBreakingCrank : kFightCrank);
+            Crank(plan_.kind == ScenarioKind::LineBreak ? kBreakingCrank : kFightCrank);
             break;
 
         case Phase::Landed: {
@@ -442,13 +442,13 @@ void Bot::Step() {
                 StopCranking();
                 ++snagsResolved;
                 Log(std::string("snag resolved") + (fishing_->isFishingMode ? "" : ", tackle back"));
-                if (spec_.kind == ScenarioKind::Snag) return Finish();
+                if (plan_.kind == ScenarioKind::Snag) return Finish();
                 if (dragLocked_) SetDrag(kDragPlaying);
                 dragLocked_ = false;
                 SetPhase(Phase::Aim);
                 break;
             }
-            if (!dragLocked_ && spec_.kind != ScenarioKind::Snag) {
+            if (!dragLocked_ && plan_.kind != ScenarioKind::Snag) {
                 // Only a locked drag pulls hard enough to free the line.
                 StopCranking();
                 SetDrag(kDragLocked);
@@ -470,17 +470,17 @@ void Bot::Step() {
 
         case Phase::NextRound:
             if (fishing_->Mode != FishingMode::Idle) break;
-            if (spec_.kind == ScenarioKind::CutLine) return Finish();
-            if (spec_.kind == ScenarioKind::Outing && round_ == 0 && spec_.lureBait >= 0) {
+            if (plan_.kind == ScenarioKind::CutLine) return Finish();
+            if (plan_.kind == ScenarioKind::Outing && round_ == 0 && plan_.lureBait >= 0) {
                 round_ = 1;
-                if (GameManager* gm = GameManager::Instance()) gm->PlayerData_.AddSubItem(spec_.lureBait, "Bait", 1);
-                tackle_->ChangeBait(spec_.lureBait);
+                if (GameManager* gm = GameManager::Instance()) gm->PlayerData_.AddSubItem(plan_.lureBait, "Bait", 1);
+                tackle_->ChangeBait(plan_.lureBait);
                 Stock s;
                 s.category = "Bait";
-                s.id = spec_.lureBait;
-                s.given = s.now = tackle_->GetAmountPlayerItem("Bait", spec_.lureBait);
+                s.id = plan_.lureBait;
+                s.given = s.now = tackle_->GetAmountPlayerItem("Bait", plan_.lureBait);
                 stocks.push_back(s);
-                Log("given and fitted the lure " + std::to_string(spec_.lureBait));
+                Log("given and fitted the lure " + std::to_string(plan_.lureBait));
                 SetPhase(Phase::Aim);
                 break;
             }
@@ -495,7 +495,7 @@ void Bot::Step() {
 std::vector<std::string> Bot::Report() {
     RefreshStocks();
     std::vector<std::string> out;
-    out.push_back("bot scenario=" + spec_.name + " result=" +
+    out.push_back("bot scenario=" + plan_.name + " result=" +
                   (result_ == Result::Done ? "done" : result_ == Result::Failed ? "failed: " + failure_ : "running"));
     out.push_back("bot casts=" + std::to_string(casts) + " strikes=" + std::to_string(strikes) + " kept=" + std::to_string(fishKept) +
                   " broken=" + std::to_string(linesBroken) + " snags=" + std::to_string(snagsMet) + "/" +

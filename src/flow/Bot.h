@@ -41,13 +41,13 @@ public:
         int now = 0;
     };
 
-    Bot(World& world, Input& input, ScenarioSpec spec);
+    Bot(World& world, Input& input, ScenarioPlan plan);
 
     void Step();
 
     Result result() const { return result_; }
     const std::string& failure() const { return failure_; }
-    const ScenarioSpec& spec() const { return spec_; }
+    const ScenarioPlan& plan() const { return plan_; }
 
     // What happened, for reports and tests.
     int fishKept = 0;
@@ -100,7 +100,7 @@ private:
 
     World& world_;
     Input& input_;
-    ScenarioSpec spec_;
+    ScenarioPlan plan_;
     FishingScript* fishing_ = nullptr;
     FishManager* fish_ = nullptr;
     ActiveEqupment* tackle_ = nullptr;

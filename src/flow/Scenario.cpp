@@ -26,8 +26,8 @@ const std::vector<std::string>& ScenarioNames() {
     return names;
 }
 
-bool ScenarioFromName(std::string_view name, ScenarioSpec& out) {
-    ScenarioSpec s;
+bool ScenarioFromName(std::string_view name, ScenarioPlan& out) {
+    ScenarioPlan s;
     s.name = std::string(name);
     s.gifts = FloatTackle();
     if (name == "outing") {
@@ -58,7 +58,7 @@ void RegisterHeadlessGame(HeadlessHost& host) {
     auto state = std::make_shared<State>();
 
     auto check = [](HeadlessRun&, std::string_view value) -> std::string {
-        ScenarioSpec s;
+        ScenarioPlan s;
         if (value == "none" || ScenarioFromName(value, s)) return {};
         std::string names;
         for (auto& n : ScenarioNames()) names += " " + n;
@@ -82,9 +82,9 @@ void RegisterHeadlessGame(HeadlessHost& host) {
         if (const std::string* b = run.Flag("bot")) name = *b;
         else if (const std::string* s = run.Flag("scenario")) name = *s;
         else if (run.options.scene == defaultScene && run.options.scriptPath.empty()) name = "outing";
-        ScenarioSpec spec;
-        if (name.empty() || name == "none" || !ScenarioFromName(name, spec)) return;
-        state->bot = std::make_unique<Bot>(run.world, run.input, std::move(spec));
+        ScenarioPlan plan;
+        if (name.empty() || name == "none" || !ScenarioFromName(name, plan)) return;
+        state->bot = std::make_unique<Bot>(run.world, run.input, std::move(plan));
     });
     host.AddFrameHook([state](HeadlessRun& run) {
         if (!state->bot) return;

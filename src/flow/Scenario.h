@@ -31,7 +31,7 @@ struct TackleGift {
     int amount;
 };
 
-struct ScenarioSpec {
+struct ScenarioPlan {
     ScenarioKind kind = ScenarioKind::Outing;
     std::string name = "outing";
     std::vector<TackleGift> gifts;  // given and fitted before the first cast, in order
@@ -42,7 +42,7 @@ struct ScenarioSpec {
 // The names accepted by --bot and --scenario.
 const std::vector<std::string>& ScenarioNames();
 // False for an unknown name.
-bool ScenarioFromName(std::string_view name, ScenarioSpec& out);
+bool ScenarioFromName(std::string_view name, ScenarioPlan& out);
 
 // Registers the game's scenes, the --bot and --scenario flags, the bot's
 // frame hook and its report in the dump, and makes the first fishery the
