@@ -393,6 +393,36 @@ TEST_F(MousePlay, TheMenuTakesAClickToAFishery) {
     EXPECT_TRUE(arrived);
 }
 
+// The window changes size (or goes fullscreen): the stick still deflects
+// the way the mouse drags it and comes back to where it is drawn.
+TEST_F(MousePlay, AfterAResizeTheStickFollowsTheMouse) {
+    Hand hand;
+    Vec2 rest, axes{9, 9}, back;
+    const int code = Play([&](DesktopRun& run) {
+        auto* stick = run.world.FindObjectOfType<Joystick>();
+        if (!stick) return;
+        const int f = run.frame;
+        if (f == 30) SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 960, 540);
+        if (f == 45) {
+            rest = stick->gameObject().GetComponent<RectTransform>()->ScreenRect().Center();
+            hand.Frame(rest, true);
+        }
+        if (f > 45 && f <= 50) hand.Frame(rest + Vec2{0, 20.0f * static_cast<float>(f - 45)}, true);
+        if (f == 53) axes = stick->virtualAxes;
+        if (f == 54) hand.Frame(rest + Vec2{0, 100}, false);
+        if (f == 58) {
+            back = stick->gameObject().GetComponent<RectTransform>()->ScreenRect().Center();
+            run.stop = true;
+        }
+    });
+    ASSERT_EQ(code, 0);
+    EXPECT_NEAR(rest.x, 960.0f - 150.0f * 0.75f, 2.0f) << "the stick is laid out for the new size";
+    EXPECT_NEAR(axes.x, 0.0f, 0.05f);
+    EXPECT_GT(axes.y, 0.9f);
+    EXPECT_NEAR(back.x, rest.x, 1.0f);
+    EXPECT_NEAR(back.y, rest.y, 1.0f);
+}
+
 // With the tackle out: the wheel rolled away from the player does nothing,
 // towards the player it turns the reel wheel clockwise and brings line in;
 // a held R does the same; W pushes the stick up while held.

@@ -36,6 +36,12 @@ void DesktopControls::Frame(World& world, Input& input, UISystem* ui) {
         steering_ = false;
     }
 
+    if (input.screenSize() != screen_) {
+        if (screen_ != Vec2{}) relayoutIn_ = 2;
+        screen_ = input.screenSize();
+    }
+    if (relayoutIn_ > 0 && --relayoutIn_ == 0) Relayout(world);
+
     const float dt = std::clamp(world.time().unscaledDeltaTime, 0.0f, 0.1f);
     const float towards = -input.scrollDelta().y;  // notches rolled towards the player
     if (towards > 0.0f && wheelObject_) {
@@ -49,6 +55,13 @@ void DesktopControls::Frame(World& world, Input& input, UISystem* ui) {
     pending_ = std::min(pending_, kCrankRate);
     Crank(world, dt);
     Stick(world, input);
+}
+
+void DesktopControls::Relayout(World& world) {
+    if (stickObject_ && world.IsAlive(stickObject_))
+        if (auto* j = stickObject_->GetComponent<Joystick>(); j && !j->isPointer) j->SetupJoystick();
+    if (wheelObject_ && world.IsAlive(wheelObject_))
+        if (auto* w = wheelObject_->GetComponent<SteeringWheel>(); w && w->wheelRect) w->wheelCenter = w->wheelRect->ScreenRect().Center();
 }
 
 void DesktopControls::Crank(World& world, float dt) {

@@ -10,6 +10,10 @@
 // They act as a finger on the widgets would (the reel wheel held and turned,
 // the stick pressed and dragged), so the game sees nothing new, and give way
 // while the mouse itself holds that widget.
+//
+// A phone's screen never changes size, so the stick and the wheel learn
+// where they sit on screen once, at start; after a window resize (or F11)
+// this tells them again, the frame after the layout followed.
 
 #include "platform/Math.h"
 
@@ -38,6 +42,7 @@ public:
 private:
     void Crank(World& world, float dt);
     void Stick(World& world, Input& input);
+    void Relayout(World& world);
 
     GameObject* wheelObject_ = nullptr;  // holds the SteeringWheel
     GameObject* stickObject_ = nullptr;  // holds the Joystick
@@ -47,6 +52,8 @@ private:
     bool cranking_ = false;     // we hold the wheel
     float fingerAngle_ = 0.0f;  // deg clockwise from up
     bool steering_ = false;     // we hold the stick
+    Vec2 screen_{};             // px, the screen size last frame
+    int relayoutIn_ = 0;        // frames until the widgets are told their new place
 };
 
 // Adds the controls to a host as a frame hook.
