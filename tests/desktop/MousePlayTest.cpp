@@ -209,9 +209,9 @@ public:
                     break;
                 }
                 if (FishManager::isTake && fish->random_cast == 2 && fish->time_to_cast > 0.15f) {
-                    // The stick's travel is in window pixels: a long
-                    // stroke whatever the window's size.
-                    const Vec2 knob = angler->joystic->startPosition, top = knob + Vec2{0, 95};
+                    // Up to the rim of the stick as drawn (it is laid out
+                    // for 1280 x 720 and scaled to the window).
+                    const Vec2 knob = angler->joystic->startPosition, top = knob + Vec2{0, 95.0f * kH / 720.0f};
                     Hold(knob, 1);
                     Drag(knob, top, 4);
                     Hold(top, 8);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "fishing/Joystick.h"
+#include "platform/Canvas.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/Input.h"
@@ -34,6 +35,8 @@ void DesktopControls::Frame(World& world, Input& input, UISystem* ui) {
         auto* j = world.FindObjectOfType<Joystick>(true);
         stickObject_ = j ? &j->gameObject() : nullptr;
         steering_ = false;
+        authoredZone_ = j ? j->joystickZone : 0;
+        if (j) relayoutIn_ = 2;
     }
 
     if (input.screenSize() != screen_) {
@@ -59,7 +62,12 @@ void DesktopControls::Frame(World& world, Input& input, UISystem* ui) {
 
 void DesktopControls::Relayout(World& world) {
     if (stickObject_ && world.IsAlive(stickObject_))
-        if (auto* j = stickObject_->GetComponent<Joystick>(); j && !j->isPointer) j->SetupJoystick();
+        if (auto* j = stickObject_->GetComponent<Joystick>(); j && !j->isPointer) {
+            const Canvas* canvas = stickObject_->GetComponentInParent<Canvas>();
+            const float k = canvas ? canvas->scaleFactor() : 1.0f;
+            j->joystickZone = std::max(1, static_cast<int>(std::lround(static_cast<float>(authoredZone_) * k)));
+            j->SetupJoystick();
+        }
     if (wheelObject_ && world.IsAlive(wheelObject_))
         if (auto* w = wheelObject_->GetComponent<SteeringWheel>(); w && w->wheelRect) w->wheelCenter = w->wheelRect->ScreenRect().Center();
 }

@@ -13,7 +13,8 @@
 //
 // A phone's screen never changes size, so the stick and the wheel learn
 // where they sit on screen once, at start; after a window resize (or F11)
-// this tells them again, the frame after the layout followed.
+// this tells them again, the frame after the layout followed. The stick's
+// travel is authored for the 1280 x 720 layout and scales with it too.
 
 #include "platform/Math.h"
 
@@ -54,6 +55,7 @@ private:
     bool steering_ = false;     // we hold the stick
     Vec2 screen_{};             // px, the screen size last frame
     int relayoutIn_ = 0;        // frames until the widgets are told their new place
+    int authoredZone_ = 0;      // px of stick travel at the layout's own size
 };
 
 // Adds the controls to a host as a frame hook.
