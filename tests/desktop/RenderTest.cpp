@@ -156,6 +156,22 @@ TEST_F(RenderTest, StormSkyIsDarkerThanSunny) {
     EXPECT_EQ(storm.render.rainAmount, 1.0f);
 }
 
+TEST_F(RenderTest, SunIsABrightDiscWhereTheLightComesFrom) {
+    Scene s(0, false);
+    Light* sun = s.world->FindObjectOfType<Light>();
+    ASSERT_NE(sun, nullptr);
+    const Vec3 toSun = (Vec3{} - sun->direction()).Normalized();
+    Camera& cam = s.camera();
+    cam.transform().SetRotation(Quat::LookRotation(toSun));
+    Picture p = Draw(s);
+    const Vec3 eye = cam.transform().position();
+    Rgb disc = AtWorld(p, cam, eye + toSun * 300.0f);
+    Rgb sky = AtWorld(p, cam, eye + (Quat::AngleAxis(15.0f, Vec3::Up()) * toSun) * 300.0f);
+    EXPECT_GT(disc.luma(), 0.95f);
+    EXPECT_GT(disc.luma(), sky.luma() + 0.1f);
+    EXPECT_GT(sky.b, sky.r);  // blue sky beside it
+}
+
 TEST_F(RenderTest, CloseUpCameraDrawsOnlyIntoItsRectangle) {
     Scene s(0, false);
     GameObject& o = s.world->CreateObject("CloseUp");
