@@ -296,6 +296,12 @@ void Bot::Step() {
         return;
     }
 
+    // A notice over the screen is closed first, as a person would.
+    if (GameObject* ok = FindUi("NewDayOk")) {
+        Click(ScreenOf(ok));
+        return;
+    }
+
     const bool hooked = FishManager::isCatch;
     switch (phase_) {
         case Phase::Setup:
