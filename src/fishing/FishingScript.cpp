@@ -9,6 +9,7 @@
 #include "fishing/LineTensonBar.h"
 #include "fishing/LureCamera.h"
 #include "fishing/Podbierak.h"
+#include "platform/UISystem.h"
 #include "fishing/RodBend.h"
 #include "platform/AudioSource.h"
 #include "platform/CharacterController.h"
@@ -138,6 +139,17 @@ void FishingScript::OnControllerHit(const ControllerHit& hit) {
 }
 
 // ---- aiming, casting, flight ----------------------------------------------
+// A finger that went down on a widget (the keepnet button, a tackle button)
+// is pressing that widget, not aiming; only the cast button, which sits on
+// the aim, lets the aim follow.
+bool FishingScript::PressIsOnOtherWidget() const {
+    const UISystem* ui = world().services().ui;
+    if (!ui || !ui->pressActive()) return false;
+    const GameObject* pressed = ui->pointer().rawPointerPress;
+    if (!pressed) return false;
+    return !(throwButton && pressed->transform().IsChildOf(throwButton->transform()));
+}
+
 void FishingScript::CastStep() {
     if (!FishManager::isCatch && !isBlockThrow) {
         if (PlayerEquipment::downPanelView) {
@@ -147,7 +159,8 @@ void FishingScript::CastStep() {
             PhysicsWorld* physics = world().services().physics;
             Vec3 origin, dir;
             RaycastHit hit;
-            if (input && physics && parts::ScreenRay(world(), input->pointerPosition(), &origin, &dir) &&
+            if (input && physics && !PressIsOnOtherWidget() &&
+                parts::ScreenRay(world(), input->pointerPosition(), &origin, &dir) &&
                 physics->Raycast(origin, dir, throwMaxRange, hit) && input->pointerHeld() && hit.gameObject) {
                 if (hit.gameObject->CompareTag("Water")) {
                     if (!currentThrowUiCurrsor || !world().IsAlive(currentThrowUiCurrsor))

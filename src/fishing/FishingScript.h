@@ -129,6 +129,7 @@ public:
 private:
     void LookUpSiblings();
     void CastStep();
+    bool PressIsOnOtherWidget() const;
     void RodBendStep();
     void MovementStep();
     void WalkingStep();

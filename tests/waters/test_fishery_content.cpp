@@ -18,6 +18,7 @@
 #include "platform/Input.h"
 #include "platform/PhysicsWorld.h"
 #include "platform/PreferenceStore.h"
+#include "platform/RectTransform.h"
 #include "platform/RenderSettings.h"
 #include "platform/SceneManager.h"
 #include "platform/Terrain.h"
@@ -54,6 +55,12 @@ struct GameWorld {
         world->AddSystem(physics);
         world->AddSystem(audio);
         GameScenes::Register(*world);
+    }
+    // One frame in which the finger goes down (or up) at `at`, fed as the hosts do.
+    void Touch(Vec2 at, bool held) {
+        input.BeginFrame();
+        input.SetPointer(at, held);
+        world->Frame(kFrame);
     }
     void Run(int frames) {
         for (int i = 0; i < frames; ++i) {
@@ -180,6 +187,29 @@ TEST(FisheryContent, EveryCatalogueLocationHasItsFishery) {
             EXPECT_TRUE(it->problems.empty()) << loc.SceneName << ": " << it->problems.front();
         }
     EXPECT_EQ(locations, static_cast<int>(gm.LicencesPrize.size()));
+}
+
+
+// A finger on the keepnet button over the water presses the button; it
+// does not aim a cast through it (the cast button would jump under the
+// finger and swallow the click).
+TEST(FishingScreen, AWidgetOverTheWaterIsPressedNotAimedThrough) {
+    GameWorld g;
+    g.world->scenes().LoadNow("Fishery_Lake_0");
+    g.Run(90);
+    GameObject* button = g.world->Find("KeepnetButton");
+    ASSERT_NE(button, nullptr);
+    const Vec2 at = button->GetComponent<RectTransform>()->ScreenRect().Center();
+    ASSERT_EQ(g.world->Find("ThrowButton"), nullptr);
+    g.Touch(at, true);
+    g.Run(5);
+    GameObject* cast = g.world->Find("ThrowButton");
+    EXPECT_EQ(cast, nullptr) << "the press aimed a cast";
+    g.Touch(at, false);
+    g.Run(3);
+    GameObject* panel = g.world->Find("FishNetPanel");
+    ASSERT_NE(panel, nullptr) << "the keepnet did not open";
+    EXPECT_TRUE(panel->activeInHierarchy());
 }
 
 }  // namespace
