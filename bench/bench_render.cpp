@@ -80,11 +80,7 @@ struct Game {
         s.publisher = &publisher;
         s.prefs = prefs.get();
         world = std::make_unique<World>(s, 3);
-        world->AddSystem(http);
-        world->AddSystem(ui);
-        world->AddSystem(physics);
-        world->AddSystem(publisher);
-        world->AddSystem(audio);
+        world->AddServiceSystems();
     }
 };
 

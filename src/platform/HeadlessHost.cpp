@@ -324,13 +324,7 @@ int HeadlessHost::Run(const std::vector<std::string>& args, std::ostream& out, s
     services.ui = &ui;
     World world(services, o.seed);
     clockWorld = &world;
-    // Loop order among systems: transfers and interface events at frame
-    // begin, physics in the fixed steps, sound once positions are final.
-    world.AddSystem(http);
-    world.AddSystem(ui);
-    world.AddSystem(physics);
-    world.AddSystem(publisher);
-    world.AddSystem(audio);
+    world.AddServiceSystems();
 
     HeadlessRun run(world, input, *prefs, audio, o, out);
     world.log().sink = [&](DevLog::Level, std::string_view line) {

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/AudioSystem.h"
+#include "platform/HttpClient.h"
+#include "platform/PhysicsWorld.h"
+#include "platform/PublisherServices.h"
 #include "platform/SceneManager.h"
+#include "platform/UISystem.h"
 
 namespace rw {
 
@@ -37,6 +42,12 @@ World::~World() {
     scheduled_.clear();
     for (auto& o : objects_) MarkDestroyed(*o);
     FlushDestroyed();
+}
+
+void World::AddServiceSystems() {
+    EngineSystem* ordered[] = {services_.http, services_.ui, services_.physics, services_.publisher, services_.audio};
+    for (EngineSystem* s : ordered)
+        if (s) AddSystem(*s);
 }
 
 void World::RemoveSystem(EngineSystem& s) {

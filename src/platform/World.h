@@ -90,6 +90,10 @@ public:
     Services& services() { return services_; }
     SceneManager& scenes() { return *scenes_; }
     void AddSystem(EngineSystem& s) { systems_.push_back(&s); }
+    // Adds the handed-in services that are systems, in the order the loop
+    // needs: transfers and interface events at frame begin, physics in the
+    // fixed steps, sound once positions are final.
+    void AddServiceSystems();
     void RemoveSystem(EngineSystem& s);
     bool HasSystem(const EngineSystem& s) const {
         for (auto* x : systems_)

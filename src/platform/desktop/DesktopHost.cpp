@@ -257,13 +257,7 @@ int DesktopHost::Run(const std::vector<std::string>& args) {
     services.ui = &ui;
     uint64_t seed = o.seed ? o.seed : static_cast<uint64_t>(Clock::now().time_since_epoch().count());
     World world(services, shot && !o.seed ? 1 : seed);
-    // Transfers and interface events at frame begin, physics in the fixed
-    // steps, sound once positions are final.
-    world.AddSystem(http);
-    world.AddSystem(ui);
-    world.AddSystem(physics);
-    world.AddSystem(publisher);
-    world.AddSystem(audio);
+    world.AddServiceSystems();
 
     DesktopRun run{world, input, ui, audio, render, physics, *prefs, renderer, o, 0};
     for (auto& [name, b] : scenes_) world.scenes().Register(name, b);
