@@ -151,7 +151,7 @@ void LeaderboardManager::FillRows(RankingType t, const std::string& body) {
     std::string why;
     auto entries = ParseRankingList(body, form, &why);
     if (!entries) {
-        if (WithoutLineFeeds(body) != "ERROR")
+        if (WithoutLineFeeds(body) != protocol::reply::kError)
             world().log().Warning("ranking " + ServerManager::QueryOf(t) + " unreadable: " + why);
         Show(ErrorConectingText, true);
         return;

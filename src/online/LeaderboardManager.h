@@ -13,6 +13,7 @@
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/Routine.h"
+#include "server/Protocol.h"
 
 namespace rw {
 
@@ -49,7 +50,7 @@ public:
     Color isPlayerColor{1.0f, 0.92f, 0.55f, 1.0f};  // tint of the player's own rows
     Image* downloadingImage = nullptr;      // spinner
     // Replaced at start by the server client's endpoint.
-    std::string url = "http://rankings.reedwater.invalid/Reedwater/connector43.php";
+    std::string url = std::string("http://rankings.reedwater.invalid") + protocol::kEndpointPath;
     int currentRankingID = 0;
     int numberOfRankings = 4;               // highest ranking index
 

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "server/Protocol.h"
+
 extern char** environ;
 
 namespace rw {
@@ -185,7 +187,7 @@ bool LocalServer::Poll() {
 
 std::string LocalServer::Endpoint() const {
     if (port_ <= 0) return {};
-    return "http://127.0.0.1:" + std::to_string(port_) + "/Reedwater/connector43.php";
+    return "http://127.0.0.1:" + std::to_string(port_) + protocol::kEndpointPath;
 }
 
 void LocalServer::Stop(double graceSeconds) {

@@ -103,22 +103,23 @@ int ServerManager::StoredPlayerId() const {
 
 // ---- the request step ---------------------------------------------------------------
 
-HttpForm ServerManager::Begin(std::string_view query) const {
-    HttpForm form;
-    form.AddField("QUERY", std::string(query));
-    form.AddField("PLAYER_ID", StoredPlayerId());
-    return form;
+protocol::Form ServerManager::Begin(std::string_view query) const { return protocol::Form(query, StoredPlayerId()); }
+
+HttpForm ServerManager::ToHttp(protocol::Form form) {
+    HttpForm out;
+    out.fields = std::move(form.fields);
+    return out;
 }
 
-HttpRequestPtr ServerManager::Send(HttpForm form, const std::string& to) {
+HttpRequestPtr ServerManager::Send(protocol::Form form, const std::string& to) {
     const PreferenceStore* s = Store();
-    form.AddField("TOKEN", s ? s->GetString(kTokenKey, "") : std::string());
+    form.Sign(s ? s->GetString(kTokenKey, "") : std::string());
     HttpClient* http = world().services().http;
     if (!http) {
         world().log().Warning("server: the game has no HTTP client; request not sent");
         return nullptr;
     }
-    return http->PostForm(to.empty() ? url : to, form);
+    return http->PostForm(to.empty() ? url : to, ToHttp(std::move(form)));
 }
 
 std::string ServerManager::WeightDefaultText(float kg) { return PlayerData::WeightText(kg); }
@@ -131,41 +132,41 @@ std::string ServerManager::WeightF2(float kg) {
 
 std::string ServerManager::QueryOf(RankingType type) {
     switch (type) {
-        case RankingType::WorldRanking: return "GET_WORLD_RANKING";
-        case RankingType::MostFishes: return "GET_FISHES_RANKING";
-        case RankingType::MostFishesWeight: return "FISHES_WEIGHT";
-        case RankingType::FishWeeklyrecords: return "GET_FISH_WEEKLY_RECORDS";
-        case RankingType::FishTotalRecords: return "GET_TOTAL_RECORDS_RANKING";
+        case RankingType::WorldRanking: return protocol::op::kWorldRanking;
+        case RankingType::MostFishes: return protocol::op::kFishesRanking;
+        case RankingType::MostFishesWeight: return protocol::op::kFishesWeight;
+        case RankingType::FishWeeklyrecords: return protocol::op::kWeeklyRecords;
+        case RankingType::FishTotalRecords: return protocol::op::kTotalRecords;
     }
     return {};
 }
 
 HttpRequestPtr ServerManager::CheckFishRecord(int fish_id, float fish_weight) {
-    HttpForm f = Begin("CHECK_FISH_RECORD");
-    f.AddField("FISH_ID", fish_id);
-    f.AddField("FISH_WEIGHT", WeightDefaultText(fish_weight));
+    protocol::Form f = Begin(protocol::op::kCheckFishRecord);
+    f.Add(protocol::field::kFishId, fish_id);
+    f.Add(protocol::field::kFishWeight, WeightDefaultText(fish_weight));
     return Send(std::move(f));
 }
 
 HttpRequestPtr ServerManager::AddTournamentFish(int tournament_id, float fish_weight, int fish_id) {
-    HttpForm f = Begin("ADD_TOURNAMENT_FISH");
-    f.AddField("TOURNAMENT_ID", tournament_id);
-    f.AddField("FISH_WEIGHT", WeightF2(fish_weight));
-    f.AddField("FISH_ID", fish_id);
+    protocol::Form f = Begin(protocol::op::kAddTournamentFish);
+    f.Add(protocol::field::kTournamentId, tournament_id);
+    f.Add(protocol::field::kFishWeight, WeightF2(fish_weight));
+    f.Add(protocol::field::kFishId, fish_id);
     return Send(std::move(f));
 }
 
 HttpRequestPtr ServerManager::GetTournamentStarted(int tournament_id) {
-    HttpForm f = Begin("GET_TOURNAMENT_STARTED");
-    f.AddField("TOURNAMENT_ID", tournament_id);
+    protocol::Form f = Begin(protocol::op::kTournamentStarted);
+    f.Add(protocol::field::kTournamentId, tournament_id);
     return Send(std::move(f));
 }
 
-HttpRequestPtr ServerManager::GetCurrentTournament() { return Send(Begin("GET_CURRENT_TOURNAMENT")); }
+HttpRequestPtr ServerManager::GetCurrentTournament() { return Send(Begin(protocol::op::kCurrentTournament)); }
 
 HttpRequestPtr ServerManager::JoinTournament(int tournament_id) {
-    HttpForm f = Begin("JOIN_TOURNAMENT");
-    f.AddField("TOURNAMENT_ID", tournament_id);
+    protocol::Form f = Begin(protocol::op::kJoinTournament);
+    f.Add(protocol::field::kTournamentId, tournament_id);
     return Send(std::move(f));
 }
 
@@ -175,17 +176,15 @@ HttpRequestPtr ServerManager::GetRanking(RankingType type, const std::string& to
 
 HttpRequestPtr ServerManager::Register(std::string_view name, std::string_view country) {
     // Registration hands out the id and token, so it carries neither.
-    HttpForm f;
-    f.AddField("QUERY", "REGISTER");
-    f.AddField("PLAYER_ID", -1);
-    f.AddField("NAME", IsShareableName(name) ? std::string(name) : std::string());
-    f.AddField("COUNTRY", IsCountryCode(country) ? std::string(country) : std::string());
+    protocol::Form f(protocol::op::kRegister, -1);
+    f.Add(protocol::field::kName, IsShareableName(name) ? name : std::string_view());
+    f.Add(protocol::field::kCountry, IsCountryCode(country) ? country : std::string_view());
     HttpClient* http = world().services().http;
     if (!http) {
         world().log().Warning("server: the game has no HTTP client; cannot register");
         return nullptr;
     }
-    return http->PostForm(url, f);
+    return http->PostForm(url, ToHttp(std::move(f)));
 }
 
 namespace {
@@ -253,35 +252,36 @@ std::string ReadableFlags(std::string_view text, char groupSep, char flagSep) {
 
 }  // namespace
 
-HttpForm ServerManager::SaveForm() const {
-    HttpForm f = Begin("SAVE");
+protocol::Form ServerManager::SaveForm() const {
+    // Sent in the order of protocol::kSaveFields.
+    protocol::Form f = Begin(protocol::op::kSave);
     const PreferenceStore* s = Store();
     auto str = [&](const char* key, const char* def) { return s ? s->GetString(key, def) : std::string(def); };
     auto num = [&](const char* key, int def) { return s ? s->GetInt(key, def) : def; };
     const std::string name = str("NAME", "");
     if (!name.empty() && !IsShareableName(name))
         world().log().Warning("SAVE: the player's name cannot be shown to others; sent without it");
-    f.AddField("NAME", IsShareableName(name) ? name : std::string());
-    f.AddField("COINS", num("COINS", 0));
-    f.AddField("LEVEL", num("LEVEL", 1));
-    f.AddField("AWARDS", num("AWARDS", 0));
-    f.AddField("TUTORIAL", num("TUTORIAL", -1));
-    f.AddField("GAME_OLD", num("GAME_OLD", 1));
+    f.Add("NAME", IsShareableName(name) ? name : std::string());
+    f.Add("COINS", num("COINS", 0));
+    f.Add("LEVEL", num("LEVEL", 1));
+    f.Add("AWARDS", num("AWARDS", 0));
+    f.Add("TUTORIAL", num("TUTORIAL", -1));
+    f.Add("GAME_OLD", num("GAME_OLD", 1));
     for (int c = 0; c < 6; ++c)
-        f.AddField("QUEST_COUNTRY_" + std::to_string(c),
+        f.Add("QUEST_COUNTRY_" + std::to_string(c),
                    ReadableFlags(str(PlayerData::QuestKey(c).c_str(), PlayerData::kDefaultQuestProgress), ';', '*'));
-    f.AddField("LICENCE", ReadableFlags(str("LICENCE", PlayerData::kDefaultLicences), ';', 0));
+    f.Add("LICENCE", ReadableFlags(str("LICENCE", PlayerData::kDefaultLicences), ';', 0));
     for (const char* k : {"FLOATS", "BAITS", "REELS", "HOOKS", "LINES", "RODS"})
-        f.AddField(k, ReadableItems(str(k, PlayerData::kDefaultItems)));
-    for (const char* k : {"BOATS", "GROUNDBAITS", "SONARS"}) f.AddField(k, ReadableItems(str(k, "")));
-    f.AddField("NET", num("NET", 0));
-    f.AddField("NET_FISHES", ReadableKeepnet(str("NET_FISHES", "")));
-    f.AddField("CATAPULT", num("CATAPULT", -1));
-    f.AddField("TOTAL_FISH", num("TOTAL_FISH", 0));
-    f.AddField("TOTAL_FISH_WEIGHT", WeightDefaultText(s ? s->GetFloat("TOTAL_FISH_WEIGHT", 0.0f) : 0.0f));
-    f.AddField("SHARE", num("SHARE", 0));
-    f.AddField("NO_ADS", num("NO_ADS", 0));
-    f.AddField("RATE", num("RATE", 0));
+        f.Add(k, ReadableItems(str(k, PlayerData::kDefaultItems)));
+    for (const char* k : {"BOATS", "GROUNDBAITS", "SONARS"}) f.Add(k, ReadableItems(str(k, "")));
+    f.Add("NET", num("NET", 0));
+    f.Add("NET_FISHES", ReadableKeepnet(str("NET_FISHES", "")));
+    f.Add("CATAPULT", num("CATAPULT", -1));
+    f.Add("TOTAL_FISH", num("TOTAL_FISH", 0));
+    f.Add("TOTAL_FISH_WEIGHT", WeightDefaultText(s ? s->GetFloat("TOTAL_FISH_WEIGHT", 0.0f) : 0.0f));
+    f.Add("SHARE", num("SHARE", 0));
+    f.Add("NO_ADS", num("NO_ADS", 0));
+    f.Add("RATE", num("RATE", 0));
     return f;
 }
 
@@ -305,7 +305,7 @@ Routine ServerManager::SavePlayerGameData() {
         if (req) co_await req->Wait();
         const ServerReply reply = ServerReply::From(req);
         if (reply.transportFailed()) world().log().Warning("SAVE: " + reply.error);
-        else if (reply.Word() != "1") world().log().Warning("SAVE: the server did not take the profile");
+        else if (reply.Word() != protocol::reply::kOk) world().log().Warning("SAVE: the server did not take the profile");
     } while (uploadPending_);
     uploading_ = false;
 }
@@ -408,8 +408,9 @@ Routine ServerManager::RegisterPlayer() {
         } else {
             JsonDoc doc = ParseJson(reply.body);
             std::string err;
-            const int id = doc.ok() ? JsonInt(doc.root, "PLAYER_ID", -1, &err) : -1;
-            const std::string token = doc.ok() && err.empty() ? JsonText(doc.root, "TOKEN", "", &err) : std::string();
+            const int id = doc.ok() ? JsonInt(doc.root, protocol::reply::kPlayerId, -1, &err) : -1;
+            const std::string token =
+                doc.ok() && err.empty() ? JsonText(doc.root, protocol::reply::kToken, "", &err) : std::string();
             if (!doc.ok() || !err.empty() || id <= 0 || !IsTokenText(token)) {
                 why = "the server did not hand out an id and token";
             } else if (PreferenceStore* store = Store(); !store || !store->SetString(kTokenKey, token) ||

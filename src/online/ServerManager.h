@@ -31,6 +31,7 @@
 #include "platform/HttpClient.h"
 #include "platform/Routine.h"
 #include "platform/Singleton.h"
+#include "server/Protocol.h"
 
 namespace rw {
 
@@ -39,8 +40,9 @@ class PreferenceStore;
 
 class ServerManager : public Component {
 public:
-    static constexpr const char* kEndpointPath = "/Reedwater/connector43.php";
-    static constexpr const char* kDefaultUrl = "http://127.0.0.1:8043/Reedwater/connector43.php";
+    static constexpr const char* kEndpointPath = protocol::kEndpointPath;
+    static inline const std::string kDefaultUrl =
+        "http://127.0.0.1:" + std::to_string(protocol::kDefaultPort) + protocol::kEndpointPath;
     static constexpr const char* kAddressKey = "SERVER_ADDRESS";   // profile setting
     static constexpr const char* kAddressEnv = "REEDWATER_SERVER";
     static constexpr const char* kTokenKey = "SERVER_TOKEN";       // the player's secret
@@ -78,11 +80,13 @@ public:
 
     // ---- the request step ----------------------------------------------------
     // A form begun with "QUERY" and "PLAYER_ID" from the store.
-    HttpForm Begin(std::string_view query) const;
+    protocol::Form Begin(std::string_view query) const;
     // Adds "TOKEN" and posts the form to `to` (default: `url`). Null when
     // the world has no HTTP client (logged); callers treat it as a failed
     // transfer.
-    HttpRequestPtr Send(HttpForm form, const std::string& to = {});
+    HttpRequestPtr Send(protocol::Form form, const std::string& to = {});
+    // The form as the engine's HTTP client posts it.
+    static HttpForm ToHttp(protocol::Form form);
     // The player id the store holds, -1 when absent.
     int StoredPlayerId() const;
 
@@ -94,7 +98,7 @@ public:
     HttpRequestPtr JoinTournament(int tournament_id);
     HttpRequestPtr GetRanking(RankingType type, const std::string& to = {});
     HttpRequestPtr Register(std::string_view name, std::string_view country);
-    HttpForm SaveForm() const;  // "SAVE" with every profile field
+    protocol::Form SaveForm() const;  // "SAVE" with every profile field
 
     // Weight texts: shortest round-trip ("1.5") and exactly two decimals ("1.50").
     static std::string WeightDefaultText(float kg);

@@ -65,7 +65,7 @@ std::optional<ServerObject> ServerObject::Parse(std::string_view body, std::stri
         return std::nullopt;
     };
     if (body.empty()) return fail("empty reply");
-    if (WithoutLineFeeds(body) == "ERROR") return fail("the server answered ERROR");
+    if (WithoutLineFeeds(body) == protocol::reply::kError) return fail("the server answered ERROR");
     JsonDoc doc = ParseJson(body);
     if (!doc.ok()) return fail("reply " + Quote(body) + " is not JSON: " + doc.error);
     if (!doc.root.is_object()) return fail("reply " + Quote(body) + " is not a JSON object");
@@ -110,7 +110,7 @@ std::optional<std::vector<RankingEntry>> ParseRankingList(std::string_view body,
         return std::nullopt;
     };
     if (body.empty()) return fail("empty reply");
-    if (WithoutLineFeeds(body) == "ERROR") return fail("the server answered ERROR");
+    if (WithoutLineFeeds(body) == protocol::reply::kError) return fail("the server answered ERROR");
     std::vector<RankingEntry> out;
     const auto entries = SplitList(body, ';');
     for (size_t i = 0; i < entries.size(); ++i) {

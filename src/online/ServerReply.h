@@ -16,6 +16,7 @@
 
 #include "platform/HttpClient.h"
 #include "platform/Json.h"
+#include "server/Protocol.h"
 
 namespace rw {
 
@@ -37,7 +38,7 @@ struct ServerReply {
     // The body with every line feed removed: how word replies are compared.
     std::string Word() const;
     // Body is exactly "ERROR" (line feeds aside).
-    bool IsError() const { return Word() == "ERROR"; }
+    bool IsError() const { return Word() == protocol::reply::kError; }
 };
 
 std::string WithoutLineFeeds(std::string_view text);

@@ -197,7 +197,7 @@ Routine TournamentManager::AddFishTournament(size_t index) {
         co_return;
     }
     const std::string word = reply.Word();
-    if (word != "1") {
+    if (word != protocol::reply::kOk) {
         world().log().Warning("fish add ERROR");
         co_return;
     }

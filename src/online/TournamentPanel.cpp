@@ -228,11 +228,11 @@ Routine TournamentPanel::JoinTournament() {
     }
     Show(downloadingImage, false);
     const std::string word = reply.Word();
-    if (word == "ERROR") {
+    if (word == protocol::reply::kError) {
         ChangeTournamentState(TournamentState::NoAvailable);
         co_return;
     }
-    if (word != "1") co_return;  // the next refresh puts the buttons right
+    if (word != protocol::reply::kOk) co_return;  // the next refresh puts the buttons right
     GameManager* gm = GameManager::Instance();
     if (gm && entryfee > 0) gm->PlayerData_.AddSubCoins(-entryfee);
     co_await RefreshCurrentTournamentData();

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/FormBody.h"
+#include "server/Protocol.h"
 
 namespace rw::server {
 
@@ -55,45 +56,24 @@ enum class Op {
     WeeklyRecords,
     TotalRecords,
     Save,
-    Register
+    Register,
+    Unknown
 };
-enum class ReplyKind { Word, Object, List };
+using protocol::ReplyForm;
 
-struct OpShape {
-    const char* query;
-    Op op;
-    ReplyKind kind;
-    std::vector<std::string_view> fields;  // between PLAYER_ID and TOKEN
-};
-
-const std::vector<std::string_view> kSaveFields = {
-    "NAME", "COINS", "LEVEL", "AWARDS", "TUTORIAL", "GAME_OLD", "QUEST_COUNTRY_0", "QUEST_COUNTRY_1",
-    "QUEST_COUNTRY_2", "QUEST_COUNTRY_3", "QUEST_COUNTRY_4", "QUEST_COUNTRY_5", "LICENCE", "FLOATS", "BAITS",
-    "REELS", "HOOKS", "LINES", "RODS", "BOATS", "GROUNDBAITS", "SONARS", "NET", "NET_FISHES", "CATAPULT",
-    "TOTAL_FISH", "TOTAL_FISH_WEIGHT", "SHARE", "NO_ADS", "RATE"};
-
-const std::vector<OpShape>& Ops() {
-    static const std::vector<OpShape> ops = {
-        {"CHECK_FISH_RECORD", Op::CheckFishRecord, ReplyKind::Word, {"FISH_ID", "FISH_WEIGHT"}},
-        {"ADD_TOURNAMENT_FISH", Op::AddTournamentFish, ReplyKind::Word, {"TOURNAMENT_ID", "FISH_WEIGHT", "FISH_ID"}},
-        {"GET_TOURNAMENT_STARTED", Op::TournamentStarted, ReplyKind::Object, {"TOURNAMENT_ID"}},
-        {"GET_CURRENT_TOURNAMENT", Op::CurrentTournament, ReplyKind::Object, {}},
-        {"JOIN_TOURNAMENT", Op::JoinTournament, ReplyKind::Word, {"TOURNAMENT_ID"}},
-        {"GET_WORLD_RANKING", Op::WorldRanking, ReplyKind::List, {}},
-        {"GET_FISHES_RANKING", Op::FishesRanking, ReplyKind::List, {}},
-        {"FISHES_WEIGHT", Op::FishesWeight, ReplyKind::List, {}},
-        {"GET_FISH_WEEKLY_RECORDS", Op::WeeklyRecords, ReplyKind::List, {}},
-        {"GET_TOTAL_RECORDS_RANKING", Op::TotalRecords, ReplyKind::List, {}},
-        {"SAVE", Op::Save, ReplyKind::Word, kSaveFields},
-        {"REGISTER", Op::Register, ReplyKind::Object, {"NAME", "COUNTRY"}},
-    };
-    return ops;
-}
-
-const OpShape* FindOp(std::string_view query) {
-    for (const auto& op : Ops())
-        if (query == op.query) return &op;
-    return nullptr;
+// The server's handler of each operation the protocol names.
+Op OpOf(std::string_view query) {
+    namespace o = protocol::op;
+    static const std::pair<std::string_view, Op> kOps[] = {
+        {o::kCheckFishRecord, Op::CheckFishRecord}, {o::kAddTournamentFish, Op::AddTournamentFish},
+        {o::kTournamentStarted, Op::TournamentStarted}, {o::kCurrentTournament, Op::CurrentTournament},
+        {o::kJoinTournament, Op::JoinTournament}, {o::kWorldRanking, Op::WorldRanking},
+        {o::kFishesRanking, Op::FishesRanking}, {o::kFishesWeight, Op::FishesWeight},
+        {o::kWeeklyRecords, Op::WeeklyRecords}, {o::kTotalRecords, Op::TotalRecords},
+        {o::kSave, Op::Save}, {o::kRegister, Op::Register}};
+    for (const auto& [name, op] : kOps)
+        if (name == query) return op;
+    return Op::Unknown;
 }
 
 std::string Word(std::string_view w) { return std::string(w) + "\n"; }
@@ -266,38 +246,41 @@ void GameServer::MarkAllDirty() {
 // ---------------------------------------------------------------- requests
 
 std::string GameServer::Handle(std::string_view body, const std::string& remoteAddress) {
-    if (body.size() > options_.maxBodyBytes) return "ERROR";
+    namespace field = protocol::field;
+    const std::string bareError = protocol::reply::kError;
+    if (body.size() > options_.maxBodyBytes) return bareError;
     auto form = FormBody::Parse(body);
-    const std::string* query = form ? form->Find("QUERY") : nullptr;
-    const OpShape* shape = query ? FindOp(*query) : nullptr;
+    const std::string* query = form ? form->Find(field::kQuery) : nullptr;
+    const protocol::Operation* shape = query ? protocol::FindOperation(*query) : nullptr;
     if (!shape) {
         if (options_.verbose) Log("refused: unreadable form or unknown QUERY");
-        return "ERROR";
+        return bareError;
     }
-    const std::string error = shape->kind == ReplyKind::Word ? Word("ERROR") : "ERROR";
-    std::vector<std::string_view> keys = {"QUERY", "PLAYER_ID"};
+    const Op op = OpOf(shape->query);
+    const std::string error = shape->reply == ReplyForm::Word ? Word(protocol::reply::kError) : bareError;
+    const std::string name(shape->query);
+    std::vector<std::string_view> keys = {field::kQuery, field::kPlayerId};
     keys.insert(keys.end(), shape->fields.begin(), shape->fields.end());
-    if (shape->op != Op::Register) keys.push_back("TOKEN");
+    if (shape->signedByToken) keys.push_back(field::kToken);
     if (!form->HasExactly(keys)) {
-        if (options_.verbose) Log(std::string("refused ") + shape->query + ": fields missing or unexpected");
+        if (options_.verbose) Log("refused " + name + ": fields missing or unexpected");
         return error;
     }
-    if (shape->op == Op::Register) {
-        if (!ParseInteger(*form->Find("PLAYER_ID"), -1, kMaxPlayerId)) return error;
+    if (!shape->signedByToken) {
+        if (!ParseInteger(*form->Find(field::kPlayerId), -1, kMaxPlayerId)) return error;
         return Register(*form, remoteAddress);
     }
-    auto id = ParseInteger(*form->Find("PLAYER_ID"), 1, kMaxPlayerId);
-    if (!id || !Authenticate(*id, *form->Find("TOKEN"))) {
-        if (options_.verbose) Log(std::string("refused ") + shape->query + ": player id and token do not match");
+    auto id = ParseInteger(*form->Find(field::kPlayerId), 1, kMaxPlayerId);
+    if (!id || !Authenticate(*id, *form->Find(field::kToken))) {
+        if (options_.verbose) Log("refused " + name + ": player id and token do not match");
         return error;
     }
     if (!TakeRate(*id)) {
-        if (options_.verbose) Log(std::string("refused ") + shape->query + " for player " + std::to_string(*id) +
-                                  ": rate limit");
+        if (options_.verbose) Log("refused " + name + " for player " + std::to_string(*id) + ": rate limit");
         return error;
     }
     std::string reply;
-    switch (shape->op) {
+    switch (op) {
         case Op::CheckFishRecord: reply = CheckFishRecord(*id, *form); break;
         case Op::AddTournamentFish: reply = AddTournamentFish(*id, *form); break;
         case Op::TournamentStarted: reply = TournamentStarted(*id, *form); break;
@@ -309,12 +292,13 @@ std::string GameServer::Handle(std::string_view body, const std::string& remoteA
         case Op::WeeklyRecords: reply = Ranking(kWeekly); break;
         case Op::TotalRecords: reply = Ranking(kRecords); break;
         case Op::Save: reply = Save(*id, *form); break;
-        case Op::Register: break;
+        case Op::Register:
+        case Op::Unknown: break;
     }
     if (options_.verbose) {
         std::string shown = reply.size() > 60 ? reply.substr(0, 60) + "..." : reply;
         if (!shown.empty() && shown.back() == '\n') shown.pop_back();
-        Log(std::string(shape->query) + " player " + std::to_string(*id) + " -> " + shown);
+        Log(name + " player " + std::to_string(*id) + " -> " + shown);
     }
     return reply;
 }
@@ -397,7 +381,7 @@ std::string GameServer::Register(const FormBody& form, const std::string& remote
         p.bucketMs = clock_();
     }
     Log("registered player " + std::to_string(id));
-    json reply = {{"PLAYER_ID", id}, {"TOKEN", token}};
+    json reply = {{protocol::reply::kPlayerId, id}, {protocol::reply::kToken, token}};
     return reply.dump();
 }
 
@@ -439,7 +423,7 @@ std::vector<std::pair<std::int64_t, std::string>> GameServer::SeedPlayers(std::i
 // ------------------------------------------------------------------ profile
 
 std::string GameServer::Save(std::int64_t playerId, const FormBody& form) {
-    const std::string err = Word("ERROR");
+    const std::string err = Word(protocol::reply::kError);
     auto field = [&](std::string_view k) -> const std::string& { return *form.Find(k); };
     auto integer = [&](std::string_view k, std::int64_t lo, std::int64_t hi) {
         return ParseInteger(field(k), lo, hi);
@@ -494,7 +478,7 @@ std::string GameServer::Save(std::int64_t playerId, const FormBody& form) {
     if (!name.empty() && !IsAcceptableName(name)) return err;
 
     json profile = json::object();
-    for (auto k : kSaveFields) profile[std::string(k)] = field(k);
+    for (auto k : protocol::kSaveFields) profile[std::string(k)] = field(k);
 
     std::lock_guard write(writeMutex_);
     StoredPlayer next;
@@ -531,13 +515,13 @@ std::string GameServer::Save(std::int64_t playerId, const FormBody& form) {
             MarkDirty(kWeight);
         }
     }
-    return Word("1");
+    return Word(protocol::reply::kOk);
 }
 
 // ------------------------------------------------------------------ records
 
 std::string GameServer::CheckFishRecord(std::int64_t playerId, const FormBody& form) {
-    const std::string err = Word("ERROR");
+    const std::string err = Word(protocol::reply::kError);
     auto fish = ParseInteger(*form.Find("FISH_ID"), 0, std::int64_t(catalogue_.fish.size()) - 1);
     auto centi = ParseCentiKg(*form.Find("FISH_WEIGHT"));
     if (!fish || !centi || *centi <= 0 || *centi > catalogue_.fish[*fish].maxCentiKg) return err;
@@ -567,10 +551,11 @@ std::string GameServer::CheckFishRecord(std::int64_t playerId, const FormBody& f
         if ((c.ownBest || c.speciesRecord || c.weeklyRecord) && !store_.WriteCatch(c)) return err;
         ++nextSeq_;
 
-        std::string reply = "NO_RECORD";
-        if (!record) reply = "SET_RECORD";           // first of its species: nothing to beat
-        else if (c.speciesRecord) reply = "REACH_RECORD";
-        else if (own && c.ownBest) reply = "REACH_OWN_RECORD";
+        namespace r = protocol::reply;
+        std::string reply = r::kNoRecord;
+        if (!record) reply = r::kSetRecord;  // first of its species: nothing to beat
+        else if (c.speciesRecord) reply = r::kReachRecord;
+        else if (own && c.ownBest) reply = r::kReachOwnRecord;
         {
             std::unique_lock lock(stateMutex_);
             if (c.speciesRecord) {
@@ -744,7 +729,7 @@ const GameServer::Tournament* GameServer::FindTournament(std::int64_t id) const 
 }
 
 std::string GameServer::JoinTournament(std::int64_t playerId, const FormBody& form) {
-    const std::string err = Word("ERROR");
+    const std::string err = Word(protocol::reply::kError);
     auto id = ParseInteger(*form.Find("TOURNAMENT_ID"), 1, kMaxPlayerId);
     if (!id) return err;
     Tick();
@@ -757,11 +742,11 @@ std::string GameServer::JoinTournament(std::int64_t playerId, const FormBody& fo
     std::unique_lock lock(stateMutex_);
     t->participants[playerId] = StoredParticipant{playerId, t->info.fee};
     t->feeSum += t->info.fee;
-    return Word("1");
+    return Word(protocol::reply::kOk);
 }
 
 std::string GameServer::AddTournamentFish(std::int64_t playerId, const FormBody& form) {
-    const std::string err = Word("ERROR");
+    const std::string err = Word(protocol::reply::kError);
     auto id = ParseInteger(*form.Find("TOURNAMENT_ID"), 1, kMaxPlayerId);
     auto fish = ParseInteger(*form.Find("FISH_ID"), 0, std::int64_t(catalogue_.fish.size()) - 1);
     auto centi = ParseCentiKg(*form.Find("FISH_WEIGHT"));
@@ -789,7 +774,7 @@ std::string GameServer::AddTournamentFish(std::int64_t playerId, const FormBody&
         it->second = after;
         t->fishCount += 1;
         if (value > 0) t->standings.Set(playerId, {value, 0, 0}, after.seq);
-        return Word("1");
+        return Word(protocol::reply::kOk);
     }, err);
 }
 

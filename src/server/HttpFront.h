@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+#include "server/Protocol.h"
+
 namespace httplib {
 class Server;
 }
@@ -19,7 +21,7 @@ namespace rw::server {
 class GameServer;
 struct ServerOptions;
 
-inline constexpr const char* kEndpointPath = "/Reedwater/connector43.php";
+using protocol::kEndpointPath;
 
 class HttpFront {
 public:

@@ -5,12 +5,14 @@
 #include <functional>
 #include <map>
 
+#include "server/Protocol.h"
+
 namespace rw::server {
 
 std::string ServerHelpText() {
-    return R"(reedwater-server: the Reedwater game server (tournaments, rankings, fish records).
+    return std::string(R"(reedwater-server: the Reedwater game server (tournaments, rankings, fish records).
 
-Serves POST /Reedwater/connector43.php; every other path answers 404.
+Serves POST )") + protocol::kEndpointPath + R"(; every other path answers 404.
 
 Usage: reedwater-server [flags]
 

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "server/Protocol.h"
+
 namespace rw::server {
 
 struct ServerOptions {
     std::string address = "127.0.0.1";  // loopback unless the operator opens it up
-    int port = 8043;                     // 0 picks a free port (printed at start)
+    int port = protocol::kDefaultPort;                   // 0 picks a free port (printed at start)
     std::string dbPath = "reedwater-server.db";
     std::string contentDir = "content";  // folder holding catalogue.json
     int threads = 0;                     // request threads; 0 = one per core, at least 8

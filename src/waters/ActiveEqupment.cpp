@@ -531,12 +531,10 @@ Routine ActiveEqupment::CheckPlayerFishRecord(int fish_id, float fish_weight) {
         // would be refused by the server.
         req = sm->CheckFishRecord(fish_id, fish_weight);
     } else if (!serverUrl.empty() && world().services().http) {
-        HttpForm form;
-        form.AddField("QUERY", "CHECK_FISH_RECORD");
-        form.AddField("PLAYER_ID", gm->prefs().GetInt("PLAYER_ID", -1));
-        form.AddField("FISH_ID", fish_id);
-        form.AddField("FISH_WEIGHT", PlayerData::WeightText(fish_weight));
-        req = world().services().http->PostForm(serverUrl, form);
+        protocol::Form form(protocol::op::kCheckFishRecord, gm->prefs().GetInt("PLAYER_ID", -1));
+        form.Add(protocol::field::kFishId, fish_id);
+        form.Add(protocol::field::kFishWeight, PlayerData::WeightText(fish_weight));
+        req = world().services().http->PostForm(serverUrl, ServerManager::ToHttp(std::move(form)));
     }
     if (!req) {
         world().log().Warning("record check: no game server client; fish " + std::to_string(fish_id) + " not sent");
@@ -550,9 +548,9 @@ Routine ActiveEqupment::CheckPlayerFishRecord(int fish_id, float fish_weight) {
     std::string reply = req->Text();
     reply.erase(std::remove(reply.begin(), reply.end(), '\n'), reply.end());
     if (reply.empty()) co_return;
-    if (reply == "REACH_OWN_RECORD") ShowReachFishRecord(fish_id, fish_weight, 0);
-    else if (reply == "REACH_RECORD") ShowReachFishRecord(fish_id, fish_weight, 1);
-    else if (reply == "SET_RECORD") ShowReachFishRecord(fish_id, fish_weight, 2);
+    if (reply == protocol::reply::kReachOwnRecord) ShowReachFishRecord(fish_id, fish_weight, 0);
+    else if (reply == protocol::reply::kReachRecord) ShowReachFishRecord(fish_id, fish_weight, 1);
+    else if (reply == protocol::reply::kSetRecord) ShowReachFishRecord(fish_id, fish_weight, 2);
 }
 
 void ActiveEqupment::ShowReachFishRecord(int fish_id, float fish_weight, int type_reach) {

@@ -202,11 +202,11 @@ TEST_F(EndToEnd, ForgedTokensOverweightFishAndBrokenFormsGetErrorAndChangeNothin
 
     auto real = Session(ann);
     EXPECT_EQ(Word(*real, real->sm->CheckFishRecord(2, 999.0f)), "ERROR");  // heavier than the species
-    HttpForm junk;
-    junk.AddField("QUERY", "CHECK_FISH_RECORD");
-    junk.AddField("PLAYER_ID", ann.id);
-    junk.AddField("FISH_ID", "two");
-    junk.AddField("FISH_WEIGHT", "1.0");
+    protocol::Form junk;
+    junk.Add("QUERY", "CHECK_FISH_RECORD");
+    junk.Add("PLAYER_ID", ann.id);
+    junk.Add("FISH_ID", "two");
+    junk.Add("FISH_WEIGHT", "1.0");
     EXPECT_EQ(Word(*real, real->sm->Send(junk)), "ERROR");
     // Nothing of that reached the records or the ranking.
     EXPECT_EQ(Word(*real, real->sm->CheckFishRecord(2, 1.0f)), "SET_RECORD");
@@ -271,7 +271,7 @@ TEST_F(EndToEnd, DamagedProfileEntriesStayHomeAndTheUploadIsStillTaken) {
     g->prefs->SetString("NET_FISHES", "2;0*2;1.25*2;9999");
     g->prefs->SetString("LICENCE", "1;x;0;0;0;0;0;0;0;0;0;1");
     g->prefs->SetString("COUNTRY_0", "0*1*y*0*0*0;0*0*0*0*0*0");
-    HttpForm f = g->sm->SaveForm();
+    protocol::Form f = g->sm->SaveForm();
     Fields fields(f.fields.begin(), f.fields.end());
     EXPECT_EQ(ScriptedServer::Value(fields, "BAITS"), "0;-1*2;2");
     EXPECT_EQ(ScriptedServer::Value(fields, "NET_FISHES"), "2;1.25");

@@ -11,6 +11,16 @@ namespace {
 
 using Keys = std::vector<std::string>;
 
+// The server's test tools write forms with the protocol's writer, the game
+// with the HTTP client's: both must give the same bytes.
+TEST(ServerClient, TheProtocolFormWriterEncodesAsTheHttpClientDoes) {
+    protocol::Form f(protocol::op::kRegister, -1);
+    f.Add(protocol::field::kName, "Ann Lee & co=1 %zł~._-*;<>\"+");
+    f.Add(protocol::field::kCountry, std::string("\x01\x7f\xff", 3));
+    EXPECT_EQ(f.Encode(), ServerManager::ToHttp(f).Encode());
+    EXPECT_EQ(protocol::Form().Encode(), "");
+}
+
 TEST(ServerClient, EveryOperationSendsItsFieldsInOrderThenTheToken) {
     ScriptedServer server;
     OnlineGame game;
@@ -109,7 +119,7 @@ TEST(ServerClient, SaveCarriesTheWholeProfileWithItsDefaults) {
     game.prefs->SetString("NAME", "Ann");
     game.prefs->SetInt("COINS", 250);
     game.prefs->SetFloat("TOTAL_FISH_WEIGHT", 3.25f);
-    HttpForm f = sm.SaveForm();
+    protocol::Form f = sm.SaveForm();
     Keys keys;
     for (auto& kv : f.fields) keys.push_back(kv.first);
     EXPECT_EQ(keys, (Keys{"QUERY", "PLAYER_ID", "NAME", "COINS", "LEVEL", "AWARDS", "TUTORIAL", "GAME_OLD",
@@ -131,7 +141,7 @@ TEST(ServerClient, SaveCarriesTheWholeProfileWithItsDefaults) {
     EXPECT_EQ(ScriptedServer::Value(fields, "TOTAL_FISH_WEIGHT"), "3.25");
     // A name other players' lists could not show safely is left out.
     game.prefs->SetString("NAME", "a*b;c");
-    HttpForm g = sm.SaveForm();
+    protocol::Form g = sm.SaveForm();
     EXPECT_EQ(ScriptedServer::Value(Fields(g.fields.begin(), g.fields.end()), "NAME"), "");
 }
 

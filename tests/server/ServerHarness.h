@@ -15,6 +15,7 @@
 
 #include "server/GameServer.h"
 #include "server/HttpFront.h"
+#include "server/Protocol.h"
 #include "server/ServerCatalogue.h"
 #include "server/ServerOptions.h"
 
@@ -23,12 +24,9 @@ namespace rw::server::test {
 using Fields = std::vector<std::pair<std::string, std::string>>;
 
 inline std::string Encode(const Fields& fields) {
-    std::string out;
-    for (const auto& [k, v] : fields) {
-        if (!out.empty()) out += '&';
-        out += httplib::detail::encode_query_param(k) + "=" + httplib::detail::encode_query_param(v);
-    }
-    return out;
+    protocol::Form form;
+    form.fields = fields;
+    return form.Encode();
 }
 
 struct Player {
