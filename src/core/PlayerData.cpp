@@ -142,8 +142,21 @@ bool PlayerData::ParseWeight(std::string_view text, float& kg) {
 
 // ---- loading -------------------------------------------------------------------
 
+void PlayerData::KeepMistypedKeys() {
+    static constexpr const char* kTypeWord[] = {"a whole number", "a decimal number", "text"};
+    for (const auto& e : store().List()) {
+        PreferenceStore::Type want;
+        if (!ProfileKeyType(e.key, want) || want == e.type) continue;
+        store().KeepAsFound(e.key, "the profile key \"" + e.key + "\" holds " + kTypeWord[int(e.type)] + " (" + e.text +
+                                       ") where the game keeps " + kTypeWord[int(want)] +
+                                       "; it reads as its default and is not overwritten, so progress is not saved. "
+                                       "To fix: quit the game and correct or delete the key in the profile file");
+    }
+}
+
 void PlayerData::GetDataFromPrefs() {
     PreferenceStore& p = store();
+    KeepMistypedKeys();
     PlayerID = p.GetInt("PLAYER_ID", -1);
     Name = p.GetString("NAME", "Angler");
     Country = p.GetString("COUNTRY", "");
@@ -287,6 +300,7 @@ void PlayerData::AddGameDay() {
     World* w = world();
     int today = w && w->services().device ? w->services().device->DayOfMonth() : LocalDayOfMonth();
     if (today == LastDayGame) return;
+    WriteTogether together(*this);
     LastDayGame = today;
     store().SetInt("LAST_DAY_GAME", LastDayGame);
     GameOld = Inc(GameOld);
@@ -299,6 +313,7 @@ void PlayerData::AddGameDay() {
 void PlayerData::SetCurrentItemUsePrefs(std::string_view typePrefs, int item_id) { store().SetInt(typePrefs, item_id); }
 
 void PlayerData::RegisterToServer(int player_id, std::string_view player_name, std::string_view player_country) {
+    WriteTogether together(*this);
     store().SetInt("PLAYER_ID", player_id);
     store().SetString("NAME", player_name);
     store().SetString("COUNTRY", player_country);
@@ -309,8 +324,10 @@ void PlayerData::RegisterToServer(int player_id, std::string_view player_name, s
 
 void PlayerData::RegisterFromFB(std::string_view, std::string_view, std::string_view player_name,
                                 std::string_view avatarUrl) {
+    WriteTogether together(*this);
     store().SetString("AVATAR_URL", avatarUrl);
     store().SetString("NAME", player_name);
+    together.Commit();
     avatar_url = avatarUrl;
     Name = player_name;
     if (World* w = world())
@@ -318,6 +335,7 @@ void PlayerData::RegisterFromFB(std::string_view, std::string_view, std::string_
 }
 
 void PlayerData::SetShare(int val) {
+    WriteTogether together(*this);
     if (is_share == 0) AddSubCoins(1000);
     is_share = val;
     store().SetInt("SHARE", val);
@@ -330,6 +348,7 @@ void PlayerData::SetRate(int val) {
 
 void PlayerData::SetTutorialDone() {
     if (Tutorial == 1) return;
+    WriteTogether together(*this);
     Tutorial = 1;
     store().SetInt("TUTORIAL", 1);
     AddSubCoins(500);
@@ -542,9 +561,17 @@ bool PlayerData::RemoveFishFromNet(int fish_index) {
     return true;
 }
 
+bool PlayerData::KeepFish(int fish_id, float fish_weight) {
+    WriteTogether together(*this);
+    if (!AddFishToNet(fish_id, fish_weight)) return false;
+    AddTotalFish(fish_weight);
+    return true;
+}
+
 // ---- totals and awards -----------------------------------------------------------------------
 
 bool PlayerData::AddTotalFish(float weight_value) {
+    WriteTogether together(*this);
     int count = Inc(store().GetInt("TOTAL_FISH", 0));
     float weight = store().GetFloat("TOTAL_FISH_WEIGHT", 0.0f) + weight_value;
     store().SetInt("TOTAL_FISH", count);
@@ -698,6 +725,7 @@ bool PlayerData::BuyLicence(int location_id) {
             "; nothing bought. Restore it with one flag per fishery, e.g. " + kDefaultLicences);
         return false;
     }
+    WriteTogether together(*this);
     if (!AddSubCoins(-price)) return false;
     Addlicence(location_id);
     return true;

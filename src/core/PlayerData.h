@@ -19,7 +19,22 @@
 //
 // A list entry that does not parse (or names an id the catalogue does not
 // have) is skipped when read and logged with its key and text; the stored
-// text is left as it is so nothing is lost.
+// text is left as it is so nothing is lost. A stored value of another type
+// than the key's (text under "COINS") is reported and never overwritten.
+//
+// Changes that belong together are written together: every operation here
+// that changes linked keys (a fish and the totals, a permit and its price)
+// writes them in one store transaction, and callers that combine
+// operations (a sale: take the fish out, pay the coins) wrap them in a
+// WriteTogether so a kill leaves all of the keys or none:
+//
+//   {
+//       PlayerData::WriteTogether sale(player);
+//       if (player.RemoveFishFromNet(i)) player.AddSubCoins(price);
+//   }   // both keys reach the disk here, in one transaction
+//
+// WriteTogether does not undo a change when a later one is refused: make
+// the change that can be refused first and the rest only when it succeeds.
 
 #include <string>
 #include <string_view>
@@ -147,6 +162,21 @@ public:
     CCatapult PlayerCatapult;
     std::vector<CLicence> PlayerLicence;
 
+    // ---- changes that belong together ---------------------------------------
+    // Scoped: every key the profile's operations set while it lives is
+    // written in one transaction when it ends. Reads inside already see the
+    // new values. Nests (only the outermost one writes). Commit() ends it
+    // early and tells whether the disk took the changes (when not, they
+    // stay in this session and the store retries; the game shows why).
+    class WriteTogether {
+    public:
+        explicit WriteTogether(PlayerData& player) : batch_(player.store()) {}
+        bool Commit() { return batch_.Commit(); }
+
+    private:
+        PreferenceStore::Batch batch_;
+    };
+
     // ---- wiring ------------------------------------------------------------
     // Set by the game manager before the profile is read: the catalogue the
     // ids index and the world whose services (store, device, log) are used.
@@ -206,6 +236,10 @@ public:
     // Takes out the fish at a position of PlayerNets.Fishes (0 = first kept).
     bool RemoveFishFromNet(int fish_index);
 
+    // Keeping a landed fish: into the keepnet and onto the totals, written
+    // together. False (nothing changed) when the fish does not fit.
+    bool KeepFish(int fish_id, float fish_weight);
+
     // ---- totals and awards -------------------------------------------------
     bool AddTotalFish(float weight_value);
     bool AddAwards();
@@ -251,6 +285,8 @@ private:
     PreferenceStore& store() const;
     World* world() const;
     void Log(const std::string& line) const;
+    // Stored values of another type than the profile's own for their key.
+    void KeepMistypedKeys();
 
     void ReadItemList(const char* key, const char* def, std::string& raw,
                       std::vector<CountedItem>& out, int catalogueSize, const char* category);

@@ -36,12 +36,9 @@ public:
         if (auto* v = std::get_if<std::string>(&it->second)) return *v;
         return std::string(def);
     }
-    bool SetInt(std::string_view key, int value) override { values_[std::string(key)] = value; return true; }
-    bool SetFloat(std::string_view key, float value) override { values_[std::string(key)] = value; return true; }
-    bool SetString(std::string_view key, std::string_view value) override {
-        values_[std::string(key)] = std::string(value);
-        return true;
-    }
+    bool SetInt(std::string_view key, int value) override { return Set(key, value); }
+    bool SetFloat(std::string_view key, float value) override { return Set(key, value); }
+    bool SetString(std::string_view key, std::string_view value) override { return Set(key, std::string(value)); }
     bool HasKey(std::string_view key) const override { return values_.find(key) != values_.end(); }
     bool DeleteKey(std::string_view key) override {
         auto it = values_.find(key);
@@ -49,6 +46,10 @@ public:
         values_.erase(it);
         return true;
     }
+    std::string unsavedReason() const override { return blocked_; }
+    int failedWrites() const override { return failed_; }
+    void KeepAsFound(std::string_view key, std::string reason) override { kept_[std::string(key)] = std::move(reason); }
+
     std::vector<Entry> List() const override {
         std::vector<Entry> out;
         for (auto& [k, v] : values_) {
@@ -60,7 +61,19 @@ public:
     }
 
 private:
-    std::map<std::string, std::variant<int, float, std::string>, std::less<>> values_;
+    using Value = std::variant<int, float, std::string>;
+    // A kept key, once changed, stops saving for good, as on disk.
+    bool Set(std::string_view key, Value v) {
+        values_[std::string(key)] = std::move(v);
+        if (auto it = kept_.find(key); it != kept_.end()) blocked_ = it->second;
+        if (blocked_.empty()) return true;
+        ++failed_;
+        return false;
+    }
+    std::map<std::string, Value, std::less<>> values_;
+    std::map<std::string, std::string, std::less<>> kept_;
+    std::string blocked_;
+    int failed_ = 0;
 };
 
 }  // namespace

@@ -6,19 +6,31 @@
 // shows the game's own key names with readable values. The value's SQLite
 // type is its preference type: integer = Int, real = Float, text = String.
 //
-// Durability: WAL journal with synchronous=NORMAL. Each set is one upsert,
-// committed before the set returns, so a process killed at any moment
-// reopens with every completed set (a power cut may lose the last few, but
-// never corrupts the file).
+// The file is stamped as ours: "PRAGMA user_version" is kFormat and the
+// table profile_stamp holds one row (game "Reedwater", format kFormat).
+// Files of format 0 (older builds: the prefs table alone) are stamped on
+// first open.
 //
-// A file that cannot be opened or is damaged is never rewritten or
-// removed. The store logs what is wrong and how to fix it, then runs on an
-// in-memory fallback: gets and sets work for the rest of the session, but
-// every set returns false because nothing reaches the disk. A file that is
-// readable but not writable is loaded and then treated the same way.
+// Durability: WAL journal with synchronous=NORMAL. Each set (or batch) is
+// one transaction, committed before the set returns, so a process killed
+// at any moment reopens with every completed set (a power cut may lose the
+// last few, but never corrupts the file).
+//
+// Opening, in order: a read-write open when the file and its folder are
+// writable, so SQLite can finish or roll back what a killed run left (a
+// hot journal) before anything is judged; then the stamp and the tables
+// are checked, then SQLite's full integrity check, then every row is read.
+// A file this build does not understand (a newer format, tables or
+// columns it does not know, a value column of another type) or that the
+// integrity check finds damaged is never written, stamped or removed: the
+// store says what is wrong and how to fix it and runs on memory. A file or
+// folder without write permission is read and named as such. Side files
+// (-wal, -shm) that a refused or read-only start created are removed
+// again, so nothing of ours outlives a start that could not save.
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <variant>
 
@@ -34,6 +46,7 @@ class DevLog;
 class SqlitePreferenceStore final : public PreferenceStore {
 public:
     static constexpr const char* kFileName = "profile.db";
+    static constexpr int kFormat = 1;  // user_version this build writes and reads
 
     // `path` names the profile file; empty means DataDir()/profile.db
     // (which honours REEDWATER_DATA_DIR). Problems go to `log` when given
@@ -53,8 +66,13 @@ public:
     bool DeleteKey(std::string_view key) override;
     std::vector<Entry> List() const override;  // sorted by key
 
+    std::string unsavedReason() const override;
+    bool RetrySave() override;
+    int failedWrites() const override { return failedWrites_; }
+    void KeepAsFound(std::string_view key, std::string reason) override;
+
     // True while sets reach the file; false on the in-memory fallback.
-    bool persistent() const { return db_ != nullptr && !readOnly_; }
+    bool persistent() const { return db_ != nullptr; }
     const std::string& path() const { return path_; }
     // Why the store is not persistent (empty when it is).
     const std::string& problem() const { return problem_; }
@@ -63,30 +81,46 @@ public:
     // tools and tests; empty when no file is open.
     std::string IntegrityCheck() const;
 
+protected:
+    void BeginBatch() override { ++batchDepth_; }
+    bool EndBatch() override;
+
 private:
     using Value = std::variant<int, float, std::string>;
+    // Why the file is not written. Only the read-only kinds can heal while
+    // the game runs (the player restores the permission).
+    enum class Block { None, ReadOnlyFile, ReadOnlyFolder, Refused };
 
     void Open();
-    bool OpenDatabase(bool readOnly, std::string& why);
+    bool OpenForWriting(std::string& why);
+    bool Inspect(bool writable, std::string& why, bool& damaged);
+    bool Stamp(std::string& why);
     bool LoadAll(std::string& why);
-    void Fail(std::string why);
-    void CloseDatabase();
-    bool Write(std::string_view key, const Value& v);
+    void CloseDatabase(bool checkpoint = true);
+    void RemoveSideFilesWeMade();
+    bool Write(std::string_view key, std::optional<Value> v);
+    bool Flush();
+    void Failed(std::string why);
     void Report(const std::string& line) const;
+    std::string ReadOnlyText(Block b) const;
 
     std::string path_;
     DevLog* log_ = nullptr;
     sqlite3* db_ = nullptr;
-    sqlite3_stmt* upsertInt_ = nullptr;
-    sqlite3_stmt* upsertReal_ = nullptr;
-    sqlite3_stmt* upsertText_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
-    bool readOnly_ = false;
-    bool warnedUnsaved_ = false;
-    std::string problem_;
+    Block block_ = Block::None;
+    std::string problem_;       // why the file is not open for writing
+    std::string lastFailure_;   // why the last write failed; empty after a success
+    int failedWrites_ = 0;
+    int batchDepth_ = 0;
+    bool createdFile_ = false;  // this start made the (empty) file
+    std::set<std::string> sidesBefore_;  // side files present before this start opened the file
     // Every value, read once at open. Gets never touch the disk; sets
-    // write the file first and the cache after, except on the fallback.
+    // change the cache first and write every unsaved key after.
     std::map<std::string, Value, std::less<>> cache_;
+    std::set<std::string, std::less<>> unsaved_;  // changed in memory, not yet on disk (deleted: absent from cache_)
+    std::map<std::string, std::string, std::less<>> keptAsFound_;  // key -> why it is not overwritten
 };
 
 }  // namespace rw

@@ -499,7 +499,8 @@ void ActiveEqupment::KeepFishBtn() {
     const float fish_weight = fm->fish_weight;
     // A second press after the fish was taken finds the weight reset.
     if (fish_weight <= 0.0f) return;
-    if (!p->AddFishToNet(fish_id, fish_weight)) {
+    // The keepnet and the totals change together or not at all.
+    if (!p->KeepFish(fish_id, fish_weight)) {
         ShowFishNet();
         return;
     }
@@ -508,7 +509,6 @@ void ActiveEqupment::KeepFishBtn() {
     isAddFishNetShow = true;
     const GameManager::GameFish* rec = gm->Fish(fish_id);
     addFishNetShowIcon = Sprite::Named(rec ? rec->Icon : std::string());
-    p->AddTotalFish(fish_weight);
     StartRoutine(CheckPlayerFishRecord(fish_id, fish_weight));
     ReportFishToRuns(fish_id, fish_weight);
     fm->ResetFish();
