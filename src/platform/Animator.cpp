@@ -1,6 +1,7 @@
 #include "platform/Animator.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "platform/GameObject.h"
@@ -37,6 +38,42 @@ AnimatorTransition& AnimatorController::Transition(std::string from, std::string
 }
 AnimatorTransition& AnimatorController::AnyState(std::string to) { return Transition({}, std::move(to)); }
 
+AnimatorController& AnimatorController::Curve(std::string_view state, std::string path, AnimatedProperty property,
+                                              std::vector<Keyframe> keys, bool smooth) {
+    for (auto& s : states)
+        if (s.name == state) {
+            std::sort(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+            s.clip.push_back({std::move(path), property, std::move(keys), smooth});
+            return *this;
+        }
+    assert(!"Curve: declare the state first");
+    return *this;
+}
+
+float AnimationCurve::Evaluate(float t) const {
+    if (keys.empty()) return 0.0f;
+    if (t <= keys.front().time) return keys.front().value;
+    if (t >= keys.back().time) return keys.back().value;
+    size_t i = 1;
+    while (i < keys.size() && keys[i].time < t) ++i;
+    const Keyframe& a = keys[i - 1];
+    const Keyframe& b = keys[i];
+    const float span = b.time - a.time;
+    if (span <= 0.0f) return b.value;
+    const float u = (t - a.time) / span;
+    if (!smooth) return mathf::LerpUnclamped(a.value, b.value, u);
+    // Cubic Hermite with tangents through the neighbours; the ends are flat,
+    // so a loop whose first and last keys match joins without a jolt.
+    auto slope = [&](size_t k) {
+        if (k == 0 || k + 1 >= keys.size()) return 0.0f;
+        const float dt = keys[k + 1].time - keys[k - 1].time;
+        return dt > 0.0f ? (keys[k + 1].value - keys[k - 1].value) / dt : 0.0f;
+    };
+    const float m0 = slope(i - 1) * span, m1 = slope(i) * span;
+    const float u2 = u * u, u3 = u2 * u;
+    return (2 * u3 - 3 * u2 + 1) * a.value + (u3 - 2 * u2 + u) * m0 + (-2 * u3 + 3 * u2) * b.value + (u3 - u2) * m1;
+}
+
 const AnimatorState* AnimatorController::FindState(std::string_view name) const {
     for (auto& s : states)
         if (s.name == name) return &s;
@@ -69,6 +106,7 @@ Animator::Animator(std::shared_ptr<const AnimatorController> controller) { SetCo
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
     controller_ = std::move(controller);
+    bindings_.clear();
     current_ = {};
     next_ = {};
     blend_ = nullptr;
@@ -241,9 +279,82 @@ void Animator::Advance(float dt) {
             blend_ = nullptr;
             Enter(arrived.state, arrived.time);
         }
+        ApplyPose();
         return;
     }
     if (const AnimatorTransition* t = Pick()) Take(*t);
+    ApplyPose();
+}
+
+// ---- clips ----------------------------------------------------------------
+int Animator::BindingOf(const std::string& path) {
+    for (size_t i = 0; i < bindings_.size(); ++i)
+        if (bindings_[i].path == path) return static_cast<int>(i);
+    bindings_.push_back({path});
+    return static_cast<int>(bindings_.size()) - 1;
+}
+
+void Animator::Bind() {
+    if (!bindings_.empty() || !controller_) return;
+    for (auto& s : controller_->states)
+        for (auto& c : s.clip) BindingOf(c.path);
+    posAcc_.assign(bindings_.size(), Vec3{});
+    rotAcc_.assign(bindings_.size(), Vec3{});
+}
+
+void Animator::Accumulate(const Playing& p, float weight) {
+    if (!p.state || p.state->clip.empty() || weight <= 0.0f) return;
+    const float len = p.state->length;
+    float t = p.time;
+    if (len > 0.0f) t = p.state->loop ? std::fmod(t, len) : std::min(t, len);
+    for (const AnimationCurve& c : p.state->clip) {
+        const size_t b = static_cast<size_t>(BindingOf(c.path));
+        const float v = c.Evaluate(t) * weight;
+        switch (c.property) {
+            case AnimatedProperty::PositionX: posAcc_[b].x += v; break;
+            case AnimatedProperty::PositionY: posAcc_[b].y += v; break;
+            case AnimatedProperty::PositionZ: posAcc_[b].z += v; break;
+            case AnimatedProperty::RotationX: rotAcc_[b].x += v; break;
+            case AnimatedProperty::RotationY: rotAcc_[b].y += v; break;
+            case AnimatedProperty::RotationZ: rotAcc_[b].z += v; break;
+        }
+    }
+}
+
+void Animator::ApplyPose() {
+    if (!controller_ || !current_.state) return;
+    Bind();
+    if (bindings_.empty()) return;
+    std::fill(posAcc_.begin(), posAcc_.end(), Vec3{});
+    std::fill(rotAcc_.begin(), rotAcc_.end(), Vec3{});
+    const float w = blend_ && blend_->duration > 0.0f ? mathf::Clamp01(blendTime_ / blend_->duration) : 0.0f;
+    Accumulate(current_, 1.0f - w);
+    if (blend_) Accumulate(next_, w);
+    for (size_t i = 0; i < bindings_.size(); ++i) {
+        Binding& b = bindings_[i];
+        if (b.object && !world().IsAlive(b.object)) b = {b.path};
+        if (!b.resolved) {
+            b.resolved = true;
+            if (b.path.empty()) b.object = &gameObject();
+            else if (Transform* t = transform().Find(b.path)) b.object = &t->gameObject();
+            if (!b.object && awake_)
+                world().log().Warning("animator on \"" + gameObject().name + "\" moves \"" + b.path +
+                                      "\", which is not below it");
+        }
+        if (!b.object) continue;
+        Transform& t = b.object->transform();
+        // What game code placed since the last write is the new base.
+        const Vec3 basePos = b.written && t.localPosition == b.writtenPos ? b.writtenPos - b.offsetPos : t.localPosition;
+        const Quat baseRot =
+            b.written && t.localRotation == b.writtenRot ? (b.writtenRot * b.offsetRot.Inverse()).Normalized() : t.localRotation;
+        b.offsetPos = posAcc_[i];
+        b.offsetRot = Quat::Euler(rotAcc_[i]);
+        t.localPosition = basePos + b.offsetPos;
+        t.localRotation = (baseRot * b.offsetRot).Normalized();
+        b.writtenPos = t.localPosition;
+        b.writtenRot = t.localRotation;
+        b.written = true;
+    }
 }
 
 int Animator::AddStateEnteredListener(std::function<void(const std::string&)> fn) {

@@ -8,6 +8,14 @@
 //
 // Without a controller an animator is a plain parameter holder: panels that
 // only remember "View" still work, and a state query answers false.
+//
+// A state may carry a clip: curves that move transforms (local position
+// and Euler rotation) of the animator's object or of its descendants. The
+// motion is an offset on top of the pose game code gives the object, so a
+// script that places a holder keeps its placement and the clip plays
+// around it; a clip's zero is the rest pose. While a transition blends,
+// the source and target clips are mixed by the blend's progress. Clips are
+// plain data, so every host moves the same transforms the same way.
 
 #include <cstdint>
 #include <functional>
@@ -18,6 +26,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/Math.h"
 #include "platform/World.h"
 
 namespace rw {
@@ -44,11 +53,33 @@ struct AnimatorCondition {
     float threshold = 0.0f;
 };
 
+// What a curve moves on its target.
+enum class AnimatedProperty { PositionX, PositionY, PositionZ, RotationX, RotationY, RotationZ };
+
+struct Keyframe {
+    float time = 0.0f;   // s into the state's pass
+    float value = 0.0f;  // m for positions, degrees for rotations
+};
+
+struct AnimationCurve {
+    // The moved object: a descendant found by name (depth first, the first
+    // of that name); empty for the animator's own object.
+    std::string path;
+    AnimatedProperty property = AnimatedProperty::PositionY;
+    std::vector<Keyframe> keys;  // by time; before the first and after the last the end values hold
+    // Smooth curves ease through their keys (a bob); linear ones keep a
+    // constant rate between keys (a spool spinning at an even speed).
+    bool smooth = true;
+
+    float Evaluate(float t) const;
+};
+
 struct AnimatorState {
     std::string name;
     float length = 1.0f;  // s of one pass at speed 1; 0 counts as ended at once
     bool loop = false;
     float speed = 1.0f;   // multiplies the animator's speed in this state
+    std::vector<AnimationCurve> clip;  // what the state moves; empty: nothing
 };
 
 struct AnimatorTransition {
@@ -86,6 +117,9 @@ struct AnimatorController {
     AnimatorController& State(std::string name, float length = 1.0f, bool loop = false);
     AnimatorTransition& Transition(std::string from, std::string to);
     AnimatorTransition& AnyState(std::string to);
+    // Adds a curve to the clip of the state `state` (declared before).
+    AnimatorController& Curve(std::string_view state, std::string path, AnimatedProperty property,
+                              std::vector<Keyframe> keys, bool smooth = true);
 
     const AnimatorState* FindState(std::string_view name) const;
     const AnimatorParameter* FindParameter(std::string_view name) const;
@@ -160,6 +194,10 @@ public:
     // animator system calls this; tests may too).
     void Advance(float dt);
 
+    // Writes the clips' pose for the current time to the moved transforms
+    // (Advance does it; tests that set parameters and advance see it).
+    void ApplyPose();
+
     void OnCreate() override;
     void OnShow() override;
     void OnHide() override { hiddenOnce_ = true; }
@@ -193,7 +231,23 @@ private:
     void FireEvents(const Playing& p, float before, float after);
     float Normalized(const Playing& p) const;
 
+    // One moved transform: the offset written last and what it was written
+    // on, so a placement made by game code in between becomes the new base.
+    struct Binding {
+        std::string path;
+        GameObject* object = nullptr;
+        bool resolved = false;
+        Vec3 offsetPos{}, writtenPos{};
+        Quat offsetRot{}, writtenRot{};
+        bool written = false;
+    };
+    void Bind();
+    int BindingOf(const std::string& path);
+    void Accumulate(const Playing& p, float weight);
+
     std::shared_ptr<const AnimatorController> controller_;
+    std::vector<Binding> bindings_;
+    std::vector<Vec3> posAcc_, rotAcc_;  // per binding, scratch for ApplyPose
     std::map<std::string, Value, std::less<>> params_;
     Playing current_;
     Playing next_;

@@ -239,9 +239,49 @@ void UiClick(Synth& x) {
     AddBurst(x, 0.0f, 0.3f, 0.0003f, 0.002f, 3000.0f, 9000.0f);
 }
 
+// The float dragged under: a deep gulp of water closing over it, then the
+// bubbles it leaves. Low and long, unlike anything a nibble makes.
 void Plop(Synth& x) {
-    AddTone(x, 0.0f, 900.0f, 1.0f, 0.03f, 0.003f, -2400.0f);
-    AddBurst(x, 0.0f, 0.25f, 0.002f, 0.02f, 500.0f, 4000.0f);
+    AddTone(x, 0.0f, 420.0f, 1.0f, 0.06f, 0.004f, -1800.0f);
+    AddTone(x, 0.02f, 190.0f, 0.7f, 0.08f, 0.006f, -300.0f);
+    AddBurst(x, 0.0f, 0.35f, 0.003f, 0.04f, 200.0f, 2500.0f);
+    for (int i = 0; i < 4; ++i) AddTone(x, 0.12f + 0.05f * i, x.rng.Range(600.0f, 900.0f), 0.15f, 0.01f, 0.002f, 3000.0f);
+}
+
+// A nibble: the float's tip ticking the surface, faint and high.
+void NibbleTick(Synth& x) {
+    AddTone(x, 0.0f, 1700.0f, 0.6f, 0.008f, 0.001f, 2500.0f);
+    AddBurst(x, 0.0f, 0.3f, 0.0005f, 0.006f, 2500.0f, 8000.0f);
+}
+
+// A lure taken: the knock of the strike running up the line into the rod.
+void LureTap(Synth& x) {
+    AddTone(x, 0.0f, 620.0f, 1.0f, 0.02f, 0.0008f, -900.0f);
+    AddTone(x, 0.0f, 1450.0f, 0.4f, 0.01f, 0.0005f);
+    AddBurst(x, 0.0f, 0.5f, 0.0003f, 0.004f, 1500.0f, 7000.0f);
+    AddTone(x, 0.09f, 600.0f, 0.5f, 0.015f, 0.0008f, -900.0f);  // the second knock
+}
+
+// The drag giving line: the pawl snapping over the teeth, fast and even,
+// a whole number of clicks in the loop.
+void DragRatchet(Synth& x) {
+    const int clicks = 18;
+    const float len = static_cast<float>(x.s.size()) / x.rate;
+    for (int i = 0; i < clicks; ++i) {
+        const float t = len * static_cast<float>(i) / clicks;
+        const float a = x.rng.Range(0.85f, 1.0f);
+        AddTone(x, t, 2300.0f, a * 0.7f, 0.003f, 0.0003f);
+        AddBurst(x, t, a * 0.5f, 0.0002f, 0.0015f, 3000.0f, 10000.0f);
+    }
+}
+
+// Fish on: the rod loads and a bright call that something is hooked.
+void FishOn(Synth& x) {
+    const float f = 660.0f * x.rng.Range(0.99f, 1.01f);
+    AddBurst(x, 0.0f, 0.25f, 0.002f, 0.03f, 400.0f, 3000.0f);  // the rod loading
+    AddTone(x, 0.02f, f, 0.8f, 0.08f, 0.005f);
+    AddTone(x, 0.13f, f * 1.5f, 0.8f, 0.12f, 0.005f);
+    AddTone(x, 0.13f, f * 3.0f, 0.2f, 0.06f, 0.005f);
 }
 
 struct Recipe {
@@ -271,7 +311,11 @@ const Recipe kRecipes[] = {
     {sound::Motor, 1.0f, 0.0f, 0.5f, Motor},
     {sound::Rowing, 2.0f, 0.0f, 0.5f, Rowing},
     {sound::UiClick, 0.04f, 0.0f, 0.5f, UiClick},
-    {sound::BitePlop, 0.25f, 0.0f, 0.7f, Plop},
+    {sound::BitePlop, 0.45f, 0.0f, 0.9f, Plop},
+    {sound::NibbleTick, 0.08f, 0.0f, 0.5f, NibbleTick},
+    {sound::LureTap, 0.2f, 0.0f, 0.8f, LureTap},
+    {sound::DragRatchet, 0.5f, 0.0f, 0.6f, DragRatchet},
+    {sound::FishOn, 0.6f, 0.0f, 0.7f, FishOn},
 };
 
 uint64_t NameHash(std::string_view name) {

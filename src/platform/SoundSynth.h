@@ -35,7 +35,11 @@ inline constexpr std::string_view BoatKnock = "boat_knock";            // a boat
 inline constexpr std::string_view Motor = "motor";                     // loop: outboard motor
 inline constexpr std::string_view Rowing = "rowing";                   // loop: oars
 inline constexpr std::string_view UiClick = "ui_click";
-inline constexpr std::string_view BitePlop = "bite_plop";              // the float pulled under
+inline constexpr std::string_view BitePlop = "bite_plop";              // the float pulled under by a real bite
+inline constexpr std::string_view NibbleTick = "nibble_tick";          // a nibble twitching the float
+inline constexpr std::string_view LureTap = "lure_tap";                // a fish taking the lure
+inline constexpr std::string_view DragRatchet = "drag_ratchet";        // loop: the drag giving line
+inline constexpr std::string_view FishOn = "fish_on";                  // a strike hooked a fish
 }  // namespace sound
 
 class SoundBank {

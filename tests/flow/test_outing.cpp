@@ -167,7 +167,7 @@ TEST(Outing, ScriptedOutingIsDeterministic) {
     RunResult b = RunHeadless(args);
     ASSERT_EQ(a.code, 0) << a.err;
     EXPECT_EQ(a.out, b.out);
-    constexpr uint64_t kGolden = 15601828972897272685ull;
+    constexpr uint64_t kGolden = 1174035488166438565ull;
     EXPECT_EQ(Fnv(a.out), kGolden) << "output hash changed: " << Fnv(a.out);
 }
 

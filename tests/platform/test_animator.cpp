@@ -225,3 +225,96 @@ TEST_F(AnimatorTest, DestroyedAnimatorsLeaveTheSystem) {
 }
 
 }  // namespace
+
+// ---- clips that move transforms --------------------------------------------
+namespace clips {
+
+using P = AnimatedProperty;
+
+TEST(AnimationCurveTest, SmoothCurvesPassTheirKeysAndLinearOnesKeepAnEvenRate) {
+    AnimationCurve smooth{"", P::PositionY, {{0, 0}, {1, 1}, {2, 0}}, true};
+    EXPECT_FLOAT_EQ(smooth.Evaluate(-1), 0);
+    EXPECT_FLOAT_EQ(smooth.Evaluate(1), 1);
+    EXPECT_FLOAT_EQ(smooth.Evaluate(5), 0) << "past the last key the end value holds";
+    EXPECT_GT(smooth.Evaluate(0.5f), 0.4f);
+    EXPECT_LT(smooth.Evaluate(0.5f), 1.0f);
+    AnimationCurve spin{"", P::RotationY, {{0, 0}, {1, 360}}, false};
+    EXPECT_FLOAT_EQ(spin.Evaluate(0.25f), 90);
+    EXPECT_FLOAT_EQ(spin.Evaluate(0.75f), 270);
+    EXPECT_FLOAT_EQ(AnimationCurve{}.Evaluate(0.3f), 0) << "no keys, no motion";
+}
+
+class ClipTest : public AnimatorTest {
+protected:
+    void SetUp() override {
+        auto c = std::make_shared<AnimatorController>();
+        c->Int("Go").State("Rest", 1, true).State("Up", 1.0f).State("Spin", 1.0f, true);
+        c->Curve("Up", "Child", P::PositionY, {{0, 0}, {0.5f, 1}, {1, 1}});
+        c->Curve("Spin", "", P::RotationY, {{0, 0}, {1, 360}}, false);
+        c->AnyState("Up").When(IntEquals("Go", 1)).Blend(0.2f);
+        c->AnyState("Spin").When(IntEquals("Go", 2));
+        c->AnyState("Rest").When(IntEquals("Go", 0)).Blend(0.2f);
+        holder = &world.CreateObject("holder");
+        holder->transform().localPosition = {5, 0, 0};
+        child = &world.CreateObject("Child", &holder->transform());
+        child->transform().localPosition = {0, 2, 0};
+        anim = &holder->AddComponent<Animator>(c);
+    }
+    GameObject* holder = nullptr;
+    GameObject* child = nullptr;
+    Animator* anim = nullptr;
+};
+
+TEST_F(ClipTest, AClipMovesItsTargetAroundThePoseGameCodeGaveIt) {
+    Frames(1);
+    EXPECT_FLOAT_EQ(child->transform().localPosition.y, 2) << "the rest state moves nothing";
+    anim->SetInteger("Go", 1);
+    Frames(5);  // 0.1 s: half way through the blend, early in the clip
+    const float blending = child->transform().localPosition.y;
+    EXPECT_GT(blending, 2.0f);
+    EXPECT_LT(blending, 2.2f) << "a blend eases in";
+    Frames(50);
+    EXPECT_NEAR(child->transform().localPosition.y, 3.0f, 1e-4f) << "the clip's end pose holds";
+    EXPECT_NEAR(child->transform().position().x, 5.0f, 1e-5f);
+
+    // Game code places the object mid-clip: the clip plays on around the new place.
+    child->transform().localPosition = {1, 10, 0};
+    Frames(1);
+    EXPECT_NEAR(child->transform().localPosition.y, 11.0f, 1e-4f);
+    EXPECT_NEAR(child->transform().localPosition.x, 1.0f, 1e-5f);
+
+    // Back to rest: the offset blends out and leaves the placement.
+    anim->SetInteger("Go", 0);
+    Frames(20);
+    EXPECT_NEAR(child->transform().localPosition.y, 10.0f, 1e-4f);
+}
+
+TEST_F(ClipTest, RotationsFollowTheClockAndStopWhereTheyAreAtSpeedZero) {
+    anim->SetInteger("Go", 2);
+    Frames(1);   // enters Spin
+    Frames(12);  // 0.24 s
+    const float a = holder->transform().localEulerAngles().y;
+    EXPECT_NEAR(a, 0.24f * 360.0f, 1.0f);
+    anim->speed = 0.0f;
+    Frames(10);
+    EXPECT_NEAR(holder->transform().localEulerAngles().y, a, 1e-3f) << "frozen where it was";
+    anim->speed = 2.0f;
+    Frames(5);  // 0.1 s at double speed: 72 degrees on
+    EXPECT_NEAR(holder->transform().localEulerAngles().y, a + 72.0f, 1.0f);
+}
+
+TEST_F(ClipTest, AMissingTargetIsReportedOnceAndNothingElseMoves) {
+    auto c = std::make_shared<AnimatorController>();
+    c->State("Go", 1, true);
+    c->Curve("Go", "NoSuchChild", P::PositionY, {{0, 0}, {1, 1}});
+    GameObject& o = world.CreateObject("lonely");
+    o.AddComponent<Animator>(c);
+    Frames(20);
+    EXPECT_FLOAT_EQ(o.transform().localPosition.y, 0);
+    int warnings = 0;
+    for (const auto& line : world.log().Lines())
+        if (line.find("NoSuchChild") != std::string::npos) ++warnings;
+    EXPECT_EQ(warnings, 1);
+}
+
+}  // namespace clips

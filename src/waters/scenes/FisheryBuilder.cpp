@@ -34,6 +34,7 @@
 #include "waters/WaterFishEffect.h"
 #include "waters/scenes/FisheryDesc.h"
 #include "waters/scenes/ModelTemplates.h"
+#include "waters/scenes/TackleMotion.h"
 
 namespace rw {
 
@@ -325,10 +326,19 @@ FisheryScene BuildFishery(World& w, const FisheryDesc& d, const SoundBank* sound
     floatPoint.AddComponent<FloatPointCollision>();
     out.floatPoint = &floatPoint;
 
+    // The holder carries the float's motion; the float model sits on the
+    // bob inside it, which the clips move.
     GameObject& floatHolder = w.CreateObject("FloatContainer", &floatPoint.transform());
-    auto& floatAnim = floatHolder.AddComponent<Animator>();
-    floatAnim.SetInteger("FloatBehaviour", 0);
-    floatHolder.AddComponent<FloatScript>();
+    floatHolder.AddComponent<Animator>(FloatMotion());
+    GameObject& floatBob = w.CreateObject(motion::kFloatBob, &floatHolder.transform());
+    auto& floatScript = floatHolder.AddComponent<FloatScript>();
+    floatScript.floatChild = &floatBob;
+    auto& cue = floatHolder.AddComponent<AudioSource>();
+    cue.spatialBlend = 0.5f;
+    cue.minDistance = 12.0f;
+    floatScript.cueSource = &cue;
+    floatScript.nibbleClip = Clip(sounds, sound::NibbleTick);
+    floatScript.biteClip = Clip(sounds, sound::BitePlop);
 
     GameObject& lurePoint = w.CreateObject("LurePoint", &floatPoint.transform());
     lurePoint.transform().localPosition = {0, -0.5f, 0};
@@ -340,11 +350,7 @@ FisheryScene BuildFishery(World& w, const FisheryDesc& d, const SoundBank* sound
     GameObject& hookHolder = w.CreateObject("HookContainer", &lurePoint.transform());
     GameObject& baitHolder = w.CreateObject("BaitContainer", &lurePoint.transform());
     GameObject& fishHolder = w.CreateObject("FishContainer", &lurePoint.transform());
-    auto& fishAnim = fishHolder.AddComponent<Animator>();
-    for (const char* t : {"Idle", "OnNear", "OnWater", "Jumping"}) {
-        fishAnim.SetTrigger(t);
-        fishAnim.ResetTrigger(t);
-    }
+    fishHolder.AddComponent<Animator>(FishFightMotion());
 
     GameObject& ropeObj = w.CreateObject("LineRope");
     auto& rope = ropeObj.AddComponent<Rope>();
@@ -432,7 +438,7 @@ FisheryScene BuildFishery(World& w, const FisheryDesc& d, const SoundBank* sound
     fish.fishContainer = &fishHolder;
     fish.floatContainer = &floatHolder;
     tackle.rodContainer = &rodContainer;
-    tackle.floatContainer = &floatHolder;
+    tackle.floatContainer = &floatBob;
     tackle.baitContainer = &baitHolder;
     tackle.hookContainer = &hookHolder;
     tackle.sonarHand = &sonarHand;
