@@ -1,8 +1,8 @@
 // The desktop game: the game's scenes (start, menu, fisheries) plus the
 // test lake the renderer is checked against.
 #include "flow/GameScenes.h"
-#include "platform/desktop/CatalogueIcons.h"
-#include "platform/desktop/DesktopControls.h"
+#include "reedwater/CatalogueIcons.h"
+#include "reedwater/DesktopControls.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/TestLake.h"
 #include "platform/World.h"

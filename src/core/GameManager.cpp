@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "flow/LanguageManager.h"
+#include "core/TextSource.h"
 #include "platform/AudioSystem.h"
 #include "platform/Device.h"
 #include "platform/GameObject.h"
@@ -82,12 +82,10 @@ std::string GameManager::ConvertWeight(float weight_value) const {
 
 std::string GameManager::GetTournamentTargetTextByID(int target_id) const {
     if (target_id < 0 || target_id > 2) return {};
-    LanguageManager* lm = LanguageManager::Instance();
-    if (!lm) return LanguageManager::kUndefined;
     switch (target_id) {
-        case 0: return lm->GetText("MOST_AMOUNT_FISH");
-        case 1: return lm->GetText("MOST_AMOUNT_FISH_WEIGHT");
-        default: return lm->GetText("BEST_FISH");
+        case 0: return TextSource::FindText("MOST_AMOUNT_FISH");
+        case 1: return TextSource::FindText("MOST_AMOUNT_FISH_WEIGHT");
+        default: return TextSource::FindText("BEST_FISH");
     }
 }
 

@@ -9,7 +9,7 @@
 #include "core/CoinsPurchaseOffer.h"
 #include "core/GameManager.h"
 #include "core/PlayerPanelView.h"
-#include "flow/LanguageManager.h"
+#include "core/TextSource.h"
 #include "platform/Device.h"
 #include "platform/GameObject.h"
 #include "platform/RectTransform.h"
@@ -113,8 +113,7 @@ void PlayerData::Log(const std::string& line) const {
 }
 
 std::string PlayerData::Text(std::string_view key) const {
-    LanguageManager* lm = LanguageManager::Instance();
-    return lm ? lm->GetText(key) : std::string(LanguageManager::kUndefined);
+    return TextSource::FindText(key);
 }
 
 // ---- text forms --------------------------------------------------------------

@@ -32,12 +32,16 @@ void LanguageManager::OnCreate() {
         duplicate_ = true;
         return;
     }
+    MakeCurrent();
     currentLanguageID = 0;
     LoadLanguages();
     RestoreChosenLanguage();
 }
 
-void LanguageManager::OnDestroy() { SingletonSlot<LanguageManager>::Release(*this); }
+void LanguageManager::OnDestroy() {
+    StopBeingCurrent();
+    SingletonSlot<LanguageManager>::Release(*this);
+}
 
 int LanguageManager::LoadLanguages() {
     languages.clear();

@@ -8,15 +8,16 @@
 #include <string_view>
 #include <vector>
 
+#include "core/TextSource.h"
 #include "flow/Language.h"
 #include "platform/Component.h"
 #include "platform/Singleton.h"
 
 namespace rw {
 
-class LanguageManager : public Component {
+class LanguageManager : public Component, public TextSource {
 public:
-    static constexpr const char* kUndefined = "Undefined";
+    static constexpr const char* kUndefined = TextSource::kUndefined;
 
     // ---- fields ------------------------------------------------------------
     int currentLanguageID = 0;                 // language index in use
@@ -34,7 +35,7 @@ public:
 
     // ---- operations --------------------------------------------------------
     // The first text of `key` in the current language, or "Undefined".
-    const std::string& GetText(std::string_view key) const;
+    const std::string& GetText(std::string_view key) const override;
     // Re-reads every localised text element of the scene.
     void RefreshLanguage();
     // Reads languageFiles into languages (replacing them); a file that
@@ -45,7 +46,7 @@ public:
     // True when some loaded language carries this index.
     bool HasLanguage(int id) const;
 
-    void OnCreate() override;   // claims the instance, loads, restores "LANGUAGE_ID"
+    void OnCreate() override;   // claims the instance, becomes the text source, loads, restores "LANGUAGE_ID"
     void OnDestroy() override;
 
 private:

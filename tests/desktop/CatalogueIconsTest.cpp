@@ -13,7 +13,7 @@
 
 #include "core/GameManager.h"
 #include "platform/MeshBuilder.h"
-#include "platform/desktop/CatalogueIcons.h"
+#include "reedwater/CatalogueIcons.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/DesktopWindow.h"

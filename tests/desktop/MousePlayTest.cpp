@@ -28,7 +28,7 @@
 #include "platform/Slider.h"
 #include "platform/SqlitePreferenceStore.h"
 #include "platform/World.h"
-#include "platform/desktop/DesktopControls.h"
+#include "reedwater/DesktopControls.h"
 #include "platform/desktop/DesktopHost.h"
 #include "waters/ActiveEqupment.h"
 #include "waters/SteeringWheel.h"

@@ -1,4 +1,4 @@
-#include "platform/desktop/CatalogueIcons.h"
+#include "reedwater/CatalogueIcons.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "platform/desktop/DesktopControls.h"
+#include "reedwater/DesktopControls.h"
 
 #include <algorithm>
 #include <cmath>
