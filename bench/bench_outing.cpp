@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "fishing/FishManager.h"
-#include "flow/Bot.h"
+#include "flow/BotHost.h"
 #include "flow/GameScenes.h"
 #include "flow/Scenario.h"
 #include "platform/AudioSystem.h"
@@ -39,7 +39,7 @@ struct Outing {
     UISystem ui{input};
     RenderSettings render;
     std::unique_ptr<World> world;
-    std::unique_ptr<Bot> bot;
+    std::unique_ptr<BotDriver> bot;
 
     explicit Outing(uint64_t seed) {
         Services s;
@@ -55,13 +55,11 @@ struct Outing {
         world->AddSystem(audio);
         GameScenes::Register(*world);
         world->scenes().LoadNow("Fishery_Lake_0");
-        ScenarioPlan plan;
-        ScenarioFromName("outing", plan);
-        bot = std::make_unique<Bot>(*world, input, plan);
+        bot = std::make_unique<BotDriver>(HeadlessBots().Make("outing", {}));
     }
     void Frame() {
         input.BeginFrame();
-        bot->Step();
+        bot->Step(*world, input);
         world->Frame(kFrame);
     }
     bool Fighting() const {

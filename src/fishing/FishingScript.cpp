@@ -439,6 +439,9 @@ void FishingScript::FishingStep() {
         else PulledRodPodbierak();
     }
     ShowHideUIreal(isFishingMode && !NetActive());
+    // The drag stays in the hand while the net is out: easing it is how a
+    // player keeps a fish on at the net.
+    if (breakSlider && isFishingMode && !breakSlider->gameObject().activeSelf()) breakSlider->gameObject().SetActive(true);
 }
 
 // ---- bringing the tackle in -----------------------------------------------
@@ -475,6 +478,9 @@ void FishingScript::PulledRodPodbierak() {
     Podbierak* net = podbierak ? podbierak->GetComponent<Podbierak>() : nullptr;
     if (!net) return;
     if (!net->isPodbierakInUse) {
+        // The net goes to the fish, not the fish to a fixed place beside the
+        // angler: a fish held within reach is landed at any drag.
+        if (!podbierak->activeSelf() && fishManager) net->ReachTo(parts::Position(fishManager->fishContainer));
         net->UsePodbierak();
         RemoveRollCurrsor();
         return;

@@ -9,6 +9,13 @@ Animator* Podbierak::Anim() const { return gameObject().GetComponent<Animator>()
 
 void Podbierak::UsePodbierak() { gameObject().SetActive(true); }
 
+void Podbierak::ReachTo(Vec3 point) {
+    if (!fishPoint) return;
+    Transform& t = transform();
+    const Vec3 fp = fishPoint->transform().position();
+    t.SetPosition(t.position() + Vec3{point.x - fp.x, 0.0f, point.z - fp.z});
+}
+
 void Podbierak::RemovePodbierak() {
     if (!isPodbierakInUse || !gameObject().activeInHierarchy()) return;
     if (Animator* a = Anim()) a->SetTrigger("RemoveFromWater");

@@ -3,6 +3,7 @@
 // trigger, and hidden 3 s after it left the water.
 
 #include "platform/Component.h"
+#include "platform/Math.h"
 
 namespace rw {
 
@@ -15,6 +16,10 @@ public:
     bool fish_geting_trigger = false; // nothing reads it
 
     void UsePodbierak();
+    // Carries the net to a fish at `point` before it goes in: the net's
+    // fish point comes to rest under it (same height as before), so a fish
+    // the line brought within reach is the fish the net takes.
+    void ReachTo(Vec3 point);
     void RemovePodbierak();
     void GettingFish();
 

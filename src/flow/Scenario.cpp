@@ -2,70 +2,102 @@
 
 #include <memory>
 
-#include "flow/Bot.h"
+#include "fishing/FishManager.h"
+#include "flow/BotHost.h"
 #include "flow/GameScenes.h"
+#include "flow/bots/PlayerBot.h"
 #include "platform/HeadlessHost.h"
+#include "platform/PreferenceStore.h"
 #include "platform/World.h"
+#include "waters/ActiveEqupment.h"
 
 namespace rw {
 
 namespace {
 
-// Bought float tackle: maggots, a 0.12 line, a size 18 hook, a waggler.
-std::vector<TackleGift> FloatTackle() {
-    return {{"Bait", 2, 20}, {"Line", 1, 150}, {"Hook", 1, 10}, {"Float", 1, 1}};
+constexpr int kBotFrames = 60 * 1200;  // a generous outing; the bot ends the run itself
+
+const char* StateName(FishState s) {
+    switch (s) {
+        case FishState::OnIdle: return "OnIdle";
+        case FishState::OnWater: return "OnWater";
+        case FishState::OnHook: return "OnHook";
+        case FishState::OnHookView: return "OnHookView";
+        case FishState::OnPodbierak: return "OnPodbierak";
+        case FishState::OnGetingPodbierak: return "OnGetingPodbierak";
+        case FishState::OnHands: return "OnHands";
+    }
+    return "?";
 }
 
-constexpr int kWobblingSpoon = 23;
-constexpr int kBotFrames = 60 * 1200;  // a generous outing; the bot ends the run itself
+// What the host saw happen while the bot played: for reports and tests,
+// never shown to the bot.
+struct Watch {
+    struct Stock {
+        std::string word;
+        int id = 0;
+        int first = 0;
+        int now = 0;
+    };
+    int lastState = -1;
+    std::vector<std::string> states;
+    std::vector<Stock> stocks;
+
+    void Frame(World& w) {
+        auto* tackle = w.FindObjectOfType<ActiveEqupment>();
+        auto* fish = w.FindObjectOfType<FishManager>();
+        if (!tackle || !fish) return;
+        if (stocks.empty() && tackle->currentRod) {
+            const std::pair<ItemCategory, const char*> kinds[] = {
+                {ItemCategory::Bait, "Bait"}, {ItemCategory::Line, "Line"}, {ItemCategory::Hook, "Hook"}, {ItemCategory::Float, "Float"}};
+            for (auto [c, word] : kinds) {
+                const int id = c == ItemCategory::Bait ? tackle->currentBaitId
+                             : c == ItemCategory::Line ? tackle->currentLineId
+                             : c == ItemCategory::Hook ? tackle->currentHookId
+                                                        : tackle->currentFloatId;
+                const int n = tackle->GetAmountPlayerItem(word, id);
+                stocks.push_back({word, id, n, n});
+            }
+        }
+        for (Stock& s : stocks) s.now = tackle->GetAmountPlayerItem(s.word, s.id);
+        const int st = static_cast<int>(fish->fishState);
+        if (st != lastState) {
+            lastState = st;
+            states.push_back(StateName(fish->fishState));
+        }
+    }
+};
 
 }  // namespace
 
-const std::vector<std::string>& ScenarioNames() {
-    static const std::vector<std::string> names{"outing", "line-break", "snag", "cut-line"};
-    return names;
-}
-
-bool ScenarioFromName(std::string_view name, ScenarioPlan& out) {
-    ScenarioPlan s;
-    s.name = std::string(name);
-    s.gifts = FloatTackle();
-    if (name == "outing") {
-        s.kind = ScenarioKind::Outing;
-        s.lureBait = kWobblingSpoon;
-        s.timeLimit = 1100.0f;
-    } else if (name == "line-break") {
-        s.kind = ScenarioKind::LineBreak;
-        s.timeLimit = 600.0f;
-    } else if (name == "snag") {
-        s.kind = ScenarioKind::Snag;
-        s.timeLimit = 300.0f;
-    } else if (name == "cut-line") {
-        s.kind = ScenarioKind::CutLine;
-        s.timeLimit = 120.0f;
-    } else {
-        return false;
-    }
-    out = std::move(s);
-    return true;
+const BotRegistry& HeadlessBots() {
+    static const BotRegistry bots = [] {
+        BotRegistry r;
+        RegisterBuiltInBots(r);
+        return r;
+    }();
+    return bots;
 }
 
 void RegisterHeadlessGame(HeadlessHost& host) {
     struct State {
-        std::unique_ptr<Bot> bot;
+        std::unique_ptr<BotDriver> driver;
+        Watch watch;
         int stopIn = -1;
     };
     auto state = std::make_shared<State>();
 
     auto check = [](HeadlessRun&, std::string_view value) -> std::string {
-        ScenarioPlan s;
-        if (value == "none" || ScenarioFromName(value, s)) return {};
-        std::string names;
-        for (auto& n : ScenarioNames()) names += " " + n;
-        return "unknown scenario \"" + std::string(value) + "\"; known:" + names + " (or none)";
+        if (value == "none" || HeadlessBots().Find(value)) return {};
+        return "unknown scenario \"" + std::string(value) + "\"; known: " + HeadlessBots().Names() + " (or none)";
     };
-    host.AddFlag({"bot", "NAME", "let the bot play: outing, line-break, snag, cut-line, none", check});
+    host.AddFlag({"bot", "NAME", "let a bot play: " + HeadlessBots().Names() + ", none", check});
     host.AddFlag({"scenario", "NAME", "the same as --bot", check});
+    host.AddFlag({"policy", "NAME", "how the angler bot plays a fish: careful (eases the drag in runs) or greedy (drag locked)",
+                  [](HeadlessRun&, std::string_view v) -> std::string {
+                      if (v == "careful" || v == "greedy") return {};
+                      return "unknown policy \"" + std::string(v) + "\"; known: careful, greedy";
+                  }});
 
     // The fisheries are known here by name only, for their frame counts;
     // the set-up below registers their real builders with the world.
@@ -82,21 +114,34 @@ void RegisterHeadlessGame(HeadlessHost& host) {
         if (const std::string* b = run.Flag("bot")) name = *b;
         else if (const std::string* s = run.Flag("scenario")) name = *s;
         else if (run.options.scene == defaultScene && run.options.scriptPath.empty()) name = "outing";
-        ScenarioPlan plan;
-        if (name.empty() || name == "none" || !ScenarioFromName(name, plan)) return;
-        state->bot = std::make_unique<Bot>(run.world, run.input, std::move(plan));
+        if (name.empty() || name == "none") return;
+        BotOptions bo;
+        if (const std::string* p = run.Flag("policy")) bo.policy = *p;
+        if (auto bot = HeadlessBots().Make(name, bo)) state->driver = std::make_unique<BotDriver>(std::move(bot));
     });
     host.AddFrameHook([state](HeadlessRun& run) {
-        if (!state->bot) return;
-        state->bot->Step();
-        if (state->bot->result() == Bot::Result::Running) return;
+        if (!state->driver) return;
+        state->watch.Frame(run.world);
+        state->driver->Step(run.world, run.input);
+        if (state->driver->bot().result() == PlayerBot::Result::Running) return;
         // A few frames more so the last step's effects settle into the dump.
         if (state->stopIn < 0) state->stopIn = 30;
-        if (--state->stopIn == 0) run.Stop(state->bot->result() == Bot::Result::Done ? 0 : 1);
+        if (--state->stopIn == 0) run.Stop(state->driver->bot().result() == PlayerBot::Result::Done ? 0 : 1);
     });
-    host.AddDumpHook([state](HeadlessRun&, std::vector<std::string>& lines) {
-        if (!state->bot) return;
-        for (auto& l : state->bot->Report()) lines.push_back(l);
+    host.AddDumpHook([state](HeadlessRun& run, std::vector<std::string>& lines) {
+        if (!state->driver) return;
+        state->watch.Frame(run.world);
+        for (auto& l : state->driver->bot().Report()) lines.push_back(l);
+        std::string states = "fish states:";
+        for (auto& s : state->watch.states) states += " " + s;
+        lines.push_back(states);
+        for (auto& s : state->watch.stocks)
+            lines.push_back("stock " + s.word + " " + std::to_string(s.id) + ": " + std::to_string(s.first) + " -> " +
+                            std::to_string(s.now));
+        PreferenceStore& prefs = run.prefs;
+        lines.push_back("NET_FISHES=" + prefs.GetString("NET_FISHES", ""));
+        lines.push_back("TOTAL_FISH=" + std::to_string(prefs.GetInt("TOTAL_FISH", 0)));
+        lines.push_back("TOTAL_FISH_WEIGHT=" + FormatFixed(prefs.GetFloat("TOTAL_FISH_WEIGHT", 0.0f), 2));
     });
 }
 

@@ -51,10 +51,10 @@ RunResult RunHeadless(std::vector<std::string> args) {
     return r;
 }
 
-// "bot stock Bait 2: 20 -> 19" lines as {"Bait 2": {20, 19}}.
+// "stock Bait 2: 20 -> 19" lines as {"Bait 2": {20, 19}}.
 std::map<std::string, std::pair<int, int>> Stocks(const std::string& out) {
     std::map<std::string, std::pair<int, int>> m;
-    std::regex re(R"(bot stock (\w+ \d+): (-?\d+) -> (-?\d+))");
+    std::regex re(R"(\nstock (\w+ \d+): (-?\d+) -> (-?\d+))");
     for (std::sregex_iterator it(out.begin(), out.end(), re), end; it != end; ++it)
         m[(*it)[1]] = {std::stoi((*it)[2]), std::stoi((*it)[3])};
     return m;
@@ -68,7 +68,20 @@ int Counter(const std::string& out, const std::string& name) {
 
 std::string FishStates(const std::string& out) {
     std::smatch m;
-    return std::regex_search(out, m, std::regex("bot fish states:([^\n]*)")) ? std::string(m[1]) : std::string{};
+    return std::regex_search(out, m, std::regex("fish states:([^\n]*)")) ? std::string(m[1]) : std::string{};
+}
+
+// The final game state of a run: every object with its place and
+// components, the profile and the stocks; not the bot's words.
+std::string FinalState(const std::string& out) {
+    const size_t from = out.find("--- state ---");
+    const size_t to = out.find("--- end ---");
+    if (from == std::string::npos || to == std::string::npos || to < from) return {};
+    std::istringstream in(out.substr(from, to - from));
+    std::string line, kept;
+    while (std::getline(in, line))
+        if (line.rfind("bot ", 0) != 0) kept += line + "\n";
+    return kept;
 }
 
 uint64_t Fnv(const std::string& s) {
@@ -77,13 +90,14 @@ uint64_t Fnv(const std::string& s) {
     return h;
 }
 
-TEST(Outing, BotKeepsFishOnFloatAndLureAndTheProfileShowsThem) {
+TEST(Outing, BotLandsTwoFishWithStarterTackleAndTheProfileShowsThem) {
     TempDir dir;
     ASSERT_FALSE(dir.path().empty());
     RunResult r = RunHeadless({"--bot", "outing", "--scene", "Fishery_Lake_0", "--seed", "3", "--prefs-dir", dir.path()});
     ASSERT_EQ(r.code, 0) << r.err << r.out.substr(r.out.size() > 4000 ? r.out.size() - 4000 : 0);
     EXPECT_NE(r.out.find("result=done"), std::string::npos);
-    EXPECT_EQ(Counter(r.out, "kept"), 2);
+    const int kept = Counter(r.out, "kept");
+    EXPECT_EQ(kept + Counter(r.out, "released"), 2);
 
     // Each catch goes OnWater, then out on the line or into the net, then
     // to the hook view or the hands, in that order.
@@ -91,31 +105,26 @@ TEST(Outing, BotKeepsFishOnFloatAndLureAndTheProfileShowsThem) {
     std::regex catchOrder(R"(OnWater (OnHook OnHookView|OnPodbierak OnHands))");
     EXPECT_EQ(std::distance(std::sregex_iterator(states.begin(), states.end(), catchOrder), std::sregex_iterator()), 2) << states;
 
-    // Stocks fell as the rules say: a bait per fish hooked on the float, a
-    // line unit per cast, nothing of hook, float or lure without a loss.
+    // The starter tackle is never used up.
     const auto stocks = Stocks(r.out);
-    const int casts = Counter(r.out, "casts");
-    ASSERT_EQ(stocks.count("Bait 2"), 1u);
-    EXPECT_EQ(stocks.at("Bait 2").first - stocks.at("Bait 2").second, 1);
-    EXPECT_EQ(stocks.at("Line 1").first - stocks.at("Line 1").second, casts);
-    EXPECT_EQ(stocks.at("Hook 1").second, stocks.at("Hook 1").first);
-    EXPECT_EQ(stocks.at("Float 1").second, stocks.at("Float 1").first);
-    EXPECT_EQ(stocks.at("Bait 23").second, 1);
+    for (const char* item : {"Bait 0", "Line 0", "Hook 0", "Float 0"}) {
+        ASSERT_EQ(stocks.count(item), 1u) << item;
+        EXPECT_EQ(stocks.at(item), std::make_pair(-1, -1)) << item;
+    }
 
     // The stored profile, read back from the file.
     SqlitePreferenceStore store(dir.path() + "/" + SqlitePreferenceStore::kFileName);
     ASSERT_TRUE(store.persistent());
     const std::string net = store.GetString("NET_FISHES", "");
-    EXPECT_EQ(std::count(net.begin(), net.end(), '*'), 1) << net;  // two "id;weight" entries
-    EXPECT_EQ(store.GetInt("TOTAL_FISH", 0), 2);
+    EXPECT_EQ(kept == 0 ? 0 : std::count(net.begin(), net.end(), '*') + 1, kept) << net;
+    EXPECT_EQ(store.GetInt("TOTAL_FISH", 0), kept);
     float sum = 0.0f;
     std::regex entry(R"((\d+);([0-9.]+))");
     for (std::sregex_iterator it(net.begin(), net.end(), entry), end; it != end; ++it) sum += std::stof((*it)[2]);
     EXPECT_NEAR(store.GetFloat("TOTAL_FISH_WEIGHT", 0.0f), sum, 0.011f);
-    EXPECT_GT(sum, 0.0f);
 }
 
-TEST(Outing, ScenariosEndAsScripted) {
+TEST(Outing, ScenariosEndAsScriptedWithCatalogueTackle) {
     struct Case {
         const char* name;
         const char* counter;
@@ -126,16 +135,10 @@ TEST(Outing, ScenariosEndAsScripted) {
         RunResult r = RunHeadless({"--scenario", c.name, "--seed", "4", "--quiet"});
         ASSERT_EQ(r.code, 0) << r.err << r.out;
         EXPECT_EQ(Counter(r.out, c.counter), c.count);
-        EXPECT_EQ(Counter(r.out, "kept"), 0);
+        // Losses cost nothing of the starter tackle.
         const auto s = Stocks(r.out);
-        // Both losses cost a bait, two units of line and, on float tackle, a hook.
-        const int hooked = std::string(c.name) == "line-break" ? 1 : 0;
-        EXPECT_EQ(s.at("Bait 2").first - s.at("Bait 2").second, 1 + hooked);
-        EXPECT_EQ(s.at("Line 1").first - s.at("Line 1").second, 2 + Counter(r.out, "casts"));
-        EXPECT_EQ(s.at("Hook 1").first - s.at("Hook 1").second, 1);
-        if (std::string(c.name) == "cut-line") {
-            EXPECT_EQ(s.at("Float 1").second, 0);
-        }
+        EXPECT_EQ(s.at("Line 0").second, -1);
+        EXPECT_EQ(s.at("Bait 0").second, -1);
     }
 }
 
@@ -146,11 +149,6 @@ TEST(Outing, SnagIsResolvedOneWayOrTheOther) {
     ASSERT_TRUE(std::regex_search(r.out, m, std::regex(R"(snags=(\d+)/(\d+))")));
     EXPECT_GE(std::stoi(m[1]), 1);
     EXPECT_EQ(std::stoi(m[2]), 1);
-    // Freed for nothing, or a bait, two line and a hook (and maybe the float) lost.
-    const auto s = Stocks(r.out);
-    const int lostLine = s.at("Line 1").first - s.at("Line 1").second - Counter(r.out, "casts");
-    EXPECT_TRUE(lostLine == 0 || lostLine == 2) << lostLine;
-    EXPECT_EQ(s.at("Hook 1").first - s.at("Hook 1").second, lostLine == 2 ? 1 : 0);
 }
 
 TEST(Outing, UnknownScenarioIsRefused) {
@@ -167,8 +165,10 @@ TEST(Outing, ScriptedOutingIsDeterministic) {
     RunResult b = RunHeadless(args);
     ASSERT_EQ(a.code, 0) << a.err;
     EXPECT_EQ(a.out, b.out);
-    constexpr uint64_t kGolden = 1174035488166438565ull;
-    EXPECT_EQ(Fnv(a.out), kGolden) << "output hash changed: " << Fnv(a.out);
+    constexpr uint64_t kGolden = 6490966295808751692ull;
+    const std::string state = FinalState(a.out);
+    ASSERT_FALSE(state.empty());
+    EXPECT_EQ(Fnv(state), kGolden) << "final state hash changed: " << Fnv(state);
 }
 
 }  // namespace

@@ -1,0 +1,11 @@
+// The game's bots by name. A new bot adds its registration call here.
+#include "flow/bots/AnglerBot.h"
+#include "flow/bots/PlayerBot.h"
+
+namespace rw {
+
+void RegisterBuiltInBots(BotRegistry& registry) {
+    RegisterAnglerBots(registry);
+}
+
+}  // namespace rw
