@@ -76,7 +76,7 @@ private:
     bool OpenAround(const Perception& seen, Vec2 p) const;
 
     // Cues.
-    bool BiteSeen(const Perception& seen);
+    const char* BiteSeen(const Perception& seen);  // the cue seen, or null
     bool RunSeen(const Perception& seen);
     void NoteFishGone(const Perception& seen, bool landed);
     void EndOfTime(const Perception& seen);
@@ -224,22 +224,23 @@ bool AnglerBot::AimAtSnag(const Perception& seen) {
     return false;
 }
 
-bool AnglerBot::BiteSeen(const Perception& seen) {
-    // The handset buzzes on a real bite; a bite is heard; the float is
-    // pulled under (a nibble only twitches it).
-    if (seen.buzzes > 0) return true;
-    if (seen.HeardStart("bite")) return true;
-    if (!seen.tackleSeen || Spinning(seen)) {
+const char* AnglerBot::BiteSeen(const Perception& seen) {
+    // The float is pulled under (a nibble only twitches it); a bite is
+    // heard; the handset buzzes.
+    if (seen.HeardStart("bite")) return "a bite heard";
+    if (seen.buzzes > 0) return "the handset buzzed";
+    // Watched once it has settled after the cast's splash.
+    if (!seen.tackleSeen || Spinning(seen) || InPhase(seen) < 2.0f) {
         floatTops_.clear();
-        return false;
+        return nullptr;
     }
     floatTops_.push_back(seen.tackleTop);
     if (floatTops_.size() > 90) floatTops_.pop_front();
-    if (floatTops_.size() < 30) return false;
+    if (floatTops_.size() < 30) return nullptr;
     std::vector<float> sorted(floatTops_.begin(), floatTops_.end());
     std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
     const float rest = sorted[sorted.size() / 2];
-    return seen.floatHeight > 0.0f && seen.tackleTop < rest - kFloatDip * seen.floatHeight;
+    return seen.floatHeight > 0.0f && seen.tackleTop < rest - kFloatDip * seen.floatHeight ? "the float went under" : nullptr;
 }
 
 bool AnglerBot::RunSeen(const Perception& seen) {
@@ -361,10 +362,10 @@ void AnglerBot::Step(const Perception& seen) {
                 SetPhase(seen, Phase::Aim, "tackle out of the water; casting again");
                 break;
             }
-            if (BiteSeen(seen)) {
+            if (const char* cue = BiteSeen(seen)) {
                 StrokeUp(seen);
                 ++strikes_;
-                SetPhase(seen, Phase::Strike, "a bite: strike");
+                SetPhase(seen, Phase::Strike, std::string(cue) + ": strike");
                 break;
             }
             if (plan_ == Plan::Snag && InPhase(seen) > 2.0f) Crank(seen, kReelInCrank);  // missed the tree: in and again
