@@ -6,6 +6,7 @@
 #include "core/GameManager.h"
 #include "flow/LanguageManager.h"
 #include "flow/LocalizationUIText.h"
+#include "flow/SaveNotice.h"
 #include "flow/StartGameScene.h"
 #include "online/OnlineScenes.h"
 #include "platform/Button.h"
@@ -154,6 +155,7 @@ bool EnsureKeptObjects(World& w, const Options& o) {
     gmObj.AddComponent<GameManager>(o.cataloguePath.empty() ? GameManager::DefaultCataloguePath() : o.cataloguePath);
     gmObj.AddComponent<WeatherManager>();
     w.DontDestroyOnLoad(gmObj);
+    if (!w.FindObjectOfType<SaveNotice>()) SaveNotice::Create(w);
     if (!LanguageManager::Instance()) {
         GameObject& lang = w.CreateObject("LanguageManager");
         lang.AddComponent<LanguageManager>();

@@ -5,6 +5,7 @@
 #include "fishing/FishManager.h"
 #include "flow/BotHost.h"
 #include "flow/GameScenes.h"
+#include "flow/SaveNotice.h"
 #include "flow/bots/PlayerBot.h"
 #include "platform/HeadlessHost.h"
 #include "platform/PreferenceStore.h"
@@ -127,6 +128,9 @@ void RegisterHeadlessGame(HeadlessHost& host) {
         // A few frames more so the last step's effects settle into the dump.
         if (state->stopIn < 0) state->stopIn = 30;
         if (--state->stopIn == 0) run.Stop(state->driver->bot().result() == PlayerBot::Result::Done ? 0 : 1);
+    });
+    host.AddComponentDump<SaveNotice>([](const SaveNotice& n) {
+        return n.shown() ? "shown: " + n.reason() : std::string("hidden");
     });
     host.AddDumpHook([state](HeadlessRun& run, std::vector<std::string>& lines) {
         if (!state->driver) return;

@@ -378,6 +378,14 @@ int HeadlessHost::Run(const std::vector<std::string>& args, std::ostream& out, s
     run.frame_ = ran;
     run.frames_ = ran;
     Dump(run, out);
+    // A run whose profile did not reach the disk must not pass for one that did.
+    if (const int failed = prefs->failedWrites(); failed > 0) {
+        const std::string why = prefs->unsavedReason();
+        err << "reedwater-headless: " << failed << " profile write" << (failed == 1 ? "" : "s")
+            << " failed; progress of this run is not saved"
+            << (why.empty() ? std::string(" (a later attempt wrote it)") : ": " + why) << "\n";
+        if (run.exitCode_ == 0) return kExitUnsaved;
+    }
     return run.exitCode_;
 }
 

@@ -135,8 +135,12 @@ public:
     }
 
     // ---- running -------------------------------------------------------------
+    // Exit code of a run in which a profile write failed (message on `err`).
+    static constexpr int kExitUnsaved = 3;
+
     // `args` without the program name. Returns the exit code: 0, 2 for bad
-    // flags or a bad script (message on `err`), or what a hook passed to Stop.
+    // flags or a bad script (message on `err`), kExitUnsaved, or what a
+    // hook passed to Stop.
     int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
     int Main(int argc, char** argv);
     std::string Usage() const;
