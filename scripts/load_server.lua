@@ -51,7 +51,7 @@ end
 function response(status, headers, body)
   local good
   if mode == "rank" then
-    good = status == 200 and body:sub(-1) == ";"
+    good = status == 200 and body ~= "ERROR"
   else
     good = status == 200 and body == "1\n"
   end

@@ -245,7 +245,7 @@ void GameServer::MarkAllDirty() {
 
 // ---------------------------------------------------------------- requests
 
-std::string GameServer::Handle(std::string_view body, const std::string& remoteAddress) {
+GameServer::Answer GameServer::Serve(std::string_view body, const std::string& remoteAddress) {
     namespace field = protocol::field;
     const std::string bareError = protocol::reply::kError;
     if (body.size() > options_.maxBodyBytes) return bareError;
@@ -275,9 +275,9 @@ std::string GameServer::Handle(std::string_view body, const std::string& remoteA
         if (options_.verbose) Log("refused " + name + ": player id and token do not match");
         return error;
     }
-    if (!TakeRate(*id)) {
+    if (const double wait = TakeRate(*id); wait > 0) {
         if (options_.verbose) Log("refused " + name + " for player " + std::to_string(*id) + ": rate limit");
-        return error;
+        return {429, error, std::max(1, int(std::ceil(wait)))};
     }
     std::string reply;
     switch (op) {
@@ -321,20 +321,20 @@ bool GameServer::Authenticate(std::int64_t playerId, std::string_view token) {
     return known && presented && match;
 }
 
-bool GameServer::TakeRate(std::int64_t playerId) {
-    if (options_.ratePerSecond <= 0) return true;
+double GameServer::TakeRate(std::int64_t playerId) {
+    if (options_.ratePerSecond <= 0) return 0;
     const std::int64_t now = clock_();
     std::shared_lock lock(stateMutex_);
     auto it = players_.find(playerId);
-    if (it == players_.end()) return false;
+    if (it == players_.end()) return 1;
     std::lock_guard stripe(rateStripes_[std::uint64_t(playerId) % kRateStripes]);
     Player& p = it->second;
     double elapsed = std::max<std::int64_t>(0, now - p.bucketMs) / 1000.0;
     p.bucketTokens = std::min(options_.rateBurst, p.bucketTokens + elapsed * options_.ratePerSecond);
     p.bucketMs = now;
-    if (p.bucketTokens < 1) return false;
+    if (p.bucketTokens < 1) return (1 - p.bucketTokens) / options_.ratePerSecond;
     p.bucketTokens -= 1;
-    return true;
+    return 0;
 }
 
 bool GameServer::TakeRegistration(const std::string& remoteAddress) {
@@ -596,10 +596,14 @@ std::string GameServer::Ranking(Board board) {
     return *cache.text.load();
 }
 
-// Lists are entries each followed by ";", fields joined by "*". An empty
-// list is the lone ";" because an empty body reads as a failed transfer.
+// Entries joined by ";", fields by "*", nothing after the last entry; an
+// empty list is an empty body.
 std::shared_ptr<const std::string> GameServer::BuildBoard(Board board, std::int64_t week) const {
     std::string out;
+    auto entry = [&](const std::string& e) {
+        if (!out.empty()) out += ';';
+        out += e;
+    };
     auto nameOf = [&](std::int64_t id) -> const std::string& {
         static const std::string none;
         auto it = players_.find(id);
@@ -609,10 +613,10 @@ std::shared_ptr<const std::string> GameServer::BuildBoard(Board board, std::int6
         for (std::size_t f = 0; f < catalogue_.fish.size(); ++f) {
             const auto& r = week == weeklyWeek_ ? weekly_[f] : std::nullopt;
             if (!r) {
-                out += "-1*" + std::to_string(f) + ";";
+                entry("-1*" + std::to_string(f));
             } else {
-                out += std::to_string(r->playerId) + "*" + std::to_string(f) + "*" + nameOf(r->playerId) + "*" +
-                       FormatCentiKg(r->centiKg) + "*;";
+                entry(std::to_string(r->playerId) + "*" + std::to_string(f) + "*" + nameOf(r->playerId) + "*" +
+                      FormatCentiKg(r->centiKg) + "*");
             }
         }
     } else {
@@ -625,10 +629,9 @@ std::shared_ptr<const std::string> GameServer::BuildBoard(Board board, std::int6
                 case kWeight: score = FormatCentiKg(p.stored.totalCentiKg); break;
                 default: score = std::to_string(p.stored.records); break;
             }
-            out += std::to_string(e.player) + "*" + p.stored.name + "*" + score + "*;";
+            entry(std::to_string(e.player) + "*" + p.stored.name + "*" + score + "*");
         }
     }
-    if (out.empty()) out = ";";
     return std::make_shared<const std::string>(std::move(out));
 }
 

@@ -55,8 +55,21 @@ public:
     bool Open(std::string* error);
 
     // One request: the raw form body and the client's address (for the
-    // registration limit). Always returns a reply body.
-    std::string Handle(std::string_view body, const std::string& remoteAddress);
+    // registration limit). Always returns a reply body; the HTTP status is
+    // 200 except for a player over the rate limit (429, with the seconds
+    // until the next request will be taken).
+    struct Answer {
+        Answer() = default;
+        Answer(std::string b) : body(std::move(b)) {}  // NOLINT: a plain reply is the common case
+        Answer(int s, std::string b, int retry = 0) : status(s), body(std::move(b)), retryAfterSeconds(retry) {}
+        int status = 200;
+        std::string body;
+        int retryAfterSeconds = 0;
+    };
+    Answer Serve(std::string_view body, const std::string& remoteAddress);
+    std::string Handle(std::string_view body, const std::string& remoteAddress) {
+        return Serve(body, remoteAddress).body;
+    }
 
     // Starts and ends tournaments whose time has come. Requests call it
     // too, so the schedule holds even without the ticker thread.
@@ -122,7 +135,8 @@ private:
     void LoadLocked();  // under both locks: memory from the store
 
     bool Authenticate(std::int64_t playerId, std::string_view token);
-    bool TakeRate(std::int64_t playerId);
+    // 0 when the player may ask now, else the seconds until it may.
+    double TakeRate(std::int64_t playerId);
     bool TakeRegistration(const std::string& remoteAddress);
     std::shared_ptr<const std::string> BuildBoard(Board board, std::int64_t week) const;
     void MarkDirty(Board board);

@@ -1,83 +1,297 @@
 #include "server/HttpFront.h"
 
 #include <algorithm>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 
-#include <httplib.h>
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 
 #include "server/GameServer.h"
 #include "server/ServerOptions.h"
 
 namespace rw::server {
 
-HttpFront::HttpFront(GameServer& game, const ServerOptions& options)
-    : game_(game), address_(options.address), port_(options.port), http_(std::make_unique<httplib::Server>()) {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    // Each keep-alive connection holds a thread while it lives, so fewer
-    // than a handful would starve a few idle game clients' neighbours.
-    const unsigned threads = options.threads > 0 ? unsigned(options.threads) : std::max(8u, cores);
-    http_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    http_->set_tcp_nodelay(true);
-    // The library's default also sets SO_REUSEPORT, which would let a second
-    // server start on the same port and silently take half the requests.
-    http_->set_socket_options([](socket_t sock) {
-        int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-    });
-    http_->set_keep_alive_max_count(100000);
-    // Short enough that a stop never waits long on an idle game client.
-    http_->set_keep_alive_timeout(2);
-    http_->set_read_timeout(5);
-    http_->set_write_timeout(5);
-    http_->set_payload_max_length(options.maxBodyBytes);
-    http_->Post(kEndpointPath, [this](const httplib::Request& req, httplib::Response& res) {
-        const auto type = req.get_header_value("Content-Type");
-        std::string body = type.rfind("multipart/", 0) == 0 ? std::string() : game_.Handle(req.body, req.remote_addr);
-        if (body.empty()) body = "ERROR";
-        res.set_content(body, "text/plain; charset=utf-8");
-    });
-    // A body over the limit is answered in the protocol's own words rather
-    // than with a bare status the game would take for a lost connection.
-    http_->set_error_handler([](const httplib::Request& req, httplib::Response& res) {
-        if (res.status == 413 && req.path == kEndpointPath) {
-            res.status = 200;
-            res.set_content("ERROR", "text/plain; charset=utf-8");
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+std::chrono::milliseconds Ms(double seconds) {
+    return std::chrono::milliseconds(std::max<std::int64_t>(1, std::int64_t(seconds * 1000.0)));
+}
+
+}  // namespace
+
+// Members are destroyed in reverse order: the worker pool first (its jobs
+// post into the network context), then the context, whose dropped handlers
+// end sessions that still count themselves out of the tallies above it.
+struct HttpFront::Impl {
+    Impl(GameServer& g, const ServerOptions& o) : game(g), options(o), workers(WorkerCount(o)) {}
+
+    static unsigned WorkerCount(const ServerOptions& o) {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        return o.threads > 0 ? unsigned(o.threads) : std::max(4u, cores);
+    }
+    unsigned IoCount() const {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        return options.ioThreads > 0 ? unsigned(options.ioThreads) : std::max(2u, cores / 4);
+    }
+
+    bool Admit(const std::string& address) {
+        std::lock_guard g(addressMutex);
+        if (connections.load() >= options.maxConnections) return false;
+        int& n = perAddress[address];
+        if (n >= options.maxConnectionsPerAddress) return false;
+        ++n;
+        ++connections;
+        return true;
+    }
+    void Leave(const std::string& address) {
+        std::lock_guard g(addressMutex);
+        auto it = perAddress.find(address);
+        if (it != perAddress.end() && --it->second <= 0) perAddress.erase(it);
+        --connections;
+    }
+
+    void Accept();
+
+    GameServer& game;
+    ServerOptions options;
+    std::atomic<int> connections{0};
+    std::atomic<int> queued{0};
+    std::mutex addressMutex;
+    std::unordered_map<std::string, int> perAddress;
+    std::atomic<bool> stopped{false};
+    asio::io_context io;
+    tcp::acceptor acceptor{io};
+    asio::steady_timer acceptPause{io};
+    asio::thread_pool workers;
+};
+
+namespace {
+
+class Session : public std::enable_shared_from_this<Session> {
+public:
+    Session(HttpFront::Impl& impl, tcp::socket socket, std::string address)
+        : impl_(impl), stream_(std::move(socket)), address_(std::move(address)) {}
+    ~Session() { impl_.Leave(address_); }
+
+    void Start() {
+        asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->AwaitRequest(); });
+    }
+
+private:
+    const ServerOptions& o() const { return impl_.options; }
+
+    // Between requests only the idle limit applies; the first byte of the
+    // next request starts its whole-request deadline.
+    void AwaitRequest() {
+        if (buffer_.size() > 0) return BeginRequest();
+        stream_.expires_after(Ms(o().idleSeconds));
+        stream_.async_read_some(buffer_.prepare(4096), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+            if (ec) return;  // idle too long or gone: the socket closes with the session
+            self->buffer_.commit(n);
+            self->BeginRequest();
+        });
+    }
+
+    void BeginRequest() {
+        parser_.emplace();
+        parser_->header_limit(std::uint32_t(o().maxHeaderBytes));
+        parser_->body_limit(std::uint64_t(o().maxBodyBytes));
+        stream_.expires_after(Ms(o().requestSeconds));
+        http::async_read_header(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+            self->OnHeader(ec);
+        });
+    }
+
+    void OnHeader(beast::error_code ec) {
+        if (ec) return RefuseUnreadable(ec);
+        const auto& req = parser_->get();
+        int fields = 0, lengths = 0;
+        for (const auto& f : req) {
+            ++fields;
+            if (f.name() == http::field::content_length) ++lengths;
         }
+        if (fields > o().maxHeaderFields) return Respond(http::status::request_header_fields_too_large, "", true);
+        if (lengths > 1) return Respond(http::status::bad_request, "", true);
+        auto te = req.find(http::field::transfer_encoding);
+        if (te != req.end() && !beast::iequals(te->value(), "chunked"))
+            return Respond(http::status::bad_request, "", true);
+        // Nothing is ever inflated: a small compressed body can hide an
+        // unbounded one.
+        if (req.find(http::field::content_encoding) != req.end())
+            return Respond(http::status::unsupported_media_type, "", true);
+        const std::string_view target(req.target().data(), req.target().size());
+        const bool constant = !o().constantReplyPath.empty() && target == o().constantReplyPath;
+        if (target != kEndpointPath && !constant) return Respond(http::status::not_found, "", true);
+        if (req.method() != http::verb::post) return Respond(http::status::method_not_allowed, "", true);
+        constant_ = constant;
+        // Large forms come with "Expect: 100-continue"; the client waits for
+        // this line before it sends the body.
+        auto expect = req.find(http::field::expect);
+        if (expect != req.end() && beast::iequals(expect->value(), "100-continue")) {
+            continue_ = std::make_shared<http::response<http::empty_body>>(http::status::continue_, 11);
+            http::async_write(stream_, *continue_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                if (ec) return;
+                self->ReadBody();
+            });
+            return;
+        }
+        ReadBody();
+    }
+
+    void ReadBody() {
+        http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+            self->OnBody(ec);
+        });
+    }
+
+    // The connection cannot be read on after any of these: answer (when
+    // there is anything to say) and close.
+    void RefuseUnreadable(beast::error_code ec) {
+        if (ec == http::error::body_limit) return Respond(http::status::ok, "ERROR", true);
+        if (ec == http::error::header_limit) return Respond(http::status::request_header_fields_too_large, "", true);
+        if (ec.category() == beast::error_code(http::error::bad_target).category() &&
+            ec != http::error::end_of_stream && ec != http::error::partial_message)
+            return Respond(http::status::bad_request, "", true);
+        // Time-out, reset, end of stream: nobody to answer.
+    }
+
+    void OnBody(beast::error_code ec) {
+        if (ec) return RefuseUnreadable(ec);
+        // The worker may wait on the store; a running request has no deadline.
+        stream_.expires_never();
+        if (impl_.queued.load() >= o().maxQueuedRequests) return Respond(http::status::service_unavailable, "", false, 1);
+        ++impl_.queued;
+        asio::post(impl_.workers, [self = shared_from_this(), body = std::move(parser_->get().body())]() mutable {
+            GameServer::Answer answer;
+            if (self->constant_) answer.body = "1\n";
+            else answer = self->impl_.game.Serve(body, self->address_);
+            --self->impl_.queued;
+            asio::post(self->stream_.get_executor(), [self, answer = std::move(answer)]() mutable {
+                self->Respond(http::status(answer.status), std::move(answer.body), false, answer.retryAfterSeconds);
+            });
+        });
+    }
+
+    void Respond(http::status status, std::string body, bool close, int retryAfter = 0) {
+        const bool keep = !close && parser_ && parser_->is_header_done() && parser_->keep_alive();
+        res_ = {};
+        res_.version(11);
+        res_.result(status);
+        if (!body.empty()) res_.set(http::field::content_type, "text/plain; charset=utf-8");
+        if (retryAfter > 0) res_.set(http::field::retry_after, std::to_string(retryAfter));
+        res_.keep_alive(keep);
+        res_.body() = std::move(body);
+        res_.prepare_payload();
+        stream_.expires_after(Ms(o().requestSeconds));
+        http::async_write(stream_, res_, [self = shared_from_this(), keep](beast::error_code ec, std::size_t) {
+            if (ec) return;
+            if (!keep) {
+                beast::error_code ignored;
+                self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+                return;
+            }
+            self->parser_.reset();
+            self->AwaitRequest();
+        });
+    }
+
+    HttpFront::Impl& impl_;
+    beast::tcp_stream stream_;
+    beast::flat_buffer buffer_{16384};
+    std::string address_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    std::shared_ptr<http::response<http::empty_body>> continue_;
+    http::response<http::string_body> res_;
+    bool constant_ = false;
+};
+
+}  // namespace
+
+void HttpFront::Impl::Accept() {
+    acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+        if (stopped.load() || !acceptor.is_open()) return;
+        if (ec) {
+            // Out of descriptors and the like: pause rather than spin.
+            acceptPause.expires_after(std::chrono::milliseconds(50));
+            acceptPause.async_wait([this](beast::error_code) { Accept(); });
+            return;
+        }
+        beast::error_code ignored;
+        auto remote = socket.remote_endpoint(ignored);
+        std::string address = remote.address().to_string();
+        if (Admit(address)) {
+            socket.set_option(tcp::no_delay(true), ignored);
+            std::make_shared<Session>(*this, std::move(socket), std::move(address))->Start();
+        } else {
+            socket.close(ignored);
+        }
+        Accept();
     });
 }
+
+HttpFront::HttpFront(GameServer& game, const ServerOptions& options)
+    : game_(game), impl_(std::make_unique<Impl>(game, options)) {}
 
 HttpFront::~HttpFront() {
     Stop();
     if (ticker_.joinable()) ticker_.join();
+    impl_->workers.join();
 }
 
+int HttpFront::Connections() const { return impl_->connections.load(); }
+
 int HttpFront::Bind(std::string* error) {
-    int bound = port_ == 0 ? http_->bind_to_any_port(address_) : (http_->bind_to_port(address_, port_) ? port_ : -1);
-    if (bound < 0) {
-        *error = "cannot listen on " + address_ + ":" + std::to_string(port_) + " (in use, or not an address here)";
+    const auto& o = impl_->options;
+    beast::error_code ec;
+    auto address = asio::ip::make_address(o.address, ec);
+    if (ec) {
+        *error = "cannot listen on " + o.address + ": not an address";
         return -1;
     }
-    port_ = bound;
-    return bound;
+    tcp::endpoint endpoint(address, std::uint16_t(o.port));
+    auto& a = impl_->acceptor;
+    a.open(endpoint.protocol(), ec);
+    // No SO_REUSEPORT: a second server on the same port must fail, not
+    // silently take half the requests.
+    if (!ec) a.set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec) a.bind(endpoint, ec);
+    if (!ec) a.listen(o.listenBacklog, ec);
+    if (ec) {
+        *error = "cannot listen on " + o.address + ":" + std::to_string(o.port) + " (" + ec.message() + ")";
+        a.close(ec);
+        return -1;
+    }
+    return a.local_endpoint().port();
 }
 
 void HttpFront::Run() {
     {
         std::lock_guard g(tickMutex_);
         if (stopping_) return;
+        ticker_ = std::thread([this] {
+            std::unique_lock lock(tickMutex_);
+            while (!stopping_) {
+                lock.unlock();
+                game_.Tick();
+                game_.Checkpoint();
+                lock.lock();
+                tickWake_.wait_for(lock, std::chrono::milliseconds(500));
+            }
+        });
     }
-    runEntered_ = true;
-    ticker_ = std::thread([this] {
-        std::unique_lock lock(tickMutex_);
-        while (!stopping_) {
-            lock.unlock();
-            game_.Tick();
-            game_.Checkpoint();
-            lock.lock();
-            tickWake_.wait_for(lock, std::chrono::milliseconds(500));
-        }
-    });
-    http_->listen_after_bind();
-    runExited_ = true;
+    impl_->Accept();
+    std::vector<std::thread> extra;
+    for (unsigned i = 1; i < impl_->IoCount(); ++i) extra.emplace_back([this] { impl_->io.run(); });
+    impl_->io.run();
+    for (auto& t : extra) t.join();
     Stop();
     if (ticker_.joinable()) ticker_.join();
 }
@@ -88,16 +302,9 @@ void HttpFront::Stop() {
         stopping_ = true;
     }
     tickWake_.notify_all();
-    // The listener only honours stop once it is running; a stop that lands
-    // between Run's start and the listen loop waits for it briefly.
-    for (int i = 0; i < 400; ++i) {
-        if (http_->is_running()) {
-            http_->stop();
-            return;
-        }
-        if (!runEntered_ || runExited_) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    impl_->stopped = true;
+    // Sticky: a run that starts after this returns at once.
+    impl_->io.stop();
 }
 
 }  // namespace rw::server

@@ -1,8 +1,29 @@
 #pragma once
-// The HTTP face of the game server: the one endpoint path, POST only, small
-// bodies, TCP_NODELAY (without it every reply waits for the peer's delayed
-// ACK) and long keep-alive. A ticker thread moves the tournament schedule
-// along while no requests arrive.
+// The HTTP face of the game server: the one endpoint path, POST only,
+// small bodies, nothing a client can use to hold the server hostage.
+//
+// Connections are served event-driven by a few network threads; a
+// connection costs a socket and a buffer, never a thread, so slow or idle
+// clients cannot crowd out the rest. A request read whole is handed to a
+// bounded pool of workers that run the game's rules (and wait on the
+// store); the reply goes back through the network threads.
+//
+// What is refused, and how:
+//   - headers and body not complete within `requestSeconds` of the first
+//     byte, or a kept-alive connection silent for `idleSeconds`: closed;
+//   - headers over `maxHeaderBytes` or `maxHeaderFields`: 431, closed;
+//   - a Content-Encoding (nothing is ever inflated): 415;
+//   - ambiguous framing (Content-Length twice, Content-Length with
+//     Transfer-Encoding, a coding other than chunked, bytes HTTP forbids in
+//     a header such as NUL): 400, closed;
+//   - a body over `maxBodyBytes`, also chunked: "ERROR" as soon as the limit
+//     is passed, closed;
+//   - connections over the caps (overall, per address): closed at accept;
+//   - more than `maxQueuedRequests` waiting for a worker: 503 with
+//     Retry-After.
+// Range is ignored: the endpoint always answers whole.
+// A ticker thread moves the tournament schedule along and checkpoints the
+// store while no requests arrive.
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -11,10 +32,6 @@
 #include <thread>
 
 #include "server/Protocol.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace rw::server {
 
@@ -39,16 +56,18 @@ public:
     // Safe from any thread, also before Run has begun serving.
     void Stop();
 
+    // Open connections now (tests, the log).
+    int Connections() const;
+
+    struct Impl;
+
 private:
     GameServer& game_;
-    std::string address_;
-    int port_;
-    std::unique_ptr<httplib::Server> http_;
+    std::unique_ptr<Impl> impl_;
     std::thread ticker_;
     std::mutex tickMutex_;
     std::condition_variable tickWake_;
     bool stopping_ = false;
-    std::atomic<bool> runEntered_{false}, runExited_{false};
 };
 
 }  // namespace rw::server

@@ -22,8 +22,21 @@ Usage: reedwater-server [flags]
   --db FILE                SQLite store (default reedwater-server.db), created
                            and migrated as needed
   --content DIR            folder with catalogue.json (default content)
-  --threads N              request threads (default one per core, at least 8)
+  --threads N              request workers (default one per core, at least 4)
+  --io-threads N           network threads (default a quarter of the cores,
+                           at least 2)
   --max-body BYTES         largest request body accepted (default 8192)
+  --request-seconds S      a request must arrive whole within S seconds of
+                           its first byte (default 5)
+  --idle-seconds S         close a kept-alive connection silent for S
+                           seconds (default 30)
+  --max-connections N      open connections over all addresses (default 10000)
+  --max-connections-per-address N  (default 256)
+  --listen-backlog N       connections queued before accept (default 4096)
+  --max-queued N           requests waiting for a worker before new ones
+                           are answered 503 (default 4096)
+  --constant-reply-path P  load tests: POST P answers "1" without the game
+                           (default: none)
   --rate-limit R           requests per second per player (default 10; 0 = off)
   --rate-burst B           requests a player may send at once (default 40)
   --register-rate R        registrations per minute per client address
@@ -95,7 +108,15 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
         {"--db", text(&o.dbPath)},
         {"--content", text(&o.contentDir)},
         {"--threads", num(&o.threads, 0, 1024)},
+        {"--io-threads", num(&o.ioThreads, 0, 256)},
         {"--max-body", num(&o.maxBodyBytes, 64, 8192)},
+        {"--request-seconds", num(&o.requestSeconds, 0.05, 3600)},
+        {"--idle-seconds", num(&o.idleSeconds, 0.05, 86400)},
+        {"--max-connections", num(&o.maxConnections, 1, 1000000)},
+        {"--max-connections-per-address", num(&o.maxConnectionsPerAddress, 1, 1000000)},
+        {"--listen-backlog", num(&o.listenBacklog, 1, 65535)},
+        {"--max-queued", num(&o.maxQueuedRequests, 1, 1000000)},
+        {"--constant-reply-path", text(&o.constantReplyPath)},
         {"--rate-limit", num(&o.ratePerSecond, 0, 1e6)},
         {"--rate-burst", num(&o.rateBurst, 1, 1e6)},
         {"--register-rate", num(&o.registerPerMinute, 0, 1e7)},

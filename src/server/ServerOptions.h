@@ -14,8 +14,25 @@ struct ServerOptions {
     int port = protocol::kDefaultPort;                   // 0 picks a free port (printed at start)
     std::string dbPath = "reedwater-server.db";
     std::string contentDir = "content";  // folder holding catalogue.json
-    int threads = 0;                     // request threads; 0 = one per core, at least 8
+    int threads = 0;                     // request workers; 0 = one per core, at least 4
+    int ioThreads = 0;                   // network threads; 0 = a quarter of the cores, at least 2
     std::size_t maxBodyBytes = 8192;     // larger forms are refused ("ERROR")
+
+    // The front end's guards against clients that hold resources without
+    // asking anything. A request (headers and body) must arrive whole
+    // within `requestSeconds` of its first byte; a kept-alive connection
+    // that sends nothing for `idleSeconds` is closed.
+    double requestSeconds = 5;
+    double idleSeconds = 30;
+    std::size_t maxHeaderBytes = 8192;   // all header lines together
+    int maxHeaderFields = 32;            // the game sends five
+    int maxConnections = 10000;          // open at once, over all addresses
+    int maxConnectionsPerAddress = 256;  // open at once from one address
+    int listenBacklog = 4096;            // connections the kernel queues before accept
+    int maxQueuedRequests = 4096;        // read requests waiting for a worker; more get 503
+    // Load tests: a path (e.g. "/constant") answered "1" through the same
+    // workers without touching the game, to measure the HTTP ceiling.
+    std::string constantReplyPath;
 
     // Per-player rate limit: a bucket of `rateBurst` requests refilled at
     // `ratePerSecond`. 0 switches it off.

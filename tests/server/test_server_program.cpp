@@ -72,7 +72,7 @@ TEST(ServerProgram, PrintsItsPortServesAndStopsOnSigterm) {
     EXPECT_NE(reg->body.find("\"TOKEN\""), std::string::npos);
     auto other = client.Get("/Reedwater/connector43.php");
     ASSERT_TRUE(other);
-    EXPECT_EQ(other->status, 404);
+    EXPECT_EQ(other->status, 405);  // the endpoint takes POST only
 
     kill(pid, SIGTERM);
     int status = 0;

@@ -38,11 +38,11 @@ TEST(ServerProtocol, ReplyGrammarOfEveryOperation) {
     ASSERT_GT(ann.id, 0);
     EXPECT_EQ(ann.token.size(), 64u);
 
-    // A fresh server: empty lists are the lone ";", weekly records name
+    // A fresh server: empty lists are empty bodies, weekly records name
     // every species with nobody holding it.
     for (auto q : {"GET_WORLD_RANKING", "GET_FISHES_RANKING", "FISHES_WEIGHT", "GET_TOTAL_RECORDS_RANKING"})
-        EXPECT_EQ(s.Ask(ann, q), ";") << q;
-    EXPECT_EQ(s.Ask(ann, "GET_FISH_WEEKLY_RECORDS"), "-1*0;-1*1;-1*2;-1*3;");
+        EXPECT_EQ(s.Ask(ann, q), "") << q;
+    EXPECT_EQ(s.Ask(ann, "GET_FISH_WEEKLY_RECORDS"), "-1*0;-1*1;-1*2;-1*3");
 
     // Word replies end with a line feed.
     EXPECT_EQ(s.Ask(ann, "SAVE", SaveFields("Ann", 3, 1, 4, "5.5")), "1\n");
@@ -77,13 +77,13 @@ TEST(ServerProtocol, ReplyGrammarOfEveryOperation) {
         EXPECT_TRUE(standings[key].is_string()) << key;
     EXPECT_TRUE(standings["1_PLAYER_FISH_ID"].is_number_integer());
 
-    // Form A ends each entry with the (empty) picture field and a ";".
-    EXPECT_EQ(s.Ask(ann, "GET_WORLD_RANKING"), ann.Id() + "*Ann*3*;");
-    EXPECT_EQ(s.Ask(ann, "GET_FISHES_RANKING"), ann.Id() + "*Ann*4*;");
-    EXPECT_EQ(s.Ask(ann, "FISHES_WEIGHT"), ann.Id() + "*Ann*5.50*;");
-    EXPECT_EQ(s.Ask(ann, "GET_TOTAL_RECORDS_RANKING"), ann.Id() + "*Ann*1*;");
+    // Form A ends each entry with the (empty) picture field; nothing follows the last.
+    EXPECT_EQ(s.Ask(ann, "GET_WORLD_RANKING"), ann.Id() + "*Ann*3*");
+    EXPECT_EQ(s.Ask(ann, "GET_FISHES_RANKING"), ann.Id() + "*Ann*4*");
+    EXPECT_EQ(s.Ask(ann, "FISHES_WEIGHT"), ann.Id() + "*Ann*5.50*");
+    EXPECT_EQ(s.Ask(ann, "GET_TOTAL_RECORDS_RANKING"), ann.Id() + "*Ann*1*");
     // Form B: one entry per species, held ones with name, weight, picture.
-    EXPECT_EQ(s.Ask(ann, "GET_FISH_WEEKLY_RECORDS"), "-1*0;-1*1;" + ann.Id() + "*2*Ann*7.25*;-1*3;");
+    EXPECT_EQ(s.Ask(ann, "GET_FISH_WEEKLY_RECORDS"), "-1*0;-1*1;" + ann.Id() + "*2*Ann*7.25*;-1*3");
 
     // Objects and lists refuse with the bare word, word operations with a
     // line feed after it.
@@ -194,15 +194,15 @@ TEST(ServerProtocol, RecordChecksAgainstSpeciesOwnAndWeeklyBests) {
     EXPECT_EQ(check(ann, "0", "1,2"), "SET_RECORD\n");         // comma decimal mark
 
     // Ann set three, Bob one; weekly holders by species.
-    EXPECT_EQ(s.Ask(ann, "GET_TOTAL_RECORDS_RANKING"), ann.Id() + "*Ann*3*;" + bob.Id() + "*Bob*1*;");
+    EXPECT_EQ(s.Ask(ann, "GET_TOTAL_RECORDS_RANKING"), ann.Id() + "*Ann*3*;" + bob.Id() + "*Bob*1*");
     EXPECT_EQ(s.Ask(ann, "GET_FISH_WEEKLY_RECORDS"),
-              ann.Id() + "*0*Ann*1.20*;" + bob.Id() + "*1*Bob*1.60*;-1*2;" + ann.Id() + "*3*Ann*20.85*;");
+              ann.Id() + "*0*Ann*1.20*;" + bob.Id() + "*1*Bob*1.60*;-1*2;" + ann.Id() + "*3*Ann*20.85*");
 
     // Next week the weekly list starts empty while all-time records stay.
     s.Advance(7 * 86400);
-    EXPECT_EQ(s.Ask(ann, "GET_FISH_WEEKLY_RECORDS"), "-1*0;-1*1;-1*2;-1*3;");
+    EXPECT_EQ(s.Ask(ann, "GET_FISH_WEEKLY_RECORDS"), "-1*0;-1*1;-1*2;-1*3");
     EXPECT_EQ(check(ann, "1", "1.1"), "NO_RECORD\n");
-    EXPECT_EQ(s.Ask(ann, "GET_FISH_WEEKLY_RECORDS"), "-1*0;" + ann.Id() + "*1*Ann*1.10*;-1*2;-1*3;");
+    EXPECT_EQ(s.Ask(ann, "GET_FISH_WEEKLY_RECORDS"), "-1*0;" + ann.Id() + "*1*Ann*1.10*;-1*2;-1*3");
 }
 
 TEST(ServerProtocol, RankingsOrderAndTies) {
@@ -219,11 +219,11 @@ TEST(ServerProtocol, RankingsOrderAndTies) {
     // Level, then awards, then total weight; Ann and Dot tie on all three
     // and Ann uploaded first.
     EXPECT_EQ(s.Ask(a, "GET_WORLD_RANKING"),
-              c.Id() + "*Cid*7*;" + b.Id() + "*Bob*5*;" + a.Id() + "*Ann*5*;" + d.Id() + "*Dot*5*;");
+              c.Id() + "*Cid*7*;" + b.Id() + "*Bob*5*;" + a.Id() + "*Ann*5*;" + d.Id() + "*Dot*5*");
     EXPECT_EQ(s.Ask(a, "GET_FISHES_RANKING"),
-              d.Id() + "*Dot*12*;" + a.Id() + "*Ann*10*;" + b.Id() + "*Bob*10*;" + c.Id() + "*Cid*3*;");
+              d.Id() + "*Dot*12*;" + a.Id() + "*Ann*10*;" + b.Id() + "*Bob*10*;" + c.Id() + "*Cid*3*");
     EXPECT_EQ(s.Ask(a, "FISHES_WEIGHT"),
-              a.Id() + "*Ann*12.50*;" + c.Id() + "*Cid*12.50*;" + d.Id() + "*Dot*12.50*;" + b.Id() + "*Bob*3.00*;");
+              a.Id() + "*Ann*12.50*;" + c.Id() + "*Cid*12.50*;" + d.Id() + "*Dot*12.50*;" + b.Id() + "*Bob*3.00*");
     // Uploading the same totals again keeps Ann's place; a change of name
     // shows at once.
     save(a, "Anna", 5, 0, 10, "12.5");
@@ -234,8 +234,8 @@ TEST(ServerProtocol, RankingsOrderAndTies) {
         s.Ask(p, "SAVE", SaveFields("P" + std::to_string(i), 9, 0, 1, "1"));
     }
     const std::string world = s.Ask(a, "GET_WORLD_RANKING");
-    EXPECT_EQ(std::count(world.begin(), world.end(), ';'), 100);
-    EXPECT_EQ(world.back(), ';');
+    EXPECT_EQ(std::count(world.begin(), world.end(), ';'), 99);  // 100 entries
+    EXPECT_EQ(world.back(), '*');
 }
 
 TEST(ServerProtocol, RateLimitPerPlayer) {
@@ -244,12 +244,12 @@ TEST(ServerProtocol, RateLimitPerPlayer) {
     s.options.rateBurst = 3;
     ASSERT_TRUE(s.Start());
     Player a = s.Register("Ann"), b = s.Register("Bob");
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(s.Ask(a, "GET_WORLD_RANKING"), ";");
-    EXPECT_EQ(s.Ask(a, "GET_WORLD_RANKING"), "ERROR");
-    EXPECT_EQ(s.Ask(b, "GET_WORLD_RANKING"), ";");  // others are not held back
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(s.Ask(a, "GET_WORLD_RANKING"), "");
+    EXPECT_EQ(s.Ask(a, "GET_WORLD_RANKING"), "<status 429>");
+    EXPECT_EQ(s.Ask(b, "GET_WORLD_RANKING"), "");  // others are not held back
     s.Advance(0.5);                                  // one request's worth refilled
-    EXPECT_EQ(s.Ask(a, "GET_WORLD_RANKING"), ";");
-    EXPECT_EQ(s.Ask(a, "GET_WORLD_RANKING"), "ERROR");
+    EXPECT_EQ(s.Ask(a, "GET_WORLD_RANKING"), "");
+    EXPECT_EQ(s.Ask(a, "GET_WORLD_RANKING"), "<status 429>");
 }
 
 TEST(ServerProtocol, RegistrationLimitPerAddress) {

@@ -246,10 +246,10 @@ TEST(ServerTournament, MigratesAnOlderFileAndRefusesANewerOne) {
     }
     ASSERT_TRUE(s.Start()) << s.openError;
     const Player old{7, std::string(64, 'b')};
-    EXPECT_EQ(s.Ask(old, "GET_WORLD_RANKING"), "7*Old*6*;");
-    EXPECT_EQ(s.Ask(old, "GET_TOTAL_RECORDS_RANKING"), "7*Old*2*;");  // credited with the records held
+    EXPECT_EQ(s.Ask(old, "GET_WORLD_RANKING"), "7*Old*6*");
+    EXPECT_EQ(s.Ask(old, "GET_TOTAL_RECORDS_RANKING"), "7*Old*2*");  // credited with the records held
     EXPECT_EQ(s.Ask(old, "CHECK_FISH_RECORD", {{"FISH_ID", "2"}, {"FISH_WEIGHT", "8.5"}}), "REACH_RECORD\n");
-    EXPECT_EQ(s.Ask(old, "GET_FISH_WEEKLY_RECORDS"), "-1*0;-1*1;7*2*Old*8.50*;-1*3;");
+    EXPECT_EQ(s.Ask(old, "GET_FISH_WEEKLY_RECORDS"), "-1*0;-1*1;7*2*Old*8.50*;-1*3");
     s.Stop();
 
     {
