@@ -1,6 +1,9 @@
 // The desktop game: the game's scenes (start, menu, fisheries) plus the
 // test lake the renderer is checked against.
+#include <cstdlib>
+
 #include "flow/GameScenes.h"
+#include "online/OnlineScenes.h"
 #include "reedwater/CatalogueIcons.h"
 #include "reedwater/DesktopControls.h"
 #include "platform/desktop/DesktopHost.h"
@@ -16,6 +19,9 @@ int main(int argc, char** argv) {
         rw::GameScenes::Options options;
         options.online = true;  // the game proper talks to its server from the start scene on
         rw::GameScenes::Register(run.world, options);
+        // A server named on the command line is talked to from whatever
+        // scene the run starts in (the ranking screen on its own, too).
+        if (std::getenv("REEDWATER_SERVER")) rw::CreateServerManager(run.world);
     });
     host.SetDefaultScene(rw::GameScenes::kStartScene);
     return host.Main(argc, argv);

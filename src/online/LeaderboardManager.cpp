@@ -97,6 +97,7 @@ void LeaderboardManager::LoadRanking() {
     for (int i = 0; i < kRankingCount; ++i) Show(PanelOf(static_cast<RankingType>(i)), false);
     if (RankingNameText) RankingNameText->text = OnlineText(kTitleKeys[index]);
     Show(PanelOf(rankingType), true);
+    Show(emptyText, LoadedFlag(rankingType) && rows_[static_cast<size_t>(index)] == 0);
     // Asked for once per visit; a request still on its way counts too, so
     // fast cycling never sends a second one.
     if (LoadedFlag(rankingType) || inFlight_[static_cast<size_t>(index)]) return;
@@ -130,7 +131,10 @@ Routine LeaderboardManager::RequestRanking(RankingType t) {
     if (req) co_await req->Wait();
     inFlight_[index] = false;
     const ServerReply reply = ServerReply::From(req);
-    if (!reply.hasBody()) {
+    // A list with no entries is an empty body; only a failed transfer is a
+    // connection problem.
+    const bool emptyList = reply.kind == ServerReply::Kind::Empty && req && req->Status() == 200;
+    if (!reply.hasBody() && !emptyList) {
         world().log().Warning("ranking " + ServerManager::QueryOf(t) + ": " +
                               (reply.error.empty() ? std::string("empty reply") : reply.error));
         Show(ErrorConectingText, true);
@@ -138,12 +142,13 @@ Routine LeaderboardManager::RequestRanking(RankingType t) {
     }
     world().log().Info(ServerManager::QueryOf(t) + ": " + reply.body.substr(0, 200));
     TruncateList(ContainerOf(t));
-    FillRows(t, reply.body);
+    rows_[index] = emptyList ? 0 : FillRows(t, reply.body);
     Show(downloadingImage ? &downloadingImage->gameObject() : nullptr, false);
     LoadedFlag(t) = true;
+    if (rankingType == t) Show(emptyText, rows_[index] == 0);
 }
 
-void LeaderboardManager::FillRows(RankingType t, const std::string& body) {
+int LeaderboardManager::FillRows(RankingType t, const std::string& body) {
     const bool weekly = t == RankingType::FishWeeklyrecords;
     const RankingForm form = weekly ? RankingForm::B
                              : t == RankingType::MostFishesWeight ? RankingForm::AWeight
@@ -154,11 +159,12 @@ void LeaderboardManager::FillRows(RankingType t, const std::string& body) {
         if (WithoutLineFeeds(body) != protocol::reply::kError)
             world().log().Warning("ranking " + ServerManager::QueryOf(t) + " unreadable: " + why);
         Show(ErrorConectingText, true);
-        return;
+        return -1;
     }
     GameObject* container = ContainerOf(t);
     const std::string& prefab = weekly ? itemFishRecordItemPrefab : itemRankingItemPrefab;
-    if (!container || !world().HasTemplate(prefab)) return;
+    if (!container || !world().HasTemplate(prefab)) return -1;
+    int rows = 0;
     GameManager* gm = GameManager::Instance();
     const int ownId = gm ? gm->PlayerData_.PlayerID : -1;
     for (size_t i = 0; i < entries->size(); ++i) {
@@ -171,6 +177,7 @@ void LeaderboardManager::FillRows(RankingType t, const std::string& body) {
         GameObject* row = world().Instantiate(prefab, &container->transform());
         RankingItem* item = row ? row->GetComponentInChildren<RankingItem>(true) : nullptr;
         if (!item) continue;
+        ++rows;
         if (auto* rt = row->GetComponent<RectTransform>()) rt->SetAnchoredPosition({0.0f, 0.0f});
         const bool own = e.playerId != -1 && e.playerId == ownId;
         if (!weekly) {
@@ -197,6 +204,7 @@ void LeaderboardManager::FillRows(RankingType t, const std::string& body) {
         }
         if (own && item->background) item->background->color = isPlayerColor;
     }
+    return rows;
 }
 
 // ---- pictures -----------------------------------------------------------------------

@@ -47,6 +47,7 @@ public:
     bool isFishTotalRecordsLoaded = false;
     Text* RankingNameText = nullptr;        // title of the ranking shown
     GameObject* ErrorConectingText = nullptr;  // connection notice; once shown it stays for the visit
+    GameObject* emptyText = nullptr;  // shown over a ranking that has no entries yet
     Color isPlayerColor{1.0f, 0.92f, 0.55f, 1.0f};  // tint of the player's own rows
     Image* downloadingImage = nullptr;      // spinner
     // Replaced at start by the server client's endpoint.
@@ -76,10 +77,12 @@ private:
     bool& LoadedFlag(RankingType t);
     Routine RequestRanking(RankingType t);
     Routine DownloadAvatar(GameObject* row, std::string url);
-    void FillRows(RankingType t, const std::string& body);
+    // Rows made from a list reply; -1 when it could not be read.
+    int FillRows(RankingType t, const std::string& body);
 
     std::array<int, 5> requests_{};
     std::array<bool, 5> inFlight_{};
+    std::array<int, 5> rows_{};  // rows shown per ranking, -1 unread
 };
 
 }  // namespace rw

@@ -19,7 +19,9 @@
 #include "platform/GridLayoutGroup.h"
 #include "platform/HeadlessHost.h"
 #include "platform/Image.h"
+#include "platform/RectMask.h"
 #include "platform/RectTransform.h"
+#include "platform/ScrollRect.h"
 #include "platform/SceneManager.h"
 #include "platform/Text.h"
 #include "platform/UIBuild.h"
@@ -223,8 +225,18 @@ void BuildLeaderboard(World& w) {
     GameObject* panels[kRankingCount];
     GameObject* containers[kRankingCount];
     for (int i = 0; i < kRankingCount; ++i) {
+        // A scroll view: up to a hundred rows move under a clipped window,
+        // by drag or wheel; the list grows from its top edge.
         auto& panel = ui::Element(w, "RankingPanel" + std::to_string(i), root, {0.5f, 0.5f}, {0, -30}, {920, 560});
-        auto& list = ui::Element(w, "Rows", &panel.transform(), {0.5f, 1}, {0, -280}, {900, 560});
+        ui::AddImage(panel, Color{0, 0, 0, 0.15f});
+        panel.gameObject().AddComponent<RectMask>();
+        auto& scroll = panel.gameObject().AddComponent<ScrollRect>();
+        auto& list = ui::Element(w, "Rows", &panel.transform(), {0.5f, 1}, {0, 0}, {900, 560});
+        list.SetPivot({0.5f, 1});
+        scroll.content = &list;
+        scroll.horizontal = false;
+        scroll.movementType = ScrollRect::MovementType::Clamped;
+        scroll.scrollSensitivity = 2.0f;
         auto& grid = list.gameObject().AddComponent<GridLayoutGroup>();
         grid.cellSize = {900, 44};
         grid.spacing = {0, 4};
@@ -258,6 +270,10 @@ void BuildLeaderboard(World& w) {
     error.color = Color{1, 0.4f, 0.3f, 1};
     lb.ErrorConectingText = &error.gameObject();
     lb.ErrorConectingText->SetActive(false);
+    Text& empty = ui::Label(w, "EmptyRanking", root, {0.5f, 0.5f}, {0, 0}, {900, 60}, 24);
+    empty.text = OnlineTextOr("RANKING_EMPTY", "Nobody is in this ranking yet. Catch a fish and be the first!");
+    lb.emptyText = &empty.gameObject();
+    lb.emptyText->SetActive(false);
     auto& spin = ui::Element(w, "Downloading", root, {0.5f, 0.5f}, {0, 0}, {80, 80});
     lb.downloadingImage = &ui::AddImage(spin, Color::White(), "spinner");
     spin.gameObject().SetActive(false);

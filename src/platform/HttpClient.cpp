@@ -77,6 +77,8 @@ struct HttpClient::Transfer {
     std::string postData;  // must outlive the transfer: curl does not copy it
     size_t maxBody = 0;
     bool overflow = false;
+    bool waiting = false;  // out of the multi handle until retryAt
+    std::chrono::steady_clock::time_point retryAt;
     char errbuf[CURL_ERROR_SIZE] = {};
 
     static size_t OnData(char* data, size_t size, size_t n, void* user) {
@@ -174,6 +176,15 @@ void HttpClient::Poll() {
         }
     }
     if (transfers_.empty()) return;
+    const auto now = std::chrono::steady_clock::now();
+    for (auto& t : transfers_) {
+        if (!t->waiting || now < t->retryAt) continue;
+        t->waiting = false;
+        if (curl_multi_add_handle(M(multi_), t->easy) != CURLM_OK) {
+            if (auto r = t->request.lock()) r->Finish(0, {}, "the HTTP library could not start a transfer");
+            Drop(*t);
+        }
+    }
 
     int running = 0;
     curl_multi_perform(M(multi_), &running);
@@ -195,7 +206,22 @@ void HttpClient::Poll() {
         } else if (status >= 400) {
             error = "HTTP " + std::to_string(status);
         }
-        if (auto r = t->request.lock()) r->Finish(status, std::move(t->body), std::move(error));
+        auto r = t->request.lock();
+        if (r && code == CURLE_OK && status == 429 && r->retries_ < options_.tooManyRetries) {
+            curl_off_t after = -1;
+            curl_easy_getinfo(t->easy, CURLINFO_RETRY_AFTER, &after);
+            const double wait = after > 0 ? double(after) : 1.0;
+            if (wait <= options_.maxRetryAfterSec) {
+                curl_multi_remove_handle(M(multi_), t->easy);
+                ++r->retries_;
+                t->body.clear();
+                t->waiting = true;
+                t->retryAt = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                                     std::chrono::duration<double>(wait));
+                continue;
+            }
+        }
+        if (r) r->Finish(status, std::move(t->body), std::move(error));
         Drop(*t);
     }
     transfers_.remove_if([](const std::unique_ptr<Transfer>& t) { return t->easy == nullptr; });

@@ -49,6 +49,12 @@ struct HttpOptions {
     long connectTimeoutMs = 10000;   // no connection within this: error
     long totalTimeoutMs = 30000;     // whole transfer longer than this: error
     int maxRedirects = 5;            // GET only; POSTs never follow redirects
+    // A "429 Too Many Requests" is sent again after the wait its
+    // Retry-After asks for (1 s when it names none), at most this many
+    // times and only when the wait is at most `maxRetryAfterSec`; the
+    // request's handle finishes only with the last answer.
+    int tooManyRetries = 5;
+    double maxRetryAfterSec = 30.0;
     ImageLimits pictureLimits;       // for HttpRequest::Picture
 };
 
@@ -61,6 +67,8 @@ public:
     long Status() const { return status_; }      // HTTP status; 0 when no reply came
     const std::string& Text() const { return body_; }  // the reply body, bytes as received
     const std::string& Url() const { return url_; }
+    // Times the request was sent again after a 429.
+    int Retries() const { return retries_; }
 
     // The body decoded as a picture, or null with `error` (when given) set:
     // a failed transfer, or data that is not a picture within the limits.
@@ -83,6 +91,7 @@ private:
     bool done_ = false;
     bool cancelled_ = false;
     long status_ = 0;
+    int retries_ = 0;
     std::string body_;
     std::string error_;
     mutable bool decoded_ = false;

@@ -213,7 +213,7 @@ TEST_F(EndToEnd, ForgedTokensOverweightFishAndBrokenFormsGetErrorAndChangeNothin
     std::string body;
     auto req = real->sm->GetRanking(RankingType::WorldRanking);
     ASSERT_TRUE(real->http.PumpUntil(*req));
-    EXPECT_EQ(req->Text(), ";");  // no profile was ever taken
+    EXPECT_EQ(req->Text(), "");  // no profile was ever taken: an empty list
 }
 
 // ---- the game's own server ------------------------------------------------------------

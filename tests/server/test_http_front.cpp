@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ServerHarness.h"
+#include "platform/HttpClient.h"
 
 namespace rw::server::test {
 namespace {
@@ -226,6 +227,40 @@ TEST(HttpFront, RankingsStayFastBesideSlowSendersAndIdleCrowds) {
     EXPECT_GE(s.front->Connections(), 2200);  // nobody was pushed out
     for (int fd : idle) close(fd);
     for (int fd : slow) close(fd);
+}
+
+// Over the rate limit the server answers 429 with Retry-After; the game's
+// HTTP client waits that long and asks again, so the caller only ever sees
+// the real answer.
+TEST(HttpFront, TheGameWaitsOutARateLimitAndRetries) {
+    TestServer s;
+    s.options.ratePerSecond = 2;
+    s.options.rateBurst = 1;
+    ASSERT_TRUE(s.Start());
+    Player ann = s.Register("Ann");
+    ASSERT_EQ(s.Ask(ann, "GET_WORLD_RANKING"), "");
+    EXPECT_EQ(s.Ask(ann, "GET_WORLD_RANKING"), "<status 429>");
+
+    rw::HttpClient http;
+    std::vector<rw::HttpRequestPtr> reqs;
+    const std::string url = "http://127.0.0.1:" + std::to_string(s.port) + kEndpointPath;
+    for (int i = 0; i < 3; ++i)
+        reqs.push_back(http.PostForm(url, rw::HttpForm{{"QUERY", "GET_FISH_WEEKLY_RECORDS"}, {"PLAYER_ID", ann.Id()},
+                                                       {"TOKEN", ann.token}}));
+    // The server's clock is the test's: move it along with real time.
+    for (int i = 0; i < 1500 && http.InFlight() > 0; ++i) {
+        http.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        s.Advance(0.01);
+    }
+    int retries = 0;
+    for (const auto& r : reqs) {
+        EXPECT_EQ(r->Error(), "");
+        EXPECT_EQ(r->Status(), 200);
+        EXPECT_EQ(r->Text().substr(0, 4), "-1*0");
+        retries += r->Retries();
+    }
+    EXPECT_GE(retries, 3);
 }
 
 }  // namespace
