@@ -55,6 +55,11 @@ public:
             std::string reply;
             if (auto it = replies_.find(query); it != replies_.end()) reply = it->second(f);
             else reply = "ERROR";
+            // "<status N>" answers with that HTTP status and no body.
+            if (reply.rfind("<status ", 0) == 0) {
+                res.status = std::stoi(reply.substr(8));
+                return;
+            }
             res.set_content(reply, "text/plain");
         });
         http_.Get("/avatar.bmp", [this](const httplib::Request&, httplib::Response& res) {

@@ -112,11 +112,21 @@ TEST_F(Board, WeightsFollowTheUnitAndWeeklyRecordsNameTheFish) {
 
 TEST_F(Board, ErrorEmptiesAndCountsAsShownButAFailedTransferRetries) {
     server.Reply("GET_WORLD_RANKING", std::string("ERROR"));
-    server.Reply("GET_FISHES_RANKING", std::string(""));  // an empty body: like a failed transfer
+    server.Reply("GET_FISHES_RANKING", std::string("<status 503>"));  // a failed transfer
+    server.Reply("GET_TOTAL_RECORDS_RANKING", std::string(""));        // an empty list
     Open();
     ASSERT_TRUE(game.Until([&] { return board->isWorldRankingLoaded; }));
     EXPECT_TRUE(board->ErrorConectingText->activeSelf());
     EXPECT_TRUE(Rows(board->worldRankingPanelContainer).empty());
+    EXPECT_FALSE(board->emptyText->activeSelf());  // a refusal is not an empty ranking
+
+    // An empty list is a ranking nobody is in yet: shown as such, asked once.
+    board->PrweRanking();
+    ASSERT_TRUE(game.Until([&] { return board->isFishTotalRecordsLoaded; }));
+    EXPECT_TRUE(board->emptyText->activeSelf());
+    EXPECT_TRUE(Rows(board->FishTotalRecordsPanelContainer).empty());
+    board->NextRanking();
+    EXPECT_FALSE(board->emptyText->activeSelf());
 
     board->NextRanking();
     ASSERT_TRUE(game.Until([&] { return server.Arrived("GET_FISHES_RANKING") == 1; }));
