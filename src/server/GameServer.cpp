@@ -194,8 +194,10 @@ void GameServer::LoadLocked() {
 // and go into the next one, so one commit serves many requests. Each write
 // is still applied alone (a refused one is undone alone); the replies leave
 // only after the batch's commit. Memory shows a batch's changes just before
-// its commit; should the commit fail, memory is rebuilt from the file and
-// every write of the batch is refused.
+// its commit (later writes of the batch build on earlier ones); each write
+// leaves an undo step, and should the commit fail (a full disk) the steps
+// run backwards and every write of the batch is refused. Nothing is
+// reloaded, so a refusal costs no more than the write did.
 std::string GameServer::InBatch(const std::function<std::string()>& run, const std::string& error) {
     BatchJob job{&run, &error, {}, false};
     std::unique_lock q(batchMutex_);
@@ -211,14 +213,18 @@ std::string GameServer::InBatch(const std::function<std::string()>& run, const s
         q.unlock();
         {
             std::lock_guard write(writeMutex_);
+            batchUndo_.clear();
             const bool batched = store_.BeginBatch();
             for (BatchJob* j : jobs) j->reply = (*j->run)();
             if (batched && !store_.CommitBatch()) {
-                Log("a batch of " + std::to_string(jobs.size()) + " writes could not be committed; reloading");
+                Log("a batch of " + std::to_string(jobs.size()) + " writes could not be committed (disk full?); refused");
                 for (BatchJob* j : jobs) j->reply = *j->error;
                 std::unique_lock lock(stateMutex_);
-                LoadLocked();
+                for (auto it = batchUndo_.rbegin(); it != batchUndo_.rend(); ++it) (*it)();
+                MarkAllDirty();
             }
+            batchUndo_.clear();
+            batchUndo_.shrink_to_fit();
         }
         q.lock();
         batchLeader_ = false;
@@ -235,6 +241,7 @@ void GameServer::IndexPlayer(const StoredPlayer& p) {
     if (p.totalCentiKg > 0) boards_[kWeight].Set(p.id, {p.totalCentiKg, 0, 0}, p.weightSeq);
     else boards_[kWeight].Remove(p.id);
     if (p.records > 0) boards_[kRecords].Set(p.id, {p.records, 0, 0}, p.recordsSeq);
+    else boards_[kRecords].Remove(p.id);
 }
 
 void GameServer::MarkDirty(Board board) { caches_[board].dirty.store(true); }
@@ -558,6 +565,27 @@ std::string GameServer::CheckFishRecord(std::int64_t playerId, const FormBody& f
         else if (own && c.ownBest) reply = r::kReachOwnRecord;
         {
             std::unique_lock lock(stateMutex_);
+            {
+                const std::int64_t f = *fish;
+                auto prevSpecies = species_[f];
+                auto prevWeekly = weekFresh ? weekly_ : std::vector<std::optional<StoredRecord>>{weekly_[f]};
+                const std::int64_t prevWeek = weeklyWeek_;
+                const StoredPlayer& held = players_[playerId].stored;
+                const std::int64_t prevRecords = held.records, prevRecordsSeq = held.recordsSeq;
+                batchUndo_.push_back([=, this] {
+                    species_[f] = prevSpecies;
+                    if (weekFresh) {
+                        weekly_ = prevWeekly;
+                        weeklyWeek_ = prevWeek;
+                    } else {
+                        weekly_[f] = prevWeekly[0];
+                    }
+                    Player& p = players_[playerId];
+                    p.stored.records = prevRecords;
+                    p.stored.recordsSeq = prevRecordsSeq;
+                    IndexPlayer(p.stored);
+                });
+            }
             if (c.speciesRecord) {
                 species_[*fish] = StoredRecord{*fish, playerId, *centi, c.seq};
                 Player& p = players_[playerId];
@@ -774,6 +802,13 @@ std::string GameServer::AddTournamentFish(std::int64_t playerId, const FormBody&
         if (!store_.AddTournamentFish(t->info.id, after, *fish, *centi, now)) return err;
         ++nextSeq_;
         std::unique_lock lock(stateMutex_);
+        batchUndo_.push_back([this, t, playerId, prev = it->second] {
+            t->participants[playerId] = prev;
+            t->fishCount -= 1;
+            const std::int64_t v = ValueOf(t->info.rule, prev);
+            if (v > 0) t->standings.Set(playerId, {v, 0, 0}, prev.seq);
+            else t->standings.Remove(playerId);
+        });
         it->second = after;
         t->fishCount += 1;
         if (value > 0) t->standings.Set(playerId, {value, 0, 0}, after.seq);

@@ -176,6 +176,7 @@ private:
     std::mutex batchMutex_;
     std::condition_variable batchDone_;
     std::vector<BatchJob*> batchQueue_;
+    std::vector<std::function<void()>> batchUndo_;  // under writeMutex_: memory steps of the open batch
     bool batchLeader_ = false;
     std::mutex registerMutex_;
     std::unordered_map<std::string, Bucket> registerBuckets_;

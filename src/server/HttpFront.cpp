@@ -283,7 +283,8 @@ void HttpFront::Run() {
                 game_.Tick();
                 game_.Checkpoint();
                 lock.lock();
-                tickWake_.wait_for(lock, std::chrono::milliseconds(500));
+                // Often enough that the store's log stays small at full load.
+                tickWake_.wait_for(lock, std::chrono::milliseconds(100));
             }
         });
     }

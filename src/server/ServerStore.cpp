@@ -1,7 +1,11 @@
 #include "server/ServerStore.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include <sqlite3.h>
 
@@ -222,6 +226,11 @@ void ServerStore::Checkpoint() {
     if (checkpointDb_) sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
+std::int64_t ServerStore::WalBytes() const {
+    struct stat st{};
+    return ::stat((path_ + "-wal").c_str(), &st) == 0 ? std::int64_t(st.st_size) : 0;
+}
+
 bool ServerStore::Exec(const char* sql, std::string* error) {
     char* msg = nullptr;
     int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &msg);
@@ -268,7 +277,40 @@ bool ServerStore::Migrate(std::string* error) {
     return true;
 }
 
+namespace {
+
+// The store needs its folder to exist and be writable (the log and its
+// index live beside the file); say so plainly instead of SQLite's "unable
+// to open database file".
+bool CheckFolder(const std::string& path, std::string* error) {
+    const std::filesystem::path file(path);
+    std::filesystem::path dir = file.parent_path();
+    if (dir.empty()) dir = ".";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+        *error = "the folder " + dir.string() + " of --db " + path +
+                 " does not exist: create it (mkdir -p " + dir.string() + ") or pass --db FILE in an existing folder";
+        return false;
+    }
+    if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+        *error = "the folder " + dir.string() + " of --db " + path +
+                 " is not writable by this user: the store keeps its log beside the file; give the user write "
+                 "permission there (chmod u+w " + dir.string() + ") or pass --db FILE in a writable folder";
+        return false;
+    }
+    if (std::filesystem::exists(file, ec) && ::access(path.c_str(), R_OK | W_OK) != 0) {
+        *error = path + " is read-only for this user: make it writable (chmod u+rw " + path +
+                 ") or pass --db FILE with another file";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool ServerStore::Open(const std::string& path, std::string* error) {
+    if (!CheckFolder(path, error)) return false;
+    path_ = path;
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         *error = "cannot open " + path + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
@@ -276,7 +318,11 @@ bool ServerStore::Open(const std::string& path, std::string* error) {
     }
     sqlite3_busy_timeout(db_, 5000);
     std::string why;
-    if (!Exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;", &why)) {
+    // After each checkpoint that empties the log, the log file is cut back
+    // to this size, so one burst does not keep its disk space for good.
+    if (!Exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON; "
+              "PRAGMA journal_size_limit = 16777216;",
+              &why)) {
         *error = path + ": " + why;
         return false;
     }
@@ -289,7 +335,21 @@ bool ServerStore::Open(const std::string& path, std::string* error) {
     if (sqlite3_open_v2(path.c_str(), &checkpointDb_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) ==
         SQLITE_OK) {
         sqlite3_busy_timeout(checkpointDb_, 100);
-        Exec("PRAGMA wal_autocheckpoint = 0");
+        // A connection checkpoints only once it has read the file (its view
+        // of the log is opened by the first read); without this read every
+        // checkpoint would do nothing while the writer's are off.
+        sqlite3_stmt* read = nullptr;
+        const bool opened = sqlite3_prepare_v2(checkpointDb_, "SELECT COUNT(*) FROM sqlite_master", -1, &read,
+                                               nullptr) == SQLITE_OK &&
+                            sqlite3_step(read) == SQLITE_ROW;
+        sqlite3_finalize(read);
+        sqlite3_exec(checkpointDb_, "PRAGMA journal_size_limit = 16777216", nullptr, nullptr, nullptr);
+        if (opened) {
+            Exec("PRAGMA wal_autocheckpoint = 0");
+        } else {
+            sqlite3_close(checkpointDb_);
+            checkpointDb_ = nullptr;
+        }
     } else {
         sqlite3_close(checkpointDb_);
         checkpointDb_ = nullptr;
@@ -338,7 +398,12 @@ bool ServerStore::CommitOrRollback(bool ok) {
     return false;
 }
 bool ServerStore::BeginBatch() { return Begin(); }
-bool ServerStore::CommitBatch() { return Commit(); }
+bool ServerStore::CommitBatch() {
+    if (Commit()) return true;
+    // A full disk: give back the pages the failed batch held.
+    sqlite3_db_release_memory(db_);
+    return false;
+}
 void ServerStore::RollbackBatch() { Rollback(); }
 
 void ServerStore::ForEachPlayer(const std::function<void(const StoredPlayer&)>& fn) {

@@ -115,6 +115,8 @@ public:
     // automatic checkpoints off). Safe to call from another thread while
     // the store is written.
     void Checkpoint();
+    // Size of the write-ahead log file now (0 when there is none).
+    std::int64_t WalBytes() const;
 
 private:
     struct Stmt;
@@ -129,6 +131,7 @@ private:
     // and is false.
     bool CommitOrRollback(bool ok);
 
+    std::string path_;
     sqlite3* db_ = nullptr;
     sqlite3* checkpointDb_ = nullptr;
     int depth_ = 0;  // open transactions and savepoints

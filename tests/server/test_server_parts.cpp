@@ -2,12 +2,15 @@
 // shares, the ranking board and the catalogue reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "server/FormBody.h"
 #include "server/GameServer.h"
 #include "server/RankIndex.h"
 #include "server/ServerCatalogue.h"
+#include "server/ServerStore.h"
 #include "server/Sha256.h"
 
 using namespace rw::server;
@@ -146,3 +149,39 @@ TEST(ServerCatalogueReader, AuthoredCatalogueServes) {
     EXPECT_GT(cat->fisheries, 0);
     for (const auto& f : cat->fish) EXPECT_GT(f.maxCentiKg, f.recordCentiKg);  // a record can be beaten
 }
+
+namespace rw::server {
+
+// A store in a folder that is not there says what to do about it, and the
+// log file of a written store is cut back once it has been copied home.
+TEST(ServerStoreFile, MissingFolderSaysHowToFixIt) {
+    ServerStore store;
+    std::string error;
+    EXPECT_FALSE(store.Open("/tmp/rw-no-such-folder-h17/sub/server.db", &error));
+    EXPECT_NE(error.find("does not exist"), std::string::npos) << error;
+    EXPECT_NE(error.find("mkdir -p /tmp/rw-no-such-folder-h17/sub"), std::string::npos) << error;
+}
+
+TEST(ServerStoreFile, CheckpointsKeepTheLogSmall) {
+    char tmpl[] = "/tmp/rw_store_wal_XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    {
+        ServerStore store;
+        std::string error;
+        ASSERT_TRUE(store.Open(dir + "/s.db", &error)) << error;
+        std::int64_t largest = 0;
+        for (int round = 0; round < 40; ++round) {
+            ASSERT_TRUE(store.BeginBatch());
+            for (int i = 0; i < 500; ++i) store.InsertPlayer(Digest256{}, std::string(200, 'n'), "PL", round);
+            ASSERT_TRUE(store.CommitBatch());
+            store.Checkpoint();
+            largest = std::max(largest, store.WalBytes());
+        }
+        // 20,000 players of 200-byte names: about 5 MB of log without checkpoints.
+        EXPECT_GT(largest, 0);
+        EXPECT_LT(largest, 1 << 20);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace rw::server
