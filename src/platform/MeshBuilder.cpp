@@ -808,9 +808,14 @@ RodModel BuildRod(World& world, Transform* parent, float length, int sections, C
         float t0 = static_cast<float>(i) / sections, t1 = static_cast<float>(i + 1) / sections;
         GameObject& bone = world.CreateObject("Bone" + std::to_string(i), prev);
         bone.transform().localPosition = i == 0 ? Vec3{handle, 0, 0} : Vec3{seg, 0, 0};
-        bone.AddComponent<MeshFilter>(RodSection(seg, r0 + (rTip - r0) * t0, r0 + (rTip - r0) * t1, blankColor, true));
+        const float ra = r0 + (rTip - r0) * t0;
+        bone.AddComponent<MeshFilter>(RodSection(seg, ra, r0 + (rTip - r0) * t1, blankColor, true));
         bone.AddComponent<MeshRenderer>(mat);
         rm.bones.push_back(&bone.transform());
+        // Where RodSection puts this section's ring.
+        GameObject& guide = world.CreateObject("Guide" + std::to_string(i), &bone.transform());
+        guide.transform().localPosition = {seg * 0.95f, -ra - std::max(ra * 2.5f, 0.006f) * 1.6f, 0};
+        rm.guides.push_back(&guide.transform());
         prev = &bone.transform();
     }
     GameObject& tip = world.CreateObject("RodTip", prev);

@@ -111,6 +111,7 @@ struct RodModel {
     GameObject* root = nullptr;     // the rod object (handle drawn on it)
     std::vector<Transform*> bones;  // butt to tip; bones.back() is the tip bone
     Transform* tip = nullptr;       // empty object at the very tip (line attach)
+    std::vector<Transform*> guides; // empty objects at the centres of the rings, butt to tip
 };
 RodModel BuildRod(World& world, Transform* parent, float length = 3.0f, int sections = 6,
                   Color blank = {0.12f, 0.14f, 0.18f, 1}, Color cork = {0.72f, 0.56f, 0.36f, 1});

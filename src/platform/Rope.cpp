@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/GameObject.h"
+#include "platform/LineRenderer.h"
 #include "platform/PhysicsWorld.h"
 #include "platform/Rigidbody.h"
 #include "platform/World.h"
@@ -270,6 +271,42 @@ void Rope::OnShow() {
 
 void Rope::OnHide() {
     if (physics_) physics_->Remove(*this);
+}
+
+void Rope::LateUpdate() {
+    drawn_.clear();
+    auto add = [this](Vec3 p) {
+        if (drawn_.empty() || Vec3::Distance(drawn_.back(), p) > 1e-3f) drawn_.push_back(p);
+    };
+    for (GameObject* g : guides)
+        if (g && world().IsAlive(g) && g->activeInHierarchy()) add(g->transform().position());
+    if (!points_.empty()) {
+        // The rope moves in the fixed step; the rod tip and the held ends are
+        // drawn where they are this frame, so the line never lags the rod.
+        std::vector<char> held(points_.size(), 0);
+        held[0] = 1;
+        for (size_t k = 0; k < nodes.size() && k + 1 < firstPoint_.size(); ++k)
+            if (nodes[k].object && world().IsAlive(nodes[k].object)) held[static_cast<size_t>(firstPoint_[k + 1])] = 1;
+        for (size_t i = 0; i < points_.size(); ++i) {
+            if (!held[i]) add(points_[i]);
+            else if (i == 0) add(NodeStartPosition());
+            else
+                for (size_t k = 0; k < nodes.size(); ++k)
+                    if (static_cast<size_t>(firstPoint_[k + 1]) == i) add(nodes[k].object->transform().position());
+        }
+    }
+    if (drawnEnd && world().IsAlive(drawnEnd)) add(drawnEnd->transform().position());
+
+    LineRenderer* lr = gameObject().GetComponent<LineRenderer>();
+    if (!lr) return;
+    lr->SetEnabled(visible && drawn_.size() >= 2);
+    lr->positions = drawn_;
+    lr->useWorldSpace = true;
+    lr->SetWidth(diameter, diameter);
+    const Color c = material ? material->color : Color{0.9f, 0.9f, 0.85f, 1};
+    lr->SetColors({c.r, c.g, c.b, 1}, {c.r, c.g, c.b, 1});
+    lr->material = material;
+    lr->minPixelWidth = minPixelWidth;
 }
 
 void Rope::FixedUpdate() {

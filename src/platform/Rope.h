@@ -42,6 +42,14 @@ public:
     MaterialPtr sectionMaterial;     // the cut ends' look (same as the line in practice)
     GameObject* startObject = nullptr;  // the rod tip; null: node 0 starts at this object
     bool visible = true;             // drawn at all (tackle hidden while rowing)
+    // Drawing. The line is drawn from the first of `guides` (the reel's
+    // spool, then the rod's rings) to the rope's start, along the rope and
+    // on to `drawnEnd` (what hangs on the hook) when that is set; the
+    // points land in a LineRenderer on this object each frame, so every
+    // host keeps them as render data.
+    std::vector<GameObject*> guides;
+    GameObject* drawnEnd = nullptr;
+    float minPixelWidth = 1.5f;      // px: a fine line stays visible far out
     int iterations = 10;             // constraint passes per step
     float damping = 0.02f;           // share of point speed lost per step (air drag)
     Vec3 gravity{0, -9.81f, 0};      // m/s²
@@ -55,6 +63,9 @@ public:
 
     // World positions for drawing, from the rod tip to the last node's end.
     const std::vector<Vec3>& Points() const { return points_; }
+    // The points drawn this frame: guides, rope (its held points where
+    // their objects are now), and the end.
+    const std::vector<Vec3>& DrawnPoints() const { return drawn_; }
     // Index in Points() where node `i` starts (node i ends where i+1 starts).
     int NodeFirstPoint(int i) const;
     float RestLength() const;        // m, sum of node lengths
@@ -67,6 +78,7 @@ public:
     void OnShow() override;
     void OnHide() override;
     void FixedUpdate() override;
+    void LateUpdate() override;
 
 private:
     friend class PhysicsWorld;
@@ -76,6 +88,7 @@ private:
     float SolveTautLinks(const std::vector<float>& w, const std::vector<float>& rest);
 
     std::vector<Vec3> points_;
+    std::vector<Vec3> drawn_;
     std::vector<Vec3> previous_;
     std::vector<int> firstPoint_;    // per node, plus the end index
     std::vector<int> nodeLinks_;     // link counts the layout was built with

@@ -91,7 +91,15 @@ void ActiveEqupment::SetPref(const char* key, int value) const {
 MaterialPtr ActiveEqupment::LineMaterial(const std::string& name) {
     auto it = lineMaterials_.find(name);
     if (it != lineMaterials_.end()) return it->second;
-    MaterialPtr m = MakeMaterial(name, Color{0.85f, 0.88f, 0.9f, 0.8f}, "line");
+    // Each line shows its own colour, all light or bright enough to stand
+    // out against the water and the sky.
+    Color c{0.88f, 0.9f, 0.92f, 1};
+    if (name.find("yellow") != std::string::npos) c = {1.0f, 0.9f, 0.25f, 1};
+    else if (name.find("braid_green") != std::string::npos) c = {0.45f, 0.85f, 0.35f, 1};
+    else if (name.find("green") != std::string::npos) c = {0.65f, 0.9f, 0.6f, 1};
+    else if (name.find("brown") != std::string::npos) c = {0.8f, 0.62f, 0.42f, 1};
+    else if (name.find("fluoro") != std::string::npos) c = {1.0f, 0.75f, 0.85f, 1};
+    MaterialPtr m = MakeMaterial(name, c, "line");
     lineMaterials_[name] = m;
     return m;
 }
@@ -235,6 +243,14 @@ void ActiveEqupment::ChangeLine(int line_id) {
     if (rope) {
         rope->material = currentLine;
         rope->sectionMaterial = currentLine;
+        // Drawn from the spool through the rod's rings.
+        rope->guides.clear();
+        if (currentReel && world().IsAlive(currentReel))
+            if (const Real* reel = currentReel->GetComponentInChildren<Real>(true))
+                if (reel->LineSzpula) rope->guides.push_back(reel->LineSzpula);
+        if (currentRod && world().IsAlive(currentRod))
+            if (const Rod* rod = currentRod->GetComponentInChildren<Rod>(true))
+                rope->guides.insert(rope->guides.end(), rod->guides.begin(), rod->guides.end());
         if (angler) angler->RegenerateRope();
         else rope->Regenerate();
     }

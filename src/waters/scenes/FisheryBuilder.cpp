@@ -356,7 +356,10 @@ FisheryScene BuildFishery(World& w, const FisheryDesc& d, const SoundBank* sound
     auto& rope = ropeObj.AddComponent<Rope>();
     rope.nodes = {{1.22f, 20, &floatPoint}, {0.5f, 5, &lurePoint}};
     rope.diameter = 0.003f;
-    rope.material = MakeMaterial("Line", {0.9f, 0.9f, 0.85f, 0.9f}, "line");
+    rope.material = MakeMaterial("Line", {0.9f, 0.9f, 0.85f, 1.0f}, "line");
+    // Drawn on to the hook, or to the fish's mouth when one is on.
+    rope.drawnEnd = &fishHolder;
+    ropeObj.AddComponent<LineRenderer>();
 
     // ---- landing net and hands ----------------------------------------------
     GameObject& net = w.CreateObject("Podbierak", &angler.transform());

@@ -79,6 +79,7 @@ void RegisterRod(World& world, const GameManager::GameItemRod& rec, int index) {
         auto& rod = root.AddComponent<Rod>();
         rod.reelContainer = &reelSeat;
         rod.rod_line_lenght = 1.22f;
+        for (Transform* g : m.guides) rod.guides.push_back(&g->gameObject());
         GameObject& lp = w.CreateObject("LinePoint", m.tip);
         lp.tag = "LinePoint";
         GameObject& at = w.CreateObject("Attach", m.tip);
