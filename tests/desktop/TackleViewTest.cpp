@@ -23,7 +23,7 @@
 #include "platform/LineRenderer.h"
 #include "platform/Rope.h"
 #include "platform/World.h"
-#include "platform/desktop/DesktopControls.h"
+#include "reedwater/DesktopControls.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/GlRenderer.h"
 #include "waters/ActiveEqupment.h"
