@@ -292,6 +292,12 @@ void Read(Reader& r, const json& j, GameManager::GameItemSonars& x) {
     Names(r, j, x);
     r.Field(j, "Model", x.Model);
     r.Field(j, "Range", x.Range);
+    r.Field(j, "MaxMarks", x.MaxMarks);
+    if (x.MaxMarks < 1) {
+        r.Problem(r.Where("MaxMarks"), "must be 1 or more (is " + std::to_string(x.MaxMarks) + "); 3 is used");
+        x.MaxMarks = 3;
+    }
+    r.Field(j, "ShowFishName", x.ShowFishName);
     ShopTail(r, j, x);
 }
 

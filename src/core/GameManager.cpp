@@ -3,10 +3,12 @@
 #include <charconv>
 
 #include "core/TextSource.h"
+#include "platform/AudioSource.h"
 #include "platform/AudioSystem.h"
 #include "platform/Device.h"
 #include "platform/GameObject.h"
 #include "platform/PreferenceStore.h"
+#include "platform/SoundSynth.h"
 #include "platform/World.h"
 
 namespace rw {
@@ -73,6 +75,28 @@ void GameManager::Vibrate() {
     if (PlayerData_.vibration_swith == 0) return;
     if (inWorld_)
         if (Device* device = world().services().device) device->Vibrate();
+}
+
+AudioClipPtr GameManager::GameSoundClip(int index) const {
+    const std::string* name = At(gameSounds, index);
+    if (!name) return nullptr;
+    auto it = soundClips_.find(*name);
+    if (it != soundClips_.end()) return it->second;
+    AudioClipPtr clip = SynthesizeSound(*name);
+    if (!clip && inWorld_)
+        const_cast<GameManager*>(this)->world().log().Warning("sound: game sound \"" + *name +
+                                                               "\" is not in the sound bank; it stays silent");
+    soundClips_.emplace(*name, clip);
+    return clip;
+}
+
+void GameManager::PlayGameSound(int index) {
+    if (!inWorld_ || duplicate_) return;
+    AudioClipPtr clip = GameSoundClip(index);
+    if (!clip) return;
+    AudioSource* source = gameObject().GetComponent<AudioSource>();
+    if (!source) source = &gameObject().AddComponent<AudioSource>();
+    source->PlayOneShot(clip);
 }
 
 std::string GameManager::ConvertWeight(float weight_value) const {

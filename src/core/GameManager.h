@@ -14,12 +14,14 @@
 // Pictures, object templates, materials and sound clips are referenced by
 // name; the renderer and the audio system resolve the names.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/PlayerData.h"
+#include "platform/AudioClip.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/Singleton.h"
@@ -130,6 +132,8 @@ public:
         std::string Model;
         std::string ShopModel;
         float Range = 0.0f;          // m, search range
+        int MaxMarks = 3;            // fish marks shown at once; a found fish waits while the screen is full
+        bool ShowFishName = false;   // marks read the species under the weight
         std::string Description;
         int Price = 0;
         int Amount = 1;
@@ -214,7 +218,7 @@ public:
     std::string CoinsIcon = "coin";                      // picture of a coin prize on the reward wheel
     std::string whell_fortune_prefab = "WheelFortune";   // template of the reward wheel panel
     // index 0: coins added; 1: boat hits the shore; 2: coins subtracted
-    std::vector<std::string> gameSounds{"coins_add", "boat_hit", "coins_sub"};
+    std::vector<std::string> gameSounds{"coins_add", "boat_hit_shore", "coins_sub"};
     std::vector<GameFish> game_fish;
     std::vector<GameItemRod> game_rods;
     std::vector<GameItemReel> game_reels;
@@ -244,6 +248,11 @@ public:
     // ---- operations --------------------------------------------------------
     // One vibration, when the player has vibration on.
     void Vibrate();
+    // The clip of gameSounds[index] from the game's sound bank; null (and
+    // logged once) for an index outside the list or a name the bank lacks.
+    AudioClipPtr GameSoundClip(int index) const;
+    // Plays gameSounds[index] once on the manager's own source (coins).
+    void PlayGameSound(int index);
     // A kg weight in the player's unit: "1.00 <i>kg</i>" or "2.20 <i>lb</i>".
     std::string ConvertWeight(float weight_value) const;
     // Name of a tournament's scoring rule; empty for an unknown rule.
@@ -302,6 +311,7 @@ private:
     std::unique_ptr<PreferenceStore> fallbackPrefs_;
     bool duplicate_ = false;
     bool inWorld_ = false;  // attached to an object (false for a catalogue read on its own)
+    mutable std::map<std::string, AudioClipPtr, std::less<>> soundClips_;
 };
 
 }  // namespace rw

@@ -516,6 +516,7 @@ bool PlayerData::AddSubCoins(int value) {
     }
     store().SetInt("COINS", static_cast<int>(now));
     Coins = static_cast<int>(now);
+    if (owner_ && value != 0) owner_->PlayGameSound(value > 0 ? 0 : 2);
     return true;
 }
 

@@ -32,6 +32,8 @@
 #include "trade/NetFishItem.h"
 #include "trade/PlayerEquipment.h"
 #include "waters/BindCircleForImage.h"
+#include "waters/Boat.h"
+#include "waters/Boat_type_two.h"
 #include "waters/SonarScript.h"
 #include "waters/SteeringWheel.h"
 
@@ -331,8 +333,14 @@ void ActiveEqupment::ChangeSonar(int sonar_id) {
     GameObject* model = PlaceModel(currentSonar, rec->Model, sonar ? sonar->sonarContainer : nullptr, false);
     if (!model) return;
     model->transform().localRotation = Quat::Identity();
+    // The device answers a touch: that is how it is put away.
+    parts::SetBoxColliderEnabled(model, true);
     currentSonarId = sonar_id;
-    if (sonar) sonar->findMaxRange = rec->Range;
+    if (sonar) {
+        sonar->findMaxRange = rec->Range;
+        sonar->ShowSonar();
+    }
+    RefreshThrowBlock();
 }
 
 void ActiveEqupment::NextFloat() {
@@ -717,7 +725,11 @@ void ActiveEqupment::SetBoatOnWater() {
         return;
     }
     if (currentBoat && world().IsAlive(currentBoat)) world().Destroy(*currentBoat);
-    currentBoat = world().Instantiate(rec->Model, transform().position(), Quat::Identity());
+    HideSonarIfOut();
+    currentBoatId = eq->currentItemIdInInfoPanel;
+    // The boat points where the angler looks, so the stick rows it that way.
+    const Vec3 f = transform().forward();
+    currentBoat = world().Instantiate(rec->Model, transform().position(), Quat::LookRotation({f.x, 0.0f, f.z}));
     if (currentBoat) currentBoat->transform().SetPosition(current_boat_cursor->transform().position());
     DestroyBoatUICurrsor();
     if (eq) eq->DownPanelClose();
@@ -730,11 +742,34 @@ void ActiveEqupment::ExitBoat() {
     if (angler) {
         if (CharacterController* cc = angler->gameObject().GetComponent<CharacterController>()) cc->SetEnabled(true);
         angler->transform().SetPosition(angler->colideBoatPointTerrain);
+        // Off the boat the angler stands upright again, facing where it faced.
+        angler->transform().SetEulerAngles({0.0f, angler->transform().eulerAngles().y, 0.0f});
         angler->isBlockRotation = false;
         angler->HideShowRightHand(true);
     }
     HideShowRod(true);
     if (ExitFromBoatPanel) ExitFromBoatPanel->SetActive(false);
+    RefreshThrowBlock();
+    if (PlayerEquipment* eq = world().FindObjectOfType<PlayerEquipment>()) eq->SetSidePanels(true);
+}
+
+void ActiveEqupment::RefreshThrowBlock() {
+    FishingScript* angler = Angler();
+    if (!angler) return;
+    const bool sonarOut = sonarHand && sonarHand->activeSelf();
+    angler->isBlockThrow = sonarOut || BoatSpeed() != 0.0f;
+}
+
+void ActiveEqupment::HideSonarIfOut() {
+    if (!sonarHand || !sonarHand->activeInHierarchy()) return;
+    if (SonarScript* sonar = sonarHand->GetComponent<SonarScript>()) sonar->HideSonar();
+}
+
+float ActiveEqupment::BoatSpeed() const {
+    if (!currentBoat || !world().IsAlive(currentBoat)) return 0.0f;
+    if (const Boat* b = currentBoat->GetComponent<Boat>()) return b->current_speed;
+    if (const Boat_type_two* b = currentBoat->GetComponent<Boat_type_two>()) return b->current_speed;
+    return 0.0f;
 }
 
 void ActiveEqupment::UpdateGraphicsSetting() {

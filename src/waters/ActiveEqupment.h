@@ -163,6 +163,14 @@ public:
     void DestroyBoatUICurrsor();
     void SetBoatOnWater();
     void ExitBoat();
+    // The one place that decides whether the angler may cast: not while
+    // the sonar is in hand, not while a boat moves. The sonar and the
+    // boats call it whenever that changes.
+    void RefreshThrowBlock();
+    // Puts the sonar away when it is in hand.
+    void HideSonarIfOut();
+    // The placed boat's speed along its heading, m/s; 0 without a boat.
+    float BoatSpeed() const;
 
     void UpdateGraphicsSetting();
 

@@ -33,6 +33,8 @@
 #include "waters/SoundPlayer.h"
 #include "waters/WaterFishEffect.h"
 #include "waters/scenes/FisheryDesc.h"
+#include "waters/scenes/CraftModels.h"
+#include "waters/scenes/EquipmentScreen.h"
 #include "waters/scenes/ModelTemplates.h"
 #include "waters/scenes/TackleMotion.h"
 
@@ -304,8 +306,12 @@ FisheryScene BuildFishery(World& w, const FisheryDesc& d, const SoundBank* sound
     leftHand.transform().localPosition = {0.12f, 1.2f, 0.45f};
 
     // Sonar hand (no sonar until one is chosen).
+    // Held up at the left, below the eye line, where the screen can be read.
     GameObject& sonarHand = w.CreateObject("SonarHand", &angler.transform());
-    sonarHand.transform().localPosition = {-0.25f, 1.2f, 0.45f};
+    const Vec3 held{-0.07f, 1.38f, 0.42f};
+    sonarHand.transform().localPosition = held;
+    // Its face toward the eye, upright.
+    sonarHand.transform().localRotation = Quat::LookRotation(held - Vec3{0, AnglerRig::kEyeHeight, 0});
     sonarHand.SetActive(false);
 
     // ---- float point, lure point and the line -------------------------------
@@ -466,7 +472,11 @@ FisheryScene BuildFishery(World& w, const FisheryDesc& d, const SoundBank* sound
 
     // The sonar is held in the other hand once one is chosen.
     GameObject& sonarAnchor = w.CreateObject("SonarContainer", &sonarHand.transform());
-    sonarHand.AddComponent<SonarScript>().sonarContainer = &sonarAnchor;
+    auto& sonarAnim = sonarHand.AddComponent<Animator>(AnimatorController::ShowHide("isViewSonar", 0.3f));
+    sonarAnim.SetBool("isViewSonar", true);
+    auto& sonar = sonarHand.AddComponent<SonarScript>();
+    sonar.sonarContainer = &sonarAnchor;
+    sonar.sonarCurrsor = templates::kSonarCursor;
 
     auto& sp = angler.AddComponent<SoundPlayer>();
     auto source = [&](const char* name, std::string_view clip, bool loop) {
@@ -489,6 +499,7 @@ FisheryScene BuildFishery(World& w, const FisheryDesc& d, const SoundBank* sound
     BindFishingScreen(out.screen, fishing, fish, tackle);
     fc.imgFrame = out.screen.floatFrame;
     lc.imgFrame = out.screen.lureFrame;
+    BuildEquipmentScreen(w, out.screen, fishing, tackle);
     // The drag slider's object sounds while a fish takes line.
     if (out.screen.drag) out.screen.drag->gameObject().AddComponent<AudioSource>(Clip(sounds, sound::LineZip));
     return out;

@@ -23,6 +23,7 @@
 #include "platform/Button.h"
 #include "waters/GroundbaitZone.h"
 #include "waters/WaterFxWave.h"
+#include "waters/scenes/CraftModels.h"
 #include "waters/scenes/NoticeTimer.h"
 
 namespace rw {
@@ -350,22 +351,8 @@ void RegisterModelTemplates(World& world, const GameManager& cat) {
     for (size_t i = 0; i < cat.game_baits.size(); ++i)
         if (!cat.game_baits[i].Model.empty()) RegisterBait(world, cat.game_baits[i], static_cast<int>(i));
     for (const auto& f : cat.game_fish) RegisterFish(world, f);
-    for (const auto& b : cat.game_boats) {
-        if (b.Model.empty()) continue;
-        world.RegisterTemplate(b.Model, [name = b.Model](World& w) -> GameObject& {
-            GameObject& o = Model(w, name, BoatHull());
-            TackleCollider(o, {1.4f, 0.6f, 3.6f}, {0, 0.3f, 0});
-            return o;
-        });
-    }
-    for (const auto& s : cat.game_sonars) {
-        if (s.Model.empty()) continue;
-        world.RegisterTemplate(s.Model, [name = s.Model](World& w) -> GameObject& {
-            GameObject& o = Model(w, name, Sonar(0.15f));
-            TackleCollider(o, {0.15f, 0.1f, 0.15f});
-            return o;
-        });
-    }
+    RegisterBoatTemplates(world, cat);
+    RegisterSonarTemplates(world, cat);
     RegisterScreenTemplates(world);
 }
 
