@@ -149,7 +149,9 @@ void PlayerData::KeepMistypedKeys() {
         store().KeepAsFound(e.key, "the profile key \"" + e.key + "\" holds " + kTypeWord[int(e.type)] + " (" + e.text +
                                        ") where the game keeps " + kTypeWord[int(want)] +
                                        "; it reads as its default and is not overwritten, so progress is not saved. "
-                                       "To fix: quit the game and correct or delete the key in the profile file");
+                                       "To fix: quit the game, delete the key (sqlite3 profile.db \"delete from prefs "
+                                       "where key='" + e.key + "'\") and set it again (reedwater-headless --prefs-dir FOLDER --prefs set " +
+                                       e.key + " VALUE)");
     }
 }
 

@@ -299,8 +299,11 @@ void TournamentManager::BuildResultPanel(const TournamentStandings& s, int prize
                                        std::to_string(share) + " " + OnlineText("COINS");
     GameManager* gm = GameManager::Instance();
     if (!gm) return;
+    // The prize and the award are one win: written together.
+    PlayerData::WriteTogether win(gm->PlayerData_);
     if (share > 0 && gm->PlayerData_.AddSubCoins(share)) prizePaid_ += share;
     if (position == 1) gm->PlayerData_.AddAwards();
+    win.Commit();
     world().log().Info("tournament: place " + std::to_string(position) + ", prize " + std::to_string(share) + " coins");
 }
 

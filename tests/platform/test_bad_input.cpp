@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <stb_image_write.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <vector>
 #include <string>
 
 #include "platform/ImageDecode.h"
@@ -103,17 +107,61 @@ TEST(BadPicture, DecoderTrapsAreRefused) {
     }
 }
 
-// The picture formats that avatars are served in still decode (a 2x2 GIF).
-TEST(BadPicture, WebFormatsStillDecode) {
+// Avatars are served as PNG or JPEG: both decode to the pixels written
+// (JPEG within its loss). Other formats a web server might send are refused
+// with the reason, since no decoder of ours reads them.
+TEST(BadPicture, PngAndJpegDecodeOtherFormatsAreRefused) {
+    constexpr int w = 16, h = 8;
+    std::vector<unsigned char> px(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            unsigned char* p = &px[size_t(y * w + x) * 4];
+            p[0] = static_cast<unsigned char>(x * 16);
+            p[1] = static_cast<unsigned char>(y * 32);
+            p[2] = 200;
+            p[3] = static_cast<unsigned char>(x < 8 ? 255 : 128);
+        }
+    auto collect = [](void* ctx, void* data, int size) { static_cast<std::string*>(ctx)->append(static_cast<char*>(data), size); };
+    std::string png, jpeg;
+    stbi_write_png_to_func(collect, &png, w, h, 4, px.data(), w * 4);
+    stbi_write_jpg_to_func(collect, &jpeg, w, h, 4, px.data(), 100);
+    for (const auto* c : {&png, &jpeg}) {
+        const bool isPng = c == &png;
+        SCOPED_TRACE(isPng ? "png" : "jpeg");
+        std::string why;
+        PicturePtr pic = DecodeImage(*c, &why);
+        ASSERT_NE(pic, nullptr) << why;
+        ASSERT_EQ(pic->width, w);
+        ASSERT_EQ(pic->height, h);
+        ASSERT_TRUE(pic->Valid());
+        int worst = 0;
+        for (size_t i = 0; i < px.size(); ++i) {
+            const int want = (i % 4 == 3 && !isPng) ? 255 : px[i];  // JPEG has no alpha
+            worst = std::max(worst, std::abs(int(pic->rgba[i]) - want));
+        }
+        EXPECT_LE(worst, isPng ? 0 : 24);
+
+        // Cut short: refused or decoded whole, never a crash or a short buffer.
+        PicturePtr cut = DecodeImage(c->substr(0, c->size() / 2), &why);
+        if (cut) EXPECT_TRUE(cut->Valid());
+        else EXPECT_NE(why.find(isPng ? "damaged PNG" : "damaged JPEG"), std::string::npos) << why;
+    }
     const std::string gif = "GIF89a" + Bytes({0x02, 0x00, 0x02, 0x00, 0x80, 0x00, 0x00, 0xff, 0x00, 0x00, 0x00, 0x00,
-                                              0xff, 0x21, 0xf9, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00,
-                                              0x00, 0x00, 0x02, 0x00, 0x02, 0x00, 0x00, 0x02, 0x02, 0x84, 0x51, 0x00,
-                                              0x3b});
+                                              0xff, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x02, 0x00, 0x00, 0x02,
+                                              0x02, 0x84, 0x51, 0x00, 0x3b});
+    for (const std::string& other : {gif, std::string("BM") + std::string(60, '\0')}) {
+        std::string why;
+        EXPECT_EQ(DecodeImage(other, &why), nullptr);
+        EXPECT_NE(why.find("PNG or JPEG"), std::string::npos) << why;
+    }
+    // Over the size limits: refused from the header, before any pixel memory.
+    ImageLimits small;
+    small.maxWidth = 8;
     std::string why;
-    PicturePtr pic = DecodeImage(gif, &why);
-    ASSERT_NE(pic, nullptr) << why;
-    EXPECT_EQ(pic->width, 2);
-    EXPECT_TRUE(pic->Valid());
+    EXPECT_EQ(DecodeImage(png, &why, small), nullptr);
+    EXPECT_NE(why.find("16x8 pixels, larger than the limit of 8x4096"), std::string::npos) << why;
+    EXPECT_EQ(DecodeImage(jpeg, &why, small), nullptr);
+    EXPECT_NE(why.find("16x8 pixels, larger than the limit of 8x4096"), std::string::npos) << why;
 }
 
 // A number beyond double range is a JSON error of another kind than a
