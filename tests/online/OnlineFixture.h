@@ -18,6 +18,9 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <stb_image_write.h>
 #include <utility>
 #include <vector>
 
@@ -62,9 +65,9 @@ public:
             }
             res.set_content(reply, "text/plain");
         });
-        http_.Get("/avatar.bmp", [this](const httplib::Request&, httplib::Response& res) {
+        http_.Get("/avatar.png", [this](const httplib::Request&, httplib::Response& res) {
             ++avatarGets;
-            res.set_content(Bitmap(64, 64), "image/bmp");
+            res.set_content(Avatar(64, 64), "image/png");
         });
         port = http_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { http_.listen_after_bind(); });
@@ -82,7 +85,7 @@ public:
 
     std::string Address() const { return "127.0.0.1:" + std::to_string(port); }
     std::string Url() const { return "http://" + Address() + "/Reedwater/connector43.php"; }
-    std::string AvatarUrl() const { return "http://" + Address() + "/avatar.bmp"; }
+    std::string AvatarUrl() const { return "http://" + Address() + "/avatar.png"; }
 
     void Reply(const std::string& query, std::string body) {
         std::lock_guard lock(m_);
@@ -130,26 +133,16 @@ public:
         return "<absent>";
     }
 
-    // An uncompressed 24-bit picture, left half red.
-    static std::string Bitmap(int w, int h) {
-        const int row = (w * 3 + 3) & ~3;
-        const uint32_t size = 54 + uint32_t(row * h);
-        std::string b(size, '\0');
-        auto put32 = [&](size_t at, uint32_t v) {
-            for (int i = 0; i < 4; ++i) b[at + i] = char((v >> (8 * i)) & 0xff);
-        };
-        b[0] = 'B';
-        b[1] = 'M';
-        put32(2, size);
-        put32(10, 54);
-        put32(14, 40);
-        put32(18, uint32_t(w));
-        put32(22, uint32_t(h));
-        b[26] = 1;
-        b[28] = 24;
+    // A PNG picture, left half red (avatars are served as PNG or JPEG).
+    static std::string Avatar(int w, int h) {
+        std::vector<unsigned char> px(size_t(w) * size_t(h) * 3, 0);
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) b[54 + size_t(y * row + x * 3 + 2)] = char(x < w / 2 ? 255 : 0);
-        return b;
+            for (int x = 0; x < w / 2; ++x) px[size_t(y * w + x) * 3] = 255;
+        std::string out;
+        stbi_write_png_to_func(
+            [](void* ctx, void* data, int size) { static_cast<std::string*>(ctx)->append(static_cast<char*>(data), size); },
+            &out, w, h, 3, px.data(), w * 3);
+        return out;
     }
 
     int port = 0;
