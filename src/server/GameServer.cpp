@@ -42,7 +42,11 @@ namespace {
 
 constexpr std::int64_t kMaxPlayerId = (std::int64_t(1) << 53);
 constexpr std::size_t kTopN = 100;
-constexpr std::size_t kMaxNameBytes = 32;
+constexpr std::size_t kMaxNameBytes = 4 * protocol::kNameMaxChars;
+// Upload bounds: a catch needs a cast (1 s) and a bite (3 s at the
+// earliest); a few fish of slack absorb clock and batching differences.
+constexpr std::int64_t kMinSecondsPerFish = 4;
+constexpr std::int64_t kFishSlack = 10;
 
 enum class Op {
     CheckFishRecord,
@@ -86,12 +90,8 @@ std::optional<Digest256> TokenBytesToHash(std::string_view token) {
 }
 
 // Names end up inside list replies and rich-text labels on other players'
-// screens, so the separators and tag brackets are not allowed in them.
-bool IsAcceptableName(std::string_view name) {
-    if (name.empty() || name.size() > kMaxNameBytes || !IsCleanUtf8(name)) return false;
-    if (name == "-1") return false;  // the standings' mark of an empty place
-    return name.find_first_of("*;<>\"\\") == std::string_view::npos;
-}
+// screens: the shared rule keeps separators, tags and reordering marks out.
+bool IsAcceptableName(std::string_view name) { return !protocol::CleanPlayerName(name).empty() && name.size() <= kMaxNameBytes; }
 
 bool IsAcceptableCountry(std::string_view c) {
     if (c.size() > 8) return false;
@@ -360,9 +360,9 @@ bool GameServer::TakeRegistration(const std::string& remoteAddress) {
 }
 
 std::string GameServer::Register(const FormBody& form, const std::string& remoteAddress) {
-    std::string name = *form.Find("NAME");
+    const std::string& given = *form.Find("NAME");
     const std::string& country = *form.Find("COUNTRY");
-    if (name.empty()) name = "Angler";
+    std::string name = given.empty() ? "Angler" : protocol::CleanPlayerName(given);
     if (!IsAcceptableName(name) || !IsAcceptableCountry(country)) return "ERROR";
     if (!TakeRegistration(remoteAddress)) {
         Log("refused REGISTER from " + remoteAddress + ": too many registrations");
@@ -386,6 +386,7 @@ std::string GameServer::Register(const FormBody& form, const std::string& remote
         p.stored.name = name;
         p.bucketTokens = options_.rateBurst;
         p.bucketMs = clock_();
+        p.stored.savedMs = p.bucketMs;
     }
     Log("registered player " + std::to_string(id));
     json reply = {{protocol::reply::kPlayerId, id}, {protocol::reply::kToken, token}};
@@ -444,10 +445,6 @@ std::string GameServer::Save(std::int64_t playerId, const FormBody& form) {
     if (!coins || !level || !awards || !totalFish || !totalCenti) return err;
     for (auto k : {"TUTORIAL", "GAME_OLD", "SHARE", "NO_ADS", "RATE"})
         if (!integer(k, -kInt32, kInt32)) return err;
-    // Totals a real catch cannot reach are refused: every kept fish weighs at
-    // most the heaviest species.
-    if (*totalCenti > *totalFish * catalogue_.HeaviestFishCentiKg()) return err;
-
     auto idIn = [&](std::string_view text, const char* kind, std::int64_t lo) -> bool {
         auto v = ParseInteger(text, lo, kInt32);
         if (!v) return false;
@@ -481,8 +478,8 @@ std::string GameServer::Save(std::int64_t playerId, const FormBody& form) {
             for (auto flag : Split(group, '*'))
                 if (!ParseInteger(flag, -kInt32, kInt32)) return err;
     }
-    const std::string& name = field("NAME");
-    if (!name.empty() && !IsAcceptableName(name)) return err;
+    const std::string& givenName = field("NAME");
+    const std::string name = givenName.empty() ? std::string() : protocol::CleanPlayerName(givenName);
 
     json profile = json::object();
     for (auto k : protocol::kSaveFields) profile[std::string(k)] = field(k);
@@ -496,11 +493,39 @@ std::string GameServer::Save(std::int64_t playerId, const FormBody& form) {
         next = it->second.stored;
     }
     const StoredPlayer before = next;
-    if (!name.empty()) next.name = name;
-    next.level = *level;
-    next.awards = *awards;
-    next.totalFish = *totalFish;
-    next.totalCentiKg = *totalCenti;
+    const std::int64_t now = clock_();
+    // Each ranking figure is weighed against what play can produce since the
+    // last accepted upload; a figure that fails keeps its accepted value and
+    // the rest of the upload still applies.
+    std::vector<std::string> refused;
+    auto refuse = [&](const char* key, const std::string& sent, const std::string& why) {
+        refused.push_back(std::string(key) + " " + sent + " (" + why + ")");
+    };
+    if (!givenName.empty()) {
+        if (IsAcceptableName(name)) next.name = name;
+        else refuse("NAME", "\"" + givenName.substr(0, 40) + "\"", "not a name others can be shown");
+    }
+    const std::int64_t maxLevel = catalogue_.questTargets > 0 ? 1 + catalogue_.questTargets : 1000000;
+    if (*level < before.level) refuse("LEVEL", std::to_string(*level), "below the accepted " + std::to_string(before.level));
+    else if (*level > maxLevel) refuse("LEVEL", std::to_string(*level), "above " + std::to_string(maxLevel) + ", the most the quests give");
+    else next.level = *level;
+    const std::int64_t wins = std::max(before.awards, store_.CountWins(playerId));
+    if (*awards < before.awards) refuse("AWARDS", std::to_string(*awards), "below the accepted " + std::to_string(before.awards));
+    else if (*awards > wins) refuse("AWARDS", std::to_string(*awards), "more than the " + std::to_string(wins) + " tournaments won");
+    else next.awards = *awards;
+    const std::int64_t elapsedMs = std::max<std::int64_t>(0, now - before.savedMs);
+    const std::int64_t fishAllowed = before.totalFish + kFishSlack + elapsedMs / (kMinSecondsPerFish * 1000);
+    if (*totalFish < before.totalFish) refuse("TOTAL_FISH", std::to_string(*totalFish), "below the accepted " + std::to_string(before.totalFish));
+    else if (*totalFish > fishAllowed) refuse("TOTAL_FISH", std::to_string(*totalFish), "more than " + std::to_string(fishAllowed) + " can be caught in the time since the last upload");
+    else next.totalFish = *totalFish;
+    // Every kept fish weighs at most the heaviest species.
+    const std::int64_t weightAllowed =
+        before.totalCentiKg + (next.totalFish - before.totalFish) * catalogue_.HeaviestFishCentiKg();
+    if (*totalCenti < before.totalCentiKg) refuse("TOTAL_FISH_WEIGHT", FormatCentiKg(*totalCenti), "below the accepted " + FormatCentiKg(before.totalCentiKg));
+    else if (*totalCenti > weightAllowed) refuse("TOTAL_FISH_WEIGHT", FormatCentiKg(*totalCenti), "heavier than " + FormatCentiKg(weightAllowed) + " kg for the fish accepted");
+    else next.totalCentiKg = *totalCenti;
+    for (const auto& r : refused) Log("SAVE player " + std::to_string(playerId) + ": refused " + r + "; kept the accepted value");
+    next.savedMs = now;
     if (!before.saved || before.level != next.level || before.awards != next.awards ||
         before.totalCentiKg != next.totalCentiKg)
         next.worldSeq = nextSeq_;
@@ -732,7 +757,7 @@ void GameServer::FinishLocked(Tournament& t) {
     std::vector<StoredPrize> prizes;
     const auto top = t.standings.Top(3);
     for (std::size_t i = 0; i < top.size(); ++i)
-        prizes.push_back({int(i + 1), top[i].player, PrizeShare(t.Pool(), int(i + 1))});
+        prizes.push_back({int(i + 1), top[i].player, PrizeShare(t.Pool(), int(i + 1)), t.info.id});
     if (!store_.FinishTournament(t.info.id, prizes)) {
         Log("tournament " + std::to_string(t.info.id) + ": could not store its end; will retry");
         return;

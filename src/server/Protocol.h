@@ -114,6 +114,48 @@ inline const Operation* FindOperation(std::string_view query) {
     return nullptr;
 }
 
+// ---- player names ----------------------------------------------------------------
+// A name as every other player sees it: 3 to 20 characters after the spaces
+// at both ends are trimmed, valid UTF-8, no control characters, no marks
+// that reorder text (bidirectional overrides, embeddings, isolates), none
+// of the list separators and rich-text brackets ("*", ";", "<", ">", the
+// quote and the backslash), and not "-1" (the standings' empty place).
+// Returns the trimmed name, or empty when it is not acceptable.
+inline constexpr int kNameMinChars = 3;
+inline constexpr int kNameMaxChars = 20;
+inline std::string CleanPlayerName(std::string_view name) {
+    while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
+    int chars = 0;
+    for (std::size_t i = 0; i < name.size();) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        std::uint32_t cp = 0;
+        std::size_t len = 0;
+        if (c < 0x80) cp = c, len = 1;
+        else if ((c & 0xE0) == 0xC0) cp = c & 0x1F, len = 2;
+        else if ((c & 0xF0) == 0xE0) cp = c & 0x0F, len = 3;
+        else if ((c & 0xF8) == 0xF0) cp = c & 0x07, len = 4;
+        else return {};
+        if (i + len > name.size()) return {};
+        for (std::size_t k = 1; k < len; ++k) {
+            const auto cc = static_cast<unsigned char>(name[i + k]);
+            if ((cc & 0xC0) != 0x80) return {};
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        const std::uint32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < minimum[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {};  // overlong, surrogate
+        if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) return {};                              // controls
+        if (cp == 0x061C || cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) ||
+            (cp >= 0x2066 && cp <= 0x2069) || cp == 0xFEFF || (cp >= 0x200B && cp <= 0x200D))
+            return {};  // reordering and invisible marks
+        if (cp == '*' || cp == ';' || cp == '<' || cp == '>' || cp == '"' || cp == '\\') return {};
+        ++chars;
+        i += len;
+    }
+    if (chars < kNameMinChars || chars > kNameMaxChars || name == "-1") return {};
+    return std::string(name);
+}
+
 // ---- the form writer -----------------------------------------------------------
 // Percent-encodes everything but the unreserved characters (A-Z a-z 0-9 - . _ ~).
 inline std::string EncodeFormValue(std::string_view text) {

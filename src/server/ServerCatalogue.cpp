@@ -62,7 +62,15 @@ std::optional<ServerCatalogue> ServerCatalogue::FromJsonText(const std::string& 
     }
     cat.fisheries = int(lic->size());
     const auto quests = doc.find("game_quest");
-    if (quests != doc.end() && quests->is_array()) cat.questCountries = int(quests->size());
+    if (quests != doc.end() && quests->is_array()) {
+        cat.questCountries = int(quests->size());
+        for (const auto& country : *quests) {
+            if (!country.is_object() || !country.contains("questLocations") || !country["questLocations"].is_array()) continue;
+            for (const auto& loc : country["questLocations"])
+                if (loc.is_object() && loc.contains("Targets") && loc["Targets"].is_array())
+                    cat.questTargets += int(loc["Targets"].size());
+        }
+    }
 
     static const std::pair<const char*, const char*> kLists[] = {
         {"game_rods", "RODS"},       {"game_reels", "REELS"},   {"game_lines", "LINES"},

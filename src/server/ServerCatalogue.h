@@ -17,6 +17,7 @@ struct ServerCatalogue {
     std::vector<Fish> fish;      // index = fish id
     int fisheries = 0;           // one per fishing-permit price; index = fishery id
     int questCountries = 0;      // 0 when the catalogue has none listed
+    int questTargets = 0;        // targets over every quest location; each can raise the level once
     // Item counts by profile list key ("RODS", "BAITS", ..., "NET", "CATAPULT");
     // a kind missing from the file is absent here and its ids go unchecked.
     std::map<std::string, int> itemCounts;

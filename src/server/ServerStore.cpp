@@ -128,6 +128,10 @@ const char* const kMigrations[] = {
        UPDATE player SET
          records = (SELECT COUNT(*) FROM species_record r WHERE r.player_id = player.id),
          records_seq = COALESCE((SELECT MAX(seq) FROM species_record r WHERE r.player_id = player.id), 0);)",
+    // 2 -> 3: when each player's totals were last accepted, so an upload's
+    // gains can be weighed against the time they took.
+    R"(ALTER TABLE player ADD COLUMN saved_ms INTEGER NOT NULL DEFAULT 0;
+       UPDATE player SET saved_ms = created_ms;)",
 };
 static_assert(std::size(kMigrations) == ServerStore::kSchemaVersion);
 
@@ -154,6 +158,8 @@ enum Which {
     kFinishTournament,
     kInsertPrize,
     kCountTournamentFish,
+    kCountWins,
+    kPrizesOf,
     kBegin,
     kCommit,
     kRollback,
@@ -165,7 +171,7 @@ enum Which {
 
 const char* const kSql[kCount] = {
     "SELECT id, token_hash, name, saved, level, awards, total_fish, total_centikg, records, "
-    "world_seq, fish_seq, weight_seq, records_seq FROM player ORDER BY id",
+    "world_seq, fish_seq, weight_seq, records_seq, MAX(saved_ms, created_ms) FROM player ORDER BY id",
     "SELECT fish_id, player_id, centikg, seq FROM species_record",
     "SELECT fish_id, player_id, centikg, seq FROM weekly_record WHERE week = ?1",
     "SELECT id, location, rule, fee, base_prize, max_participants, start_ms, end_ms, finished "
@@ -181,7 +187,7 @@ const char* const kSql[kCount] = {
     "INSERT INTO player (token_hash, name, created_ms, saved, level, awards, total_fish, total_centikg, "
     "world_seq, fish_seq, weight_seq) VALUES (?1, ?2, ?3, 1, ?4, ?5, ?6, ?7, ?8, ?8, ?8)",
     "UPDATE player SET name = ?2, saved = 1, level = ?3, awards = ?4, total_fish = ?5, total_centikg = ?6, "
-    "world_seq = ?7, fish_seq = ?8, weight_seq = ?9, profile = ?10 WHERE id = ?1",
+    "world_seq = ?7, fish_seq = ?8, weight_seq = ?9, profile = ?10, saved_ms = ?11 WHERE id = ?1",
     "SELECT centikg FROM own_best WHERE player_id = ?1 AND fish_id = ?2",
     "INSERT INTO own_best (player_id, fish_id, centikg) VALUES (?1, ?2, ?3) "
     "ON CONFLICT (player_id, fish_id) DO UPDATE SET centikg = excluded.centikg",
@@ -201,6 +207,9 @@ const char* const kSql[kCount] = {
     "UPDATE tournament SET finished = 1 WHERE id = ?1 AND finished = 0",
     "INSERT INTO prize (tournament_id, place, player_id, coins) VALUES (?1, ?2, ?3, ?4)",
     "SELECT COUNT(*) FROM tournament_fish WHERE tournament_id = ?1",
+    "SELECT COUNT(*) FROM prize WHERE player_id = ?1 AND place = 1",
+    "SELECT tournament_id, place, coins FROM prize WHERE player_id = ?1 AND tournament_id > ?2 "
+    "ORDER BY tournament_id LIMIT 100",
     "BEGIN IMMEDIATE",
     "COMMIT",
     "ROLLBACK",
@@ -423,6 +432,7 @@ void ServerStore::ForEachPlayer(const std::function<void(const StoredPlayer&)>& 
         p.fishSeq = s.Int(10);
         p.weightSeq = s.Int(11);
         p.recordsSeq = s.Int(12);
+        p.savedMs = s.Int(13);
         fn(p);
     }
     s.Reset();
@@ -472,7 +482,7 @@ std::vector<StoredParticipant> ServerStore::Participants(std::int64_t tournament
 std::vector<StoredPrize> ServerStore::Prizes(std::int64_t tournamentId) {
     auto& s = S(kSelectPrizes).Bind(1, tournamentId);
     std::vector<StoredPrize> out;
-    while (s.Row()) out.push_back({int(s.Int(0)), s.Int(1), s.Int(2)});
+    while (s.Row()) out.push_back({int(s.Int(0)), s.Int(1), s.Int(2), tournamentId});
     s.Reset();
     return out;
 }
@@ -520,6 +530,28 @@ std::vector<std::int64_t> ServerStore::InsertPlayers(const std::vector<Digest256
     return ids;
 }
 
+std::int64_t ServerStore::CountWins(std::int64_t playerId) {
+    auto& s = S(kCountWins).Bind(1, playerId);
+    const std::int64_t n = s.Row() ? s.Int(0) : 0;
+    s.Reset();
+    return n;
+}
+
+std::vector<StoredPrize> ServerStore::PrizesOf(std::int64_t playerId, std::int64_t afterTournament) {
+    auto& s = S(kPrizesOf).Bind(1, playerId).Bind(2, afterTournament);
+    std::vector<StoredPrize> out;
+    while (s.Row()) {
+        StoredPrize p;
+        p.tournamentId = s.Int(0);
+        p.place = int(s.Int(1));
+        p.playerId = playerId;
+        p.coins = s.Int(2);
+        out.push_back(p);
+    }
+    s.Reset();
+    return out;
+}
+
 bool ServerStore::SaveProfile(const StoredPlayer& p, const std::string& profileJson) {
     return S(kSaveProfile)
         .Bind(1, p.id)
@@ -532,6 +564,7 @@ bool ServerStore::SaveProfile(const StoredPlayer& p, const std::string& profileJ
         .Bind(8, p.fishSeq)
         .Bind(9, p.weightSeq)
         .Bind(10, profileJson)
+        .Bind(11, p.savedMs)
         .Done() && sqlite3_changes(db_) == 1;
 }
 

@@ -25,6 +25,7 @@ struct StoredPlayer {
     std::int64_t level = 1, awards = 0, totalFish = 0, totalCentiKg = 0, records = 0;
     // When each ranking score was last reached (ties go to the earlier).
     std::int64_t worldSeq = 0, fishSeq = 0, weightSeq = 0, recordsSeq = 0;
+    std::int64_t savedMs = 0;  // when the totals were last accepted (registration until the first upload)
 };
 
 struct StoredRecord {
@@ -48,11 +49,12 @@ struct StoredParticipant {
 struct StoredPrize {
     int place = 0;
     std::int64_t playerId = 0, coins = 0;
+    std::int64_t tournamentId = 0;
 };
 
 class ServerStore {
 public:
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
 
     ServerStore();
     ~ServerStore();
@@ -82,6 +84,10 @@ public:
     std::vector<std::int64_t> InsertPlayers(const std::vector<Digest256>& hashes, std::vector<StoredPlayer>* players,
                                             std::int64_t nowMs);
     bool SaveProfile(const StoredPlayer& p, const std::string& profileJson);
+    // Tournaments the player won (first places).
+    std::int64_t CountWins(std::int64_t playerId);
+    // The player's prizes of tournaments after `afterTournament`, oldest first.
+    std::vector<StoredPrize> PrizesOf(std::int64_t playerId, std::int64_t afterTournament);
 
     std::optional<std::int64_t> OwnBest(std::int64_t playerId, std::int64_t fishId);
     // The catch of a record check: own best, and (when set) the species

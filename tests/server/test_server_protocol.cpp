@@ -147,8 +147,6 @@ TEST(ServerProtocol, RefusedRequestsChangeNothing) {
     EXPECT_EQ(s.Ask(ann, "ADD_TOURNAMENT_FISH", {{"TOURNAMENT_ID", "1"}, {"FISH_WEIGHT", "1.00"}}), "ERROR\n");
     EXPECT_EQ(s.Ask(ann, "CHECK_FISH_RECORD", {{"FISH_ID", "1"}, {"FISH_WEIGHT", "1.0"}, {"EXTRA", "1"}}), "ERROR\n");
     EXPECT_EQ(s.Ask(ann, "SAVE", SaveFields("Ann", 0, 0, 1, "1.5")), "ERROR\n");  // level 0
-    EXPECT_EQ(s.Ask(ann, "SAVE", SaveFields("Ann", 9, 0, 1, "30")), "ERROR\n");   // 30 kg in one fish
-    EXPECT_EQ(s.Ask(ann, "SAVE", SaveFields("A*nn", 9, 0, 1, "1")), "ERROR\n");
     {
         Fields f = SaveFields("Ann", 9, 0, 1, "1");
         for (auto& [k, v] : f)
@@ -205,21 +203,68 @@ TEST(ServerProtocol, RecordChecksAgainstSpeciesOwnAndWeeklyBests) {
     EXPECT_EQ(s.Ask(ann, "GET_FISH_WEEKLY_RECORDS"), "-1*0;" + ann.Id() + "*1*Ann*1.10*;-1*2;-1*3");
 }
 
+// An upload's figures are weighed against what play can produce: a figure
+// that fails keeps its accepted value (the log names it), the rest applies.
+TEST(ServerProtocol, ImpossibleUploadFiguresKeepTheirAcceptedValues) {
+    TestServer s;
+    ASSERT_TRUE(s.Start());
+    Player ann = s.Register("Ann"), bob = s.Register("Bob");
+    s.Advance(600);  // ten minutes of play
+    ASSERT_EQ(s.Ask(ann, "SAVE", SaveFields("Ann", 3, 0, 20, "15.5")), "1\n");
+    ASSERT_EQ(s.Ask(bob, "SAVE", SaveFields("Bob", 2, 0, 5, "4")), "1\n");
+    const std::string world = s.Ask(ann, "GET_WORLD_RANKING"), fishes = s.Ask(ann, "GET_FISHES_RANKING"),
+                      weight = s.Ask(ann, "FISHES_WEIGHT");
+    EXPECT_EQ(world, ann.Id() + "*Ann*3*;" + bob.Id() + "*Bob*2*");
+
+    struct Case {
+        const char* what;
+        Fields save;
+        const char* logged;
+    };
+    const std::vector<Case> cases = {
+        {"a level no quests give", SaveFields("Ann", 1000000, 0, 20, "15.5"), "refused LEVEL 1000000"},
+        {"a level going down", SaveFields("Ann", 2, 0, 20, "15.5"), "refused LEVEL 2"},
+        {"awards without a win", SaveFields("Ann", 3, 4, 20, "15.5"), "refused AWARDS 4"},
+        {"more fish than the time allows", SaveFields("Ann", 3, 0, 2147483647, "15.5"), "refused TOTAL_FISH 2147483647"},
+        {"fewer fish than accepted", SaveFields("Ann", 3, 0, 19, "15.5"), "refused TOTAL_FISH 19"},
+        {"30 kg more without a fish more", SaveFields("Ann", 3, 0, 20, "45.5"), "refused TOTAL_FISH_WEIGHT 45.50"},
+        {"a name with a separator", SaveFields("A*nn", 3, 0, 20, "15.5"), "refused NAME"},
+        {"a right-to-left override", SaveFields("Ann\xE2\x80\xAEx", 3, 0, 20, "15.5"), "refused NAME"},
+    };
+    for (const auto& c : cases) {
+        const std::size_t logged = s.log.size();
+        EXPECT_EQ(s.Ask(ann, "SAVE", c.save), "1\n") << c.what;  // the rest of the upload applies
+        EXPECT_EQ(s.Ask(ann, "GET_WORLD_RANKING"), world) << c.what;
+        EXPECT_EQ(s.Ask(ann, "GET_FISHES_RANKING"), fishes) << c.what;
+        EXPECT_EQ(s.Ask(ann, "FISHES_WEIGHT"), weight) << c.what;
+        bool named = false;
+        for (std::size_t i = logged; i < s.log.size(); ++i)
+            named = named || s.log[i].find(c.logged) != std::string::npos;
+        EXPECT_TRUE(named) << c.what;
+    }
+    // One refused figure does not hold back the others.
+    s.Advance(60);
+    ASSERT_EQ(s.Ask(ann, "SAVE", SaveFields("  Annie ", 4, 0, 9999, "16")), "1\n");
+    EXPECT_EQ(s.Ask(ann, "GET_WORLD_RANKING"), ann.Id() + "*Annie*4*;" + bob.Id() + "*Bob*2*");
+    EXPECT_EQ(s.Ask(ann, "GET_FISHES_RANKING"), fishes.substr(0, fishes.find("Ann")) + "Annie*20*;" + bob.Id() + "*Bob*5*");
+}
+
 TEST(ServerProtocol, RankingsOrderAndTies) {
     TestServer s;
     ASSERT_TRUE(s.Start());
     Player a = s.Register("Ann"), b = s.Register("Bob"), c = s.Register("Cid"), d = s.Register("Dot");
+    s.Advance(3600);  // an hour of play before the first uploads
     auto save = [&](const Player& p, const char* name, int level, int awards, int fish, const char* weight) {
         ASSERT_EQ(s.Ask(p, "SAVE", SaveFields(name, level, awards, fish, weight)), "1\n");
     };
     save(a, "Ann", 5, 0, 10, "12.5");
-    save(b, "Bob", 5, 2, 10, "3");
+    save(b, "Bob", 5, 0, 10, "3");
     save(c, "Cid", 7, 0, 3, "12.5");
     save(d, "Dot", 5, 0, 12, "12.5");
-    // Level, then awards, then total weight; Ann and Dot tie on all three
-    // and Ann uploaded first.
+    // Level, then awards (none won here), then total weight; Ann and Dot tie
+    // on all three and Ann uploaded first.
     EXPECT_EQ(s.Ask(a, "GET_WORLD_RANKING"),
-              c.Id() + "*Cid*7*;" + b.Id() + "*Bob*5*;" + a.Id() + "*Ann*5*;" + d.Id() + "*Dot*5*");
+              c.Id() + "*Cid*7*;" + a.Id() + "*Ann*5*;" + d.Id() + "*Dot*5*;" + b.Id() + "*Bob*5*");
     EXPECT_EQ(s.Ask(a, "GET_FISHES_RANKING"),
               d.Id() + "*Dot*12*;" + a.Id() + "*Ann*10*;" + b.Id() + "*Bob*10*;" + c.Id() + "*Cid*3*");
     EXPECT_EQ(s.Ask(a, "FISHES_WEIGHT"),
@@ -230,8 +275,8 @@ TEST(ServerProtocol, RankingsOrderAndTies) {
     EXPECT_EQ(s.Ask(a, "FISHES_WEIGHT").substr(0, a.Id().size() + 6), a.Id() + "*Anna*");
     // Only the top 100 are listed.
     for (int i = 0; i < 105; ++i) {
-        Player p = s.Register("P" + std::to_string(i));
-        s.Ask(p, "SAVE", SaveFields("P" + std::to_string(i), 9, 0, 1, "1"));
+        Player p = s.Register("Pl" + std::to_string(i));
+        s.Ask(p, "SAVE", SaveFields("Pl" + std::to_string(i), 9, 0, 1, "1"));
     }
     const std::string world = s.Ask(a, "GET_WORLD_RANKING");
     EXPECT_EQ(std::count(world.begin(), world.end(), ';'), 99);  // 100 entries

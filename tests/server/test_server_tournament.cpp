@@ -276,7 +276,7 @@ TEST(ServerTournament, ConcurrentSubmissionsAreAllCounted) {
     constexpr int kPlayers = 8, kFish = 100;
     std::vector<Player> players;
     for (int i = 0; i < kPlayers; ++i) {
-        players.push_back(s.Register("P" + std::to_string(i)));
+        players.push_back(s.Register("Pl" + std::to_string(i)));
         ASSERT_EQ(s.Ask(players.back(), "JOIN_TOURNAMENT", {{"TOURNAMENT_ID", "1"}}), "1\n");
     }
     std::atomic<int> acknowledged{0};
