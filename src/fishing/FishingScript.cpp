@@ -7,6 +7,8 @@
 #include "fishing/FishingParts.h"
 #include "fishing/Joystick.h"
 #include "fishing/LineTensonBar.h"
+#include "fishing/LostFishReason.h"
+#include "platform/RichText.h"
 #include "fishing/LureCamera.h"
 #include "fishing/Podbierak.h"
 #include "platform/UISystem.h"
@@ -437,6 +439,11 @@ void FishingScript::FishingStep() {
     if (dist < kBringInDistance && isFishingMode) {
         if (!FishManager::isCatch || !fishManager || fishManager->fish_weight < kNetWeight) PulledRod();
         else PulledRodPodbierak();
+    } else if (isFishingMode && FishManager::isCatch && NetActive()) {
+        // Once the net is out it follows the fish: a fish that drifted a
+        // little out of the bringing-in circle is still the net's (the reel
+        // is out of the hand then, so nothing else would bring it back).
+        PulledRodPodbierak();
     }
     ShowHideUIreal(isFishingMode && !NetActive());
     // The drag stays in the hand while the net is out: easing it is how a
@@ -516,6 +523,11 @@ void FishingScript::CutFishOut() {
 
 void FishingScript::CutLineManual() {
     const bool isFloat = Method == FishingMethod::Float;
+    if (FishManager::isCatch && fishManager)
+        if (LostFishReason* why = world().FindObjectOfType<LostFishReason>(true)) {
+            const GameManager* gm = GameManager::Instance();
+            why->LineCut(gm ? StripRichText(gm->ConvertWeight(fishManager->fish_weight)) : std::to_string(fishManager->fish_weight));
+        }
     LoseTackle(true, 2, isFloat, isFloat);
     isZaczep = false;
     if (lineBar) {

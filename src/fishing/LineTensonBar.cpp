@@ -6,6 +6,9 @@
 #include "platform/Image.h"
 #include "platform/Slider.h"
 #include "flow/InfoBoxUI.h"
+#include "core/GameManager.h"
+#include "fishing/LostFishReason.h"
+#include "platform/RichText.h"
 
 namespace rw {
 
@@ -16,6 +19,13 @@ constexpr float kLevelSlack = 1e-4f;
 constexpr int kFullLevel = 10;
 constexpr float kBreakSeconds = 2.0f;
 }  // namespace
+
+std::string LineTensonBar::WeightOfFish() const {
+    const FishManager* fish = world().FindObjectOfType<FishManager>();
+    const float kg = fish ? fish->fish_weight : 0.0f;
+    if (const GameManager* gm = GameManager::Instance()) return StripRichText(gm->ConvertWeight(kg));
+    return std::to_string(kg);
+}
 
 Image* LineTensonBar::Bar() {
     if (!image_) image_ = gameObject().GetComponent<Image>();
@@ -73,13 +83,18 @@ void LineTensonBar::FixedUpdate() {
 
     if (time_maximum_tenson > kBreakSeconds) {
         InfoBoxUI* box = world().FindObjectOfType<InfoBoxUI>();
+        LostFishReason* why = world().FindObjectOfType<LostFishReason>(true);
         if (FishManager::isCatch) {
             if (box) box->ShowInfoBox(0);
+            if (why) why->LineBroke(WeightOfFish(), time_maximum_tenson, drag);
             fishingScript->CutFishOut();
         }
         if (FishingScript::isZaczep) {
             const bool lost = fishingScript->ZaczepControler();
-            if (lost && !FishManager::isCatch && box) box->ShowInfoBox(1);
+            if (lost && !FishManager::isCatch) {
+                if (box) box->ShowInfoBox(1);
+                if (why) why->SnagBroke(time_maximum_tenson);
+            }
         }
         time_maximum_tenson = 0.0f;
     }

@@ -2,6 +2,7 @@
 // The line tension bar of the fishing screen: ten levels of strain, red and
 // vibrating at the top, and the line breaking after 2 s there.
 
+#include <string>
 #include <vector>
 
 #include "platform/Component.h"
@@ -29,6 +30,7 @@ public:
 
 private:
     Image* Bar();
+    std::string WeightOfFish() const;  // the hooked fish's weight as the player reads it
     Image* image_ = nullptr;
     int shownLevel_ = -1;
 };

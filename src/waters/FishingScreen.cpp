@@ -7,6 +7,7 @@
 #include "fishing/FishingScript.h"
 #include "fishing/Joystick.h"
 #include "fishing/LineTensonBar.h"
+#include "fishing/LostFishReason.h"
 #include "flow/InfoBoxUI.h"
 #include "flow/LocalizationUIText.h"
 #include "platform/Button.h"
@@ -196,7 +197,16 @@ FishingScreen BuildFishingScreen(World& w) {
     ui::AddImage(landed, kPanel);
     s.landedPanel = &landed.gameObject();
     s.landedText = &ui::Label(w, "LandedText", &landed.transform(), {0.5f, 1}, {0, -45}, {500, 70}, 28);
-    landed.gameObject().AddComponent<LandedFishInfo>().text = s.landedText;
+    auto& landedInfo = landed.gameObject().AddComponent<LandedFishInfo>();
+    landedInfo.text = s.landedText;
+    // Said before the keep button is pressed: this fish will not fit.
+    Text& full = Say(ui::Label(w, "KeepnetFullNotice", &landed.transform(), {0.5f, 1}, {0, -98}, {500, 34}, 20),
+                     "UI_KEEPNET_FULL_RELEASE");
+    full.text = "The keepnet is full: release this fish, or sell the catch at the market.";
+    full.color = {1.0f, 0.65f, 0.2f, 1.0f};
+    full.alignment = TextAnchor::MiddleCenter;
+    landedInfo.fullNotice = &full.gameObject();
+    full.gameObject().SetActive(false);
     s.keep = &Say(ui::TextButton(w, "KeepButton", &landed.transform(), {0.5f, 0}, {-110, 50}, {180, 64}, "<b>Keep</b>",
                                  kGreen, kButtonFont), "UI_KEEP", true);
     s.release = &Say(ui::TextButton(w, "ReleaseButton", &landed.transform(), {0.5f, 0}, {110, 50}, {180, 64},
@@ -239,6 +249,16 @@ FishingScreen BuildFishingScreen(World& w) {
     s.notices = &box.gameObject().AddComponent<InfoBoxUI>();
     s.notices->FishOutPrefabInfo = templates::kFishOutInfo;
     s.notices->LineBrokenPrefabInfo = templates::kLineBrokenInfo;
+    // Why the last fish was lost, under the notice: a line with the figures.
+    auto& reasonBox = ui::Element(w, "LostReasonPanel", root, {0.5f, 1}, {0, -150}, {1000, 78});
+    ui::AddImage(reasonBox, kPanel).raycastTarget = false;
+    Text& reason = ui::Label(w, "LostReason", &reasonBox.transform(), {0.5f, 0.5f}, {0, 0}, {970, 70}, 24);
+    reason.alignment = TextAnchor::MiddleCenter;
+    reason.fontStyle = FontStyle::Bold;
+    s.lostReason = &box.gameObject().AddComponent<LostFishReason>();
+    s.lostReason->label = &reason;
+    s.lostReason->panel = &reasonBox.gameObject();
+    reasonBox.gameObject().SetActive(false);
     return s;
 }
 

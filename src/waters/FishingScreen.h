@@ -30,6 +30,7 @@ class BindCircleForImage;
 class Text;
 class Image;
 class InfoBoxUI;
+class LostFishReason;
 class FishingScript;
 class FishManager;
 class ActiveEqupment;
@@ -58,6 +59,7 @@ struct FishingScreen {
     Button* resume = nullptr;
     Button* endFishing = nullptr;
     InfoBoxUI* notices = nullptr;
+    LostFishReason* lostReason = nullptr;  // why the last fish was lost, under the notices
     GameObject* tackleButtons[4] = {};    // bait, hook, float, line: loss notices appear on them
     BindCircleForImage* tackleRings[4] = {};
     Image* floatFrame = nullptr;          // close-up frames

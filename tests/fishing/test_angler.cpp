@@ -1,6 +1,7 @@
 // Casting, the line, bringing the fish in, the tension bar and snags.
 
 #include "FisheryFixture.h"
+#include "fishing/LostFishReason.h"
 #include "fishing/Lure.h"
 #include "fishing/RodBend.h"
 #include "waters/SteeringWheel.h"
@@ -85,6 +86,7 @@ TEST_F(Fishery, UnderOnePointTwoKiloIsLiftedOutHeavierNeedsTheNet) {
 }
 
 TEST_F(Fishery, TensionBarLevelsDragCapAndBreak) {
+    auto& why = world.CreateObject("LostReason").AddComponent<LostFishReason>();
     TackleOut(15.0f);
     Hook(0.3f);
     tackle->currentLineTenson = 0.1f;
@@ -118,6 +120,26 @@ TEST_F(Fishery, TensionBarLevelsDragCapAndBreak) {
     holdStrain(0.3f);
     EXPECT_FALSE(FishManager::isCatch);  // 2 s at the full bar broke the line
     EXPECT_EQ(fish->currentCastFish, nullptr);
+    // The player is told why, with the figures.
+    EXPECT_EQ(why.lastReason,
+              "The line broke under a 0.30 kg fish: the tension was at the top for 2.0 s with the drag at 100 %. Ease the "
+              "drag while a fish runs.");
+}
+
+TEST_F(Fishery, CuttingTheLineWithAFishOnSaysSoAndTheReasonGoes) {
+    auto& label = world.CreateObject("LostReason");
+    auto& why = label.AddComponent<LostFishReason>();
+    why.panel = &label;
+    why.showSeconds = 1.0f;
+    TackleOut(8.0f);
+    Hook(1.5f);
+    Frame();
+    fishing->CutLineManual();
+    EXPECT_EQ(why.lastReason, "You cut the line with a 1.50 kg fish on.");
+    EXPECT_TRUE(label.activeSelf());
+    Seconds(1.2f);
+    EXPECT_FALSE(label.activeSelf());
+    EXPECT_EQ(LostFishReason::Fill("{1} of {0}, {1}", "a", "b"), "b of a, b");
 }
 
 TEST_F(Fishery, SnagOutcomes) {

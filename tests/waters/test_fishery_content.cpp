@@ -190,6 +190,23 @@ TEST(FisheryContent, EveryCatalogueLocationHasItsFishery) {
 }
 
 
+// A new player fishes with the starter bait: somewhere in every fishery a
+// fish must take it (in its open water, not only in a zone to be found).
+TEST(FisheryContent, EveryFisheryHasFishForTheStarterBait) {
+    GameManager gm(GameManager::DefaultCataloguePath());
+    ASSERT_TRUE(gm.LoadCatalogue(gm.cataloguePath));
+    const GameManager::GameItemBaits* starter = gm.Bait(0);
+    ASSERT_NE(starter, nullptr);
+    for (const FisheryDesc& d : LoadAllFisheries(FisheryFolder())) {
+        const bool takes = std::any_of(d.fish.begin(), d.fish.end(), [&](const FisheryFish& f) {
+            return std::any_of(starter->fishIdBaits.begin(), starter->fishIdBaits.end(),
+                               [&](const auto& b) { return b.id == f.fishID; });
+        });
+        EXPECT_TRUE(takes) << d.scene << " (" << d.title << ") has no fish in open water that takes " << starter->Name;
+    }
+}
+
+
 // A finger on the keepnet button over the water presses the button; it
 // does not aim a cast through it (the cast button would jump under the
 // finger and swallow the click).

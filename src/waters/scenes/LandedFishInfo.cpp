@@ -3,6 +3,7 @@
 #include "core/GameManager.h"
 #include "fishing/FishManager.h"
 #include "flow/LanguageManager.h"
+#include "platform/GameObject.h"
 #include "platform/Text.h"
 #include "platform/World.h"
 
@@ -25,6 +26,10 @@ void LandedFishInfo::Refresh() {
         }
     const std::string weight = gm ? gm->ConvertWeight(fish->fish_weight) : std::to_string(fish->fish_weight);
     text->text = "<b>" + name + "</b>  " + weight;
+    if (fullNotice && gm) {
+        const bool fits = gm->Net(gm->PlayerData_.idcurrentNet) && gm->PlayerData_.GetFreeVolumeNet() >= fish->fish_weight;
+        if (fullNotice->activeSelf() == fits) fullNotice->SetActive(!fits);
+    }
 }
 
 }  // namespace rw
