@@ -37,6 +37,9 @@ constexpr float kNetWeight = 1.2f;           // kg: from this weight the net is 
 constexpr float kNetReach = 1.5f;            // m between net and fish to take it out
 constexpr float kRopeRegenerateGap = 0.3f;   // s between rope regenerations
 constexpr float kRopeRunawaySpeed = 30.0f;   // m/s of the first link that means the rope blew up
+constexpr float kGravity = 9.81f;            // m/s2 on the walking angler
+constexpr float kGroundedFall = 1.0f;        // m/s pressed down while standing, so each step meets the ground
+constexpr float kMaxFall = 20.0f;
 }  // namespace
 
 // ---- small accessors ------------------------------------------------------
@@ -347,10 +350,24 @@ void FishingScript::WalkingStep() {
     const Vec2 axes = joystic ? joystic->virtualAxes : Vec2{};
     RotationAngle = axes.x * dt * RotateSpeed;
     CharacterController* cc = gameObject().GetComponent<CharacterController>();
-    if (isPlayerCollide) {
+    if (cc && cc->enabled()) {
+        // Every step goes through the controller with gravity, so the feet
+        // follow the ground down slopes and steps and meet the water's
+        // surface at the edge; the contact is what pushes the angler back.
+        Vec3 step;
+        if (isPlayerCollide) {
+            Vec3 back = tempLastPosition - transform().position();
+            back.y = 0.0f;
+            const float d = back.Magnitude();
+            step = d > 1.0f * dt ? back * (1.0f * dt / d) : back;
+        } else {
+            step = transform().forward() * (axes.y * WalkingSpeed * dt);
+            step.y = 0.0f;
+        }
+        fallSpeed_ = cc->isGrounded() ? kGroundedFall : std::min(fallSpeed_ + kGravity * dt, kMaxFall);
+        cc->Move(step + Vec3{0.0f, -fallSpeed_ * dt, 0.0f});
+    } else if (isPlayerCollide) {
         transform().SetPosition(Vec3::MoveTowards(transform().position(), tempLastPosition, 1.0f * dt));
-    } else if (cc && cc->enabled()) {
-        cc->Move(transform().forward() * (axes.y * WalkingSpeed * dt));
     }
     if (!isBlockRotation) transform().Rotate({0.0f, RotationAngle * 90.0f, 0.0f});
     // Any horizontal movement counts as walking, whatever the heading.

@@ -153,6 +153,8 @@ private:
     bool NetActive() const;
     Vec3 AttachPosition() const;
     Vec3 FloatPosition() const;
+
+    float fallSpeed_ = 0.0f;  // m/s, the walking angler's fall
 };
 
 }  // namespace rw

@@ -1,5 +1,6 @@
 #include "platform/CharacterController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/GameObject.h"
@@ -67,6 +68,25 @@ struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
         // The normal points from body 1 towards body 0.
         push = (w0->getCollisionObject() == self ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB) * d;
         return 0;
+    }
+};
+
+// The solid ground straight below a point, skipping the capsule itself.
+struct GroundRayCallback : btCollisionWorld::ClosestRayResultCallback {
+    GroundRayCallback(const btVector3& from, const btVector3& to, const btCollisionObject* self_)
+        : ClosestRayResultCallback(from, to), self(self_) {
+        m_collisionFilterGroup = kGroupQuery;
+        m_collisionFilterMask = kGroupStatic | kGroupBody;
+    }
+    const btCollisionObject* self;
+    int part = 0;  // child shape of a compound body
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (proxy->m_clientObject == self) return false;
+        return ClosestRayResultCallback::needsCollision(proxy);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        part = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : 0;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
     }
 };
 
@@ -212,11 +232,40 @@ uint32_t CharacterController::Move(Vec3 delta) {
     }
 
     Vec3 moved = p - start;
-    transform().SetPosition(footStart + moved);
+    // On a slope the round bottom rests on the ground uphill of its centre
+    // and hangs above the ground under it: the feet go down to that ground
+    // (the capsule stays where it rests), so they follow slopes and steps.
+    float gap = 0.0f;
+    if ((flags & CollisionBelow) != 0) {
+        const btVector3 from = ToBt(p), to = ToBt(p - up * (height * 0.5f + radius + skin));
+        GroundRayCallback ray(from, to, self);
+        cw.rayTest(from, to, ray);
+        if (ray.hasHit()) {
+            const float bottom = p.y - height * 0.5f;
+            const float g = bottom - FromBt(ray.m_hitPointWorld).y;
+            if (g > 0.0f && g <= radius) gap = g;
+            // What it stands on is what is under its feet, not the slope the
+            // round bottom leans on: at a shore that is the water.
+            if (PhysicsColliderRecord* under = impl.RecordOf(ray.m_collisionObject, ray.part)) {
+                auto it = std::find_if(hits.rbegin(), hits.rend(), [&](const ControllerHit& h) { return h.moveDirection == -up; });
+                if (it != hits.rend()) {
+                    it->collider = under->collider;
+                    it->gameObject = &under->collider->gameObject();
+                    it->rigidbody = under->collider->attachedRigidbody();
+                    it->point = FromBt(ray.m_hitPointWorld);
+                    it->normal = FromBt(ray.m_hitNormalWorld).Normalized();
+                }
+            }
+        }
+    }
+    const Vec3 centreOffset = transform().TransformPoint(center) - footStart;  // the capsule's place on the object
+    (void)moved;
+    footGap_ = gap;
+    transform().SetPosition(p - centreOffset - Vec3{0.0f, gap, 0.0f});
     placeSelf(p);
     rec->placed = self->getWorldTransform();
     float dt = world().time().deltaTime;
-    velocity_ = dt > 0.0f ? moved / dt : Vec3{};
+    velocity_ = dt > 0.0f ? (p - start) / dt : Vec3{};
     grounded_ = (flags & CollisionBelow) != 0;
     flags_ = flags;
 

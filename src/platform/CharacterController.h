@@ -1,7 +1,9 @@
 #pragma once
 // An upright capsule moved by game code, not by forces: Move slides it
 // along walls, climbs steps up to `stepOffset` and slopes up to
-// `slopeLimit`, and keeps it on the ground while it walks down a slope.
+// `slopeLimit`, and keeps it on the ground while it walks down a slope;
+// standing on a slope, the object's feet are on the ground under the
+// capsule's centre (see footGap).
 // Move applies no gravity (add it to the delta, or use SimpleMove). What
 // it touched during a Move is reported to OnControllerHit of the
 // components on its object, after the move is done.
@@ -38,6 +40,10 @@ public:
     uint32_t collisionFlags() const { return flags_; }
     // m/s: how far the last Move went over the frame time.
     Vec3 velocity() const { return velocity_; }
+    // m the capsule rests above the object's feet: on a slope its round
+    // bottom touches uphill of its centre, and the feet stand on the ground
+    // under the centre. 0 on flat ground and in the air.
+    float footGap() const { return footGap_; }
 
 private:
     friend class PhysicsWorld;
@@ -45,6 +51,7 @@ private:
     uint32_t flags_ = CollisionNone;
     Vec3 velocity_{};
     float fallSpeed_ = 0.0f;  // m/s, SimpleMove's accumulated fall
+    float footGap_ = 0.0f;
 };
 
 }  // namespace rw

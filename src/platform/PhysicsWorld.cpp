@@ -115,8 +115,10 @@ btTransform PhysicsWorld::Impl::ColliderWorld(const Collider& c) const {
             return MakeBtTransform(t.TransformPoint(static_cast<const BoxCollider&>(c).center), t.rotation());
         case Collider::Kind::Sphere:
             return MakeBtTransform(t.TransformPoint(static_cast<const SphereCollider&>(c).center), t.rotation());
-        case Collider::Kind::Capsule:
-            return MakeBtTransform(t.TransformPoint(static_cast<const CharacterController&>(c).center), Quat::Identity());
+        case Collider::Kind::Capsule: {
+            const auto& cc = static_cast<const CharacterController&>(c);
+            return MakeBtTransform(t.TransformPoint(cc.center) + Vec3{0.0f, cc.footGap(), 0.0f}, Quat::Identity());
+        }
         case Collider::Kind::Terrain: {
             const auto& td = static_cast<const TerrainCollider&>(c).terrainData;
             if (!td || !td->valid()) return btTransform::getIdentity();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
@@ -24,6 +25,7 @@
 #include "platform/Terrain.h"
 #include "platform/UISystem.h"
 #include "platform/World.h"
+#include "fishing/Joystick.h"
 #include "waters/LevelManager.h"
 #include "waters/scenes/FisheryDesc.h"
 
@@ -166,6 +168,43 @@ TEST_P(FisheryContent, BuildsCleanWithTheAnglerOnTheBankAndTheQuestFishInTheWate
         const Vec3 c = z.zoneObject->position();
         EXPECT_LT(bed->SampleHeight(c), level - 0.5f) << z.zoneObject->gameObject().name << " lies on the bank";
     }
+}
+
+// The stick held forward from the start: the angler walks down the bank
+// with the feet on the ground and stops where the water begins.
+TEST_P(FisheryContent, WalkingForwardStopsAtTheWatersEdgeWithTheFeetOnTheGround) {
+    GameWorld g;
+    World& w = *g.world;
+    w.scenes().LoadNow(GetParam());
+    g.Run(30);
+    GameObject* angler = w.Find("Angler");
+    Joystick* stick = w.FindObjectOfType<Joystick>();
+    ASSERT_TRUE(angler && stick);
+    const float level = w.FindWithTag("Water")->transform().position().y;
+    // The ground under a point: the terrain's surface, whatever lies on it.
+    auto ground = [&](Vec3 p) {
+        for (const RaycastHit& hit : g.physics.RaycastAll(p + Vec3{0, 5, 0}, {0, -1, 0}, 30.0f))
+            if (hit.gameObject && hit.gameObject->name == "Terrain") return hit.point.y;
+        return -1000.0f;
+    };
+    const Vec3 start = angler->transform().position();
+    float worst = 0.0f;
+    Vec3 twoSecondsAgo = start;
+    for (int f = 0; f < 60 * 12; ++f) {
+        stick->virtualAxes = {0.0f, 1.0f};
+        g.Run(1);
+        const Vec3 feet = angler->transform().position();
+        worst = std::max(worst, std::fabs(feet.y - ground(feet)));
+        if (f == 60 * 10) twoSecondsAgo = feet;
+    }
+    const Vec3 end = angler->transform().position();
+    EXPECT_LT(worst, 0.05f) << "the feet left the ground by " << worst << " m";
+    EXPECT_GT(Vec3::Distance(start, end), 0.3f) << "the angler did not walk";
+    EXPECT_LT(Vec3::Distance(twoSecondsAgo, end), 0.3f) << "the angler kept walking";
+    // At the edge: on the bank, with water a step ahead.
+    EXPECT_GT(ground(end), level - 0.05f) << "the angler stands in the water";
+    const Vec3 ahead = end + angler->transform().forward() * 1.2f;
+    EXPECT_LT(ground(ahead), level + 0.02f) << "no water a step ahead";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFishery, FisheryContent, ::testing::ValuesIn(GameScenes::FisheryScenes()),

@@ -15,6 +15,7 @@ enum class Policy { Careful, Greedy };
 
 // How the bot plays, in one place.
 constexpr float kCastDistance = 13.0f;    // m from the eye to the aimed water
+constexpr float kReach = 17.0f;           // m: the starter rod casts no farther
 constexpr float kDragCareful = 0.8f;      // a loose drag: a running fish takes line, never breaks it
 constexpr float kDragRun = 0.5f;          // eased right off while a fish runs
 constexpr float kDragLocked = 1.0f;
@@ -209,17 +210,24 @@ bool AnglerBot::Aim(const Perception& seen) {
 }
 
 bool AnglerBot::AimAtSnag(const Perception& seen) {
-    // The sunken tree breaks the surface: aim at the water just short of it.
-    for (float y = seen.screen.y * 0.12f; y < seen.screen.y * 0.7f; y += 6.0f)
-        for (float x = seen.screen.x * 0.1f; x < seen.screen.x * 0.9f; x += 8.0f) {
+    // The sunken tree breaks the surface: aim at the water just beyond it,
+    // so the float comes down on the trunk's far side.
+    Vec2 top{};
+    bool found = false;
+    for (float y = seen.screen.y * 0.12f; y < seen.screen.y * 0.7f; y += 4.0f)
+        for (float x = seen.screen.x * 0.1f; x < seen.screen.x * 0.9f; x += 6.0f) {
             const Sight s = seen.Look({x, y});
-            if (!s.hit || s.what != "Snag") continue;
-            for (float down = 2.0f; down < 30.0f; down += 2.0f)
-                if (WaterAt(seen, {x, y - down})) {
-                    finger.Hold({x, y - down}, 4);
-                    finger.Release({x, y - down});
-                    return true;
-                }
+            if (s.hit && s.what == "Snag" && s.distance < kReach - 1.0f && (!found || y > top.y)) {
+                top = {x, y};
+                found = true;
+            }
+        }
+    if (!found) return false;
+    for (float up = 1.0f; up < 20.0f; up += 1.0f)
+        if (Sight w; WaterAt(seen, top + Vec2{0, up}, &w) && w.distance < kReach) {
+            finger.Hold(top + Vec2{0, up}, 4);
+            finger.Release(top + Vec2{0, up});
+            return true;
         }
     return false;
 }
