@@ -178,6 +178,7 @@ void PlayerData::GetDataFromPrefs() {
     vibration_swith = p.GetInt("VIBRATION", 1);
     joystick_side = p.GetInt("JOYSTICK_SIDE", 1);
     no_ads = p.GetInt("NO_ADS", 0);
+    GiftPending = p.GetInt("GIFT_PENDING", 0);
     avatar_url = p.GetString("AVATAR_URL", "");
 
     // A fitted item the catalogue no longer has falls back to the starter
@@ -306,6 +307,9 @@ void PlayerData::AddGameDay() {
     store().SetInt("LAST_DAY_GAME", LastDayGame);
     GameOld = Inc(GameOld);
     store().SetInt("GAME_OLD", GameOld);
+    // The gift waits in the profile: a scene without a wheel (the start
+    // scene) leaves it for the menu, and quitting before collecting keeps it.
+    SetGiftPending(1);
     ShowSpinn();
 }
 
@@ -342,6 +346,11 @@ void PlayerData::SetShare(int val) {
     store().SetInt("SHARE", val);
 }
 
+void PlayerData::SetGiftPending(int val) {
+    GiftPending = val;
+    store().SetInt("GIFT_PENDING", val);
+}
+
 void PlayerData::SetRate(int val) {
     is_rate = val;
     store().SetInt("RATE", val);
@@ -369,8 +378,11 @@ void PlayerData::ShowSpinn() {
     World* w = world();
     if (!w) return;
     GameObject* canvas = w->Find("Canvas");
-    if (!canvas) {
-        w->log().Info("PlayerData: no Canvas in the scene; the reward wheel waits for another day");
+    // The wheel opens where the balance shows (the menu, the shop, the
+    // market); elsewhere (the start scene, a fishing screen) the gift waits
+    // in the profile for the menu.
+    if (!canvas || !FindShown<CoinsPurchaseOffer>(*w)) {
+        w->log().Info("PlayerData: the scene shows no balance; the day's gift waits for the menu");
         return;
     }
     if (!w->HasTemplate(owner_->whell_fortune_prefab)) {
@@ -507,9 +519,12 @@ bool PlayerData::CheckIsOwnedItem(int id, std::string_view item_type) const {
 
 bool PlayerData::AddSubCoins(int value) {
     long long now = static_cast<long long>(store().GetInt("COINS", 0)) + value;
-    if (now <= 0) {
+    auto offer = [this] {
         if (World* w = world())
-            if (auto* offer = FindShown<CoinsPurchaseOffer>(*w)) offer->PurchaseCoins();
+            if (auto* o = FindShown<CoinsPurchaseOffer>(*w)) o->PurchaseCoins();
+    };
+    if (now < 0) {
+        offer();
         return false;
     }
     if (now > INT_MAX) {
@@ -519,6 +534,7 @@ bool PlayerData::AddSubCoins(int value) {
     store().SetInt("COINS", static_cast<int>(now));
     Coins = static_cast<int>(now);
     if (owner_ && value != 0) owner_->PlayGameSound(value > 0 ? 0 : 2);
+    if (now == 0 && value < 0) offer();
     return true;
 }
 
@@ -761,6 +777,7 @@ const std::vector<PlayerData::ProfileKey>& PlayerData::ProfileKeys() {
         {"SHARE", T::Int, "0"},             {"RATE", T::Int, "0"},            {"BANNED", T::Int, "0"},
         {"GRAPHICS", T::Int, "2"},          {"SOUND", T::Int, "1"},           {"WEIGHT_UNIT", T::Int, "0"},
         {"VIBRATION", T::Int, "1"},         {"JOYSTICK_SIDE", T::Int, "1"},   {"NO_ADS", T::Int, "0"},
+        {"GIFT_PENDING", T::Int, "0"},
         {"AVATAR_URL", T::String, ""},      {"BAITS", T::String, kDefaultItems},
         {"REELS", T::String, kDefaultItems}, {"HOOKS", T::String, kDefaultItems},
         {"LINES", T::String, kDefaultItems}, {"RODS", T::String, kDefaultItems},

@@ -112,6 +112,7 @@ public:
     int vibration_swith = 1;         // "VIBRATION", 1 on / 0 off
     int joystick_side = 1;           // "JOYSTICK_SIDE", 1: joystick right, reel wheel left
     int no_ads = 0;                  // "NO_ADS", 0
+    int GiftPending = 0;             // "GIFT_PENDING", 0: 1 while the day's gift waits to be collected
     std::string avatar_url;          // "AVATAR_URL", empty
     std::string baits;               // "BAITS", "0;-1"
     std::string reels;               // "REELS", "0;-1"
@@ -211,8 +212,12 @@ public:
     void SetTutorialDone();        // the first call pays 500 coins
     void IncLevel();
     void SetNoAds();
-    // Creates the reward wheel panel under the scene's "Canvas".
+    // Creates the reward wheel panel under the scene's "Canvas" when the
+    // scene shows the balance (has a coin counter); otherwise the gift
+    // waits (GiftPending) for the menu to open the wheel.
     void ShowSpinn();
+    // The day's gift waits (1) until the wheel pays it (0); kept across starts.
+    void SetGiftPending(int val);
     // Applies graphic_level to the engine's quality level and the terrain.
     void SetGraphicsQuality();
 
@@ -224,8 +229,10 @@ public:
     bool AddSubItem(int item_id, std::string_view item_type, int amount);
     // True when item_type is "Bait" and the player owns bait `id`.
     bool CheckIsOwnedItem(int id, std::string_view item_type) const;
-    // Changes the balance; refuses (false) any change that leaves 0 coins or
-    // less, and then offers more coins when the scene has the coins panel.
+    // Changes the balance; refuses (false) any change that would leave it
+    // below 0, and then offers more coins when the scene has the coins
+    // panel. Spending exactly the whole balance is allowed (and offers more
+    // coins too).
     bool AddSubCoins(int value);
 
     // ---- keepnet -----------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "waters/scenes/FisheryBuilder.h"
 #include "waters/scenes/FisheryDesc.h"
 #include "waters/scenes/ModelTemplates.h"
+#include "trade/scenes/CoinTemplates.h"
 
 namespace rw::GameScenes {
 
@@ -124,27 +125,10 @@ void BuildMenu(World& w, const std::vector<FisheryDesc>& fisheries) {
         window->transform().SetAsLastSibling();
         window->SetActive(true);
     });
-}
 
-// Shown on the first start of a new play day. The gift wheel itself is not
-// part of the game yet, so a small banner at the top greets the day and goes
-// by itself (or on OK), keeping the water free to touch.
-void RegisterNewDayPanel(World& w) {
-    w.RegisterTemplate("WheelFortune", [](World& world) -> GameObject& {
-        auto& panel = ui::Element(world, "WheelFortune", nullptr, {0.5f, 0.5f}, {0, 250}, {560, 150});
-        panel.gameObject().AddComponent<Image>().color = {0.06f, 0.09f, 0.12f, 0.92f};
-        Text& title = ui::Label(world, "NewDayText", &panel.transform(), {0.5f, 1}, {0, -45}, {520, 60}, 26);
-        title.text = "A new day on the water. Good luck!";
-        title.gameObject().AddComponent<LocalizationUIText>("UI_NEW_DAY");
-        GameObject* self = &panel.gameObject();
-        Button& ok = MenuButton(world, "NewDayOk", &panel.transform(), {0, -35}, "OK", {0.2f, 0.5f, 0.3f, 1});
-        ok.gameObject().GetComponent<RectTransform>()->SetSizeDelta({200, 56});
-        Say(ok, "UI_OK");
-        World* wp = &world;
-        ok.onClick.AddListener([wp, self] { wp->Destroy(*self); });
-        wp->Destroy(*self, 4.0f);
-        return panel.gameObject();
-    });
+    // The balance, top right; the day's gift waits here until it is collected.
+    BuildCoinsPanel(w, root, {1, 1}, {-150, -50});
+    OpenGiftWheelIfPending(w);
 }
 
 }  // namespace
@@ -182,7 +166,7 @@ void Register(World& w, const Options& o) {
     if (fisheries->empty()) w.log().Error("no fishery could be read from " + Folder(o) + "; the menu has nothing to open");
 
     RegisterOnlineScenes(w);
-    RegisterNewDayPanel(w);
+    RegisterCoinTemplates(w);
     const Options opts = o;
     w.scenes().Register(kStartScene, [opts](World& world) { BuildStart(world, opts); });
     w.scenes().Register(kMainScene, [fisheries](World& world) { BuildMenu(world, *fisheries); });

@@ -95,12 +95,12 @@ TEST(Inventory, KeepnetAndCatapultAreSingleIds) {
     EXPECT_EQ(g.player().PlayerNets.ID, 0);
 }
 
-TEST(Inventory, SpendingTheWholeBalanceIsRefusedAndOffersCoins) {
+TEST(Inventory, SpendingTheWholeBalanceIsAllowedAndOverspendingOffersCoins) {
     Game g;
     g.prefs->SetInt("COINS", 100);
     g.Launch();
     auto& panel = g.world->CreateObject("CoinsPanel").AddComponent<CoinsPanelStub>();
-    EXPECT_FALSE(g.player().AddSubCoins(-100));
+    EXPECT_FALSE(g.player().AddSubCoins(-101));
     EXPECT_EQ(g.player().Coins, 100);
     EXPECT_EQ(panel.offers, 1);
     EXPECT_TRUE(g.player().AddSubCoins(-99));
@@ -108,8 +108,12 @@ TEST(Inventory, SpendingTheWholeBalanceIsRefusedAndOffersCoins) {
     EXPECT_EQ(g.prefs->GetInt("COINS"), 1);
     EXPECT_FALSE(g.player().AddSubCoins(-5));
     EXPECT_EQ(panel.offers, 2);
+    // Paying exactly what is held goes through, and more coins are offered.
+    EXPECT_TRUE(g.player().AddSubCoins(-1));
+    EXPECT_EQ(g.prefs->GetInt("COINS"), 0);
+    EXPECT_EQ(panel.offers, 3);
     EXPECT_TRUE(g.player().AddSubCoins(250));
-    EXPECT_EQ(g.prefs->GetInt("COINS"), 251);
+    EXPECT_EQ(g.prefs->GetInt("COINS"), 250);
 }
 
 TEST(Keepnet, VolumeEdge) {

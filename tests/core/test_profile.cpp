@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/CoinsPurchaseOffer.h"
+
 #include "core/GameFixture.h"
 #include "core/PlayerPanelView.h"
 #include "platform/AudioSystem.h"
@@ -52,7 +54,8 @@ TEST(Profile, FreshInstallLoadsTheDefaults) {
     EXPECT_EQ(p.CurrentQuestID, -1);
     EXPECT_EQ(p.CurrentLocationType, LocationType::FreeFishing);
     // Loading writes nothing but the day counter.
-    for (auto& e : g.prefs->List()) EXPECT_TRUE(e.key == "LAST_DAY_GAME" || e.key == "GAME_OLD") << e.key;
+    for (auto& e : g.prefs->List())
+        EXPECT_TRUE(e.key == "LAST_DAY_GAME" || e.key == "GAME_OLD" || e.key == "GIFT_PENDING") << e.key;
     EXPECT_TRUE(g.device.neverSleep());
 }
 
@@ -79,6 +82,11 @@ struct DayCase {
 
 class DayCounter : public ::testing::TestWithParam<DayCase> {};
 
+// The wheel opens where the balance shows.
+struct CoinCounterStub : Component, CoinsPurchaseOffer {
+    void PurchaseCoins() override {}
+};
+
 // Each launch is its own world over the same store, as two starts of the game are.
 TEST_P(DayCounter, CountsANewDayOfTheMonthOnly) {
     const DayCase c = GetParam();
@@ -87,7 +95,7 @@ TEST_P(DayCounter, CountsANewDayOfTheMonthOnly) {
         Game g(store.get());
         g.now = Day(day);
         g.Create();
-        g.world->CreateObject("Canvas");
+        g.world->CreateObject("Canvas").AddComponent<CoinCounterStub>();
         g.world->RegisterTemplate("WheelFortune", [](World& w) -> GameObject& { return w.CreateObject("WheelFortune"); });
         g.Launch();
         gameOld = g.player().GameOld;

@@ -374,6 +374,13 @@ TEST_F(MousePlay, TheMenuTakesAClickToAFishery) {
     const int code = Play(
         [&](DesktopRun& run) {
             if (run.frame > 1200) run.stop = true;
+            // A fresh profile's first start: the day's gift comes first (spin,
+            // collect, OK), as a player would take it.
+            if (GameObject* wheel = run.world.Find("WheelButton"); wheel && clickedAt < 0) {
+                if (run.frame % 30 == 0) hand.Frame(wheel->GetComponent<RectTransform>()->ScreenRect().Center(), true);
+                if (run.frame % 30 == 2) hand.Frame(wheel->GetComponent<RectTransform>()->ScreenRect().Center(), false);
+                return;
+            }
             if (clickedAt < 0) {
                 GameObject* b = run.world.Find("Fishery_Fishery_Lake_0");
                 if (!b || !b->activeInHierarchy()) return;
