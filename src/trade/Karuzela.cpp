@@ -235,9 +235,9 @@ bool Karuzela::GiveGift() {
     GameManager* gm = GameManager::Instance();
     if (!gm || gm->PlayerData_.GiftPending != 1) return false;
     bool gave = false;
-    // The gift and the end of the wait go to the store together.
-    PreferenceStore& store = gm->prefs();
-    (void)store;
+    // The gift and the end of the wait reach the store together: a kill in
+    // between leaves the gift waiting, never given twice or lost.
+    PlayerData::WriteTogether gift(gm->PlayerData_);
     for (int i = 0; i < imgLenght; ++i)
         if (SpinGifts* s = Slot(i)) gave = s->GiveItem(minImgNum) || gave;
     gm->PlayerData_.SetGiftPending(0);
