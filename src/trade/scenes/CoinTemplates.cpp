@@ -43,15 +43,6 @@ Button& Say(Button& b, const char* key, const char* english) {
     return b;
 }
 
-// A catalogue clip name the synthesizer does not know falls back to the
-// game's own coin sound, so a change of balance is never silent.
-AudioClipPtr Clip(const SoundBank* bank, const std::string& name, std::string_view fallback) {
-    if (bank && bank->Has(name)) return bank->Get(name);
-    if (AudioClipPtr c = SynthesizeSound(name)) return c;
-    if (bank && bank->Has(fallback)) return bank->Get(fallback);
-    return SynthesizeSound(fallback);
-}
-
 // The wheel's twelve slots: mostly coins, sometimes tackle, rarely a rod.
 // Each slot has its own table so neighbours differ.
 std::vector<SpinGifts::Gifs> GiftTable(int slot) {
@@ -219,9 +210,9 @@ CoinsPanel& BuildCoinsPanel(World& w, Transform* parent, Vec2 anchor, Vec2 pos, 
     panel.coinsValueText->color = kGold;
     Button& add = ui::TextButton(w, "AddCoinsButton", &rt.transform(), {1, 0.5f}, {-30, 0}, {48, 48}, "<b>+</b>", kGreen, 32);
     add.onClick.AddListener([&panel] { panel.PurchaseCoins(); });
-    const GameManager* gm = GameManager::Instance();
-    panel.addClip = Clip(sounds, gm ? gm->gameSounds[0] : "", sound::Coins);
-    panel.subtractClip = Clip(sounds, gm ? gm->gameSounds[2] : "", sound::CoinsSpend);
+    // The profile sounds every change of balance as it happens, so the
+    // counter itself stays quiet (both would ring twice).
+    (void)sounds;
     rt.gameObject().AddComponent<AudioSource>();
     return panel;
 }
