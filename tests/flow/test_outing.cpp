@@ -165,7 +165,7 @@ TEST(Outing, ScriptedOutingIsDeterministic) {
     RunResult b = RunHeadless(args);
     ASSERT_EQ(a.code, 0) << a.err;
     EXPECT_EQ(a.out, b.out);
-    constexpr uint64_t kGolden = 6600533978387746433ull;
+    constexpr uint64_t kGolden = 6704701263327484512ull;
     const std::string state = FinalState(a.out);
     ASSERT_FALSE(state.empty());
     EXPECT_EQ(Fnv(state), kGolden) << "final state hash changed: " << Fnv(state);
