@@ -119,7 +119,34 @@ HttpRequestPtr ServerManager::Send(protocol::Form form, const std::string& to) {
         world().log().Warning("server: the game has no HTTP client; request not sent");
         return nullptr;
     }
-    return http->PostForm(to.empty() ? url : to, ToHttp(std::move(form)));
+    HttpRequestPtr req = http->PostForm(to.empty() ? url : to, ToHttp(std::move(form)));
+    sent_.push_back(req);
+    return req;
+}
+
+// A 401 means the server does not know the stored player (its store was
+// reset, or the login belongs to another server): forget the login, keep
+// the profile, register again and upload the profile to the new id.
+void ServerManager::WatchForRejectedLogin() {
+    bool rejected = false;
+    for (auto it = sent_.begin(); it != sent_.end();) {
+        HttpRequestPtr r = it->lock();
+        if (r && !r->Done()) {
+            ++it;
+            continue;
+        }
+        rejected = rejected || (r && r->Status() == 401);
+        it = sent_.erase(it);
+    }
+    if (!rejected || !isPlayerLoged) return;
+    world().log().Warning("server: the server does not know player " + std::to_string(StoredPlayerId()) +
+                          "; registering again (the profile is kept)");
+    isPlayerLoged = false;
+    if (PreferenceStore* store = Store()) {
+        store->DeleteKey(kTokenKey);
+        store->DeleteKey(kTokenServerKey);
+    }
+    StartRoutine(RegisterPlayer());
 }
 
 std::string ServerManager::WeightDefaultText(float kg) { return PlayerData::WeightText(kg); }
@@ -462,6 +489,7 @@ void ServerManager::Update() {
     }
     lastTotalFish_ = total;
     lastScene_ = scene;
+    WatchForRejectedLogin();
 }
 
 void ServerManager::OnHide() {

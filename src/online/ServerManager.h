@@ -19,7 +19,9 @@
 // On first start, once the server answers, the client registers the player
 // ("REGISTER"), stores the id through PlayerData::RegisterToServer and
 // counts as logged in. It uploads the profile ("SAVE") after each kept fish
-// and whenever the main menu is entered.
+// and whenever the main menu is entered. When a reply says the server does
+// not know the stored player (HTTP 401, e.g. its store was reset), the
+// client registers again, keeping the local profile, and uploads it.
 
 #include <memory>
 #include <string>
@@ -134,6 +136,7 @@ private:
     Routine StartLocal();
     Routine RegisterPlayer();
     bool HasCredentialsFor(const std::string& server) const;
+    void WatchForRejectedLogin();
 
     std::unique_ptr<LocalServer> local_;
     std::string serverName_;   // the server in use, as kTokenServerKey records it
@@ -144,6 +147,7 @@ private:
     bool uploadPending_ = false;
     int lastTotalFish_ = -1;
     std::string lastScene_;
+    std::vector<std::weak_ptr<HttpRequest>> sent_;  // requests in flight, watched for a rejected login
 };
 
 }  // namespace rw

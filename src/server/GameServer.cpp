@@ -280,6 +280,10 @@ GameServer::Answer GameServer::Serve(std::string_view body, const std::string& r
     auto id = ParseInteger(*form->Find(field::kPlayerId), 1, kMaxPlayerId);
     if (!id || !Authenticate(*id, *form->Find(field::kToken))) {
         if (options_.verbose) Log("refused " + name + ": player id and token do not match");
+        // An id this store has never handed out (it was reset, or the game
+        // kept a login from another server): 401 tells the game to register
+        // again instead of failing for good.
+        if (id && !Knows(*id)) return {401, error};
         return error;
     }
     if (const double wait = TakeRate(*id); wait > 0) {
@@ -308,6 +312,11 @@ GameServer::Answer GameServer::Serve(std::string_view body, const std::string& r
         Log(name + " player " + std::to_string(*id) + " -> " + shown);
     }
     return reply;
+}
+
+bool GameServer::Knows(std::int64_t playerId) const {
+    std::shared_lock lock(stateMutex_);
+    return players_.count(playerId) > 0;
 }
 
 bool GameServer::Authenticate(std::int64_t playerId, std::string_view token) {

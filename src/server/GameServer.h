@@ -57,7 +57,8 @@ public:
     // One request: the raw form body and the client's address (for the
     // registration limit). Always returns a reply body; the HTTP status is
     // 200 except for a player over the rate limit (429, with the seconds
-    // until the next request will be taken).
+    // until the next request will be taken) and a player id the store does
+    // not know (401: the game registers again).
     struct Answer {
         Answer() = default;
         Answer(std::string b) : body(std::move(b)) {}  // NOLINT: a plain reply is the common case
@@ -135,6 +136,7 @@ private:
     void LoadLocked();  // under both locks: memory from the store
 
     bool Authenticate(std::int64_t playerId, std::string_view token);
+    bool Knows(std::int64_t playerId) const;
     // 0 when the player may ask now, else the seconds until it may.
     double TakeRate(std::int64_t playerId);
     bool TakeRegistration(const std::string& remoteAddress);

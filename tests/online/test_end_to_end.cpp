@@ -182,6 +182,38 @@ TEST_F(EndToEnd, TwoPlayersRegisterKeepFishPlayATournamentAndAreRanked) {
     }
 }
 
+// A login the server no longer knows (its store was reset): the first
+// request is answered 401, the game registers again under a new id, keeps
+// its profile and uploads it.
+TEST_F(EndToEnd, ALoginTheServerNoLongerKnowsRegistersAgainAndUploadsTheProfile) {
+    Profile lost{777, std::string(64, 'c'), "Ann"};
+    auto g = std::make_unique<OnlineGame>();
+    g->prefs->SetInt("PLAYER_ID", lost.id);
+    g->prefs->SetString(ServerManager::kTokenKey, lost.token);
+    g->prefs->SetString(ServerManager::kTokenServerKey, ServerManager::EndpointFromAddress(address));
+    g->prefs->SetString("NAME", "Annika");
+    g->prefs->SetInt("LEVEL", 4);
+    g->prefs->SetInt("TOTAL_FISH", 3);
+    g->prefs->SetFloat("TOTAL_FISH_WEIGHT", 2.5f);
+    server.Advance(3600);
+    ServerManager& sm = g->Client(address, 0);
+    sm.uploadProfile = true;  // as in the game: the upload follows every login
+    ASSERT_TRUE(g->Until([&] { return sm.isPlayerLoged; }));
+    auto first = sm.GetRanking(RankingType::WorldRanking);
+    ASSERT_TRUE(g->http.PumpUntil(*first));
+    EXPECT_EQ(first->Status(), 401);
+    ASSERT_TRUE(g->Until([&] { return sm.isPlayerLoged && sm.StoredPlayerId() != lost.id; }));
+    const int fresh = sm.StoredPlayerId();
+    EXPECT_GT(fresh, 0);
+    EXPECT_EQ(g->prefs->GetInt("LEVEL", 0), 4);  // the profile stayed
+    g->Frames(5);
+    EXPECT_TRUE(g->Settle());  // the upload
+    const std::string world = server.game->Handle("QUERY=GET_WORLD_RANKING&PLAYER_ID=" + std::to_string(fresh) +
+                                                      "&TOKEN=" + g->prefs->GetString(ServerManager::kTokenKey),
+                                                  "t");
+    EXPECT_EQ(world, std::to_string(fresh) + "*Annika*4*");
+}
+
 TEST_F(EndToEnd, ForgedTokensOverweightFishAndBrokenFormsGetErrorAndChangeNothing) {
     { auto g = Session(ann); }
     Profile forger{ann.id, std::string(64, 'f'), "Ann"};
