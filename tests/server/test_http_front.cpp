@@ -82,7 +82,7 @@ std::string Request(std::string headers, const std::string& body = "") {
 TEST(HttpFront, RefusesAmbiguousOrCompressedRequests) {
     TestServer s;
     ASSERT_TRUE(s.Start());
-    const std::string form = "QUERY=GET_WORLD_RANKING&PLAYER_ID=1&TOKEN=x";
+    const std::string form = "QUERY=GET_WORLD_RANKING&PLAYER_ID=-1&TOKEN=x";
     const std::string len = "Content-Length: " + std::to_string(form.size()) + "\r\n";
     const std::string type = "Content-Type: application/x-www-form-urlencoded\r\n";
     // Compressed bodies are refused on their header: whatever they would
