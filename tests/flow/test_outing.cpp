@@ -10,12 +10,16 @@
 #include <sstream>
 #include <string>
 
+#include "flow/GameScenes.h"
 #include "flow/Scenario.h"
 #include "platform/HeadlessHost.h"
 #include "platform/SqlitePreferenceStore.h"
 
 namespace rw {
 namespace {
+
+// A water where the starter bait takes fish of over 2 kg.
+constexpr const char* kBigFishWater = "Fishery_Lake_0";
 
 class TempDir {
 public:
@@ -149,6 +153,57 @@ TEST(Outing, SnagIsResolvedOneWayOrTheOther) {
     ASSERT_TRUE(std::regex_search(r.out, m, std::regex(R"(snags=(\d+)/(\d+))")));
     EXPECT_GE(std::stoi(m[1]), 1);
     EXPECT_EQ(std::stoi(m[2]), 1);
+}
+
+// Starter tackle, a new profile, every fishery, three seeds: the bot
+// strikes on what it sees and hears and lands at least one fish each time.
+class EveryFishery : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(EveryFishery, StarterTackleLandsAFishOnEverySeed) {
+    for (const char* seed : {"1", "2", "3"}) {
+        SCOPED_TRACE(std::string("seed ") + seed);
+        RunResult r = RunHeadless({"--bot", "outing", "--scene", GetParam(), "--seed", seed, "--quiet"});
+        ASSERT_EQ(r.code, 0) << r.err << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+        EXPECT_GE(Counter(r.out, "kept") + Counter(r.out, "released"), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outing, EveryFishery, ::testing::ValuesIn(GameScenes::FisheryScenes()),
+                         [](const auto& info) { return info.param; });
+
+// Ten minutes at a water with big fish on the starter line, three seeds:
+// locking the drag and cranking through the runs parts the line, easing
+// the drag while a fish runs never does and still lands fish.
+struct Session {
+    int broken = 0;
+    int landed = 0;
+    bool told = true;  // every break came with its reason
+};
+
+Session FishTenMinutes(const char* policy) {
+    Session total;
+    for (const char* seed : {"1", "2", "3"}) {
+        SCOPED_TRACE(std::string(policy) + " seed " + seed);
+        RunResult r = RunHeadless({"--bot", "session", "--policy", policy, "--scene", kBigFishWater, "--seed", seed, "--quiet"});
+        EXPECT_EQ(r.code, 0) << r.err << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+        const int broken = Counter(r.out, "broken");
+        total.broken += broken;
+        total.landed += Counter(r.out, "kept") + Counter(r.out, "released");
+        if (broken > 0 && r.out.find("bot lost: The line broke under a") == std::string::npos) total.told = false;
+    }
+    return total;
+}
+
+TEST(Outing, GreedyBreaksALineUnderABigFish) {
+    const Session s = FishTenMinutes("greedy");
+    EXPECT_GE(s.broken, 1);
+    EXPECT_TRUE(s.told);
+}
+
+TEST(Outing, CarefulBreaksNoLineAndLandsFish) {
+    const Session s = FishTenMinutes("careful");
+    EXPECT_EQ(s.broken, 0);
+    EXPECT_GE(s.landed, 3);
 }
 
 TEST(Outing, UnknownScenarioIsRefused) {

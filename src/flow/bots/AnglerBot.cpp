@@ -10,7 +10,7 @@ namespace rw {
 
 namespace {
 
-enum class Plan { Outing, LineBreak, Snag, CutLine };
+enum class Plan { Outing, Session, LineBreak, Snag, CutLine };
 enum class Policy { Careful, Greedy };
 
 // How the bot plays, in one place.
@@ -28,6 +28,7 @@ constexpr float kStepTimeout = 20.0f;     // s for any step that should be quick
 constexpr float kLandWait = 9.0f;         // s from the fight's end to the landed panel
 constexpr float kFloatDip = 0.4f;         // of the float's drawn height under its rest: pulled under (a nibble only twitches it)
 constexpr int kWanted = 2;                // fish landed on an outing
+constexpr float kSession = 600.0f;        // s of fishing in a session
 
 int TensionLevel(const Perception& seen) {
     const SeenWidget* bar = seen.Widget("LineTensonBar");
@@ -43,7 +44,8 @@ int TensionLevel(const Perception& seen) {
 class AnglerBot final : public PlayerBot {
 public:
     AnglerBot(Plan plan, Policy policy, std::string name) : plan_(plan), policy_(policy), name_(std::move(name)) {
-        timeLimit_ = plan == Plan::Outing ? 1100.0f : plan == Plan::LineBreak ? 900.0f : plan == Plan::Snag ? 300.0f : 120.0f;
+        timeLimit_ = plan == Plan::Outing ? 1100.0f : plan == Plan::Session ? kSession : plan == Plan::LineBreak ? 900.0f
+                   : plan == Plan::Snag ? 300.0f : 120.0f;
     }
 
     void Step(const Perception& seen) override;
@@ -272,7 +274,10 @@ void AnglerBot::NoteFishGone(const Perception& seen, bool landed) {
 
 void AnglerBot::EndOfTime(const Perception&) {
     StopCranking();
-    if (plan_ == Plan::Outing && kept_ + released_ > 0) {
+    if (plan_ == Plan::Session) {
+        Say("the session is over");
+        Finish();
+    } else if (plan_ == Plan::Outing && kept_ + released_ > 0) {
         Say("time is up with " + std::to_string(kept_ + released_) + " landed");
         Finish();
     } else {
@@ -536,6 +541,7 @@ void RegisterAnglerBots(BotRegistry& registry) {
         const char* help;
     };
     for (const Named& n : {Named{"outing", Plan::Outing, "fish until two fish are landed"},
+                           Named{"session", Plan::Session, "fish for ten minutes, landing what bites"},
                            Named{"line-break", Plan::LineBreak, "drag locked, cranking flat out, until a line breaks"},
                            Named{"snag", Plan::Snag, "cast at the sunken tree and pull it free"},
                            Named{"cut-line", Plan::CutLine, "cast, then cut the line"}}) {
