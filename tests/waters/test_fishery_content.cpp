@@ -25,7 +25,13 @@
 #include "platform/Terrain.h"
 #include "platform/UISystem.h"
 #include "platform/World.h"
+#include "fishing/FishManager.h"
+#include "fishing/FishingScript.h"
 #include "fishing/Joystick.h"
+#include "platform/Rigidbody.h"
+#include "platform/Slider.h"
+#include "waters/ActiveEqupment.h"
+#include "waters/SteeringWheel.h"
 #include "waters/LevelManager.h"
 #include "waters/scenes/FisheryDesc.h"
 
@@ -205,6 +211,60 @@ TEST_P(FisheryContent, WalkingForwardStopsAtTheWatersEdgeWithTheFeetOnTheGround)
     EXPECT_GT(ground(end), level - 0.05f) << "the angler stands in the water";
     const Vec3 ahead = end + angler->transform().forward() * 1.2f;
     EXPECT_LT(ground(ahead), level + 0.02f) << "no water a step ahead";
+}
+
+// A fish big enough for the net, the drag screwed down and the reel
+// cranked: within two game-minutes it is in the net or it has parted the
+// line; it is never carried to the net and back again for ever. On a line
+// it cannot part, it is netted.
+TEST(Landing, AtFullDragANetSizedFishIsNettedOrBreaksWithinTwoMinutes) {
+  for (const int line : {0, 4}) {
+    for (const char* scene : {"Fishery_Lake_0", "Fishery_River_1", "Fishery_Lake_4"}) {
+        SCOPED_TRACE(std::string(scene) + " line " + std::to_string(line));
+        GameWorld g;
+        World& w = *g.world;
+        w.scenes().LoadNow(scene);
+        g.Run(30);
+        auto* fishing = w.FindObjectOfType<FishingScript>();
+        auto* fish = w.FindObjectOfType<FishManager>();
+        auto* wheel = w.FindObjectOfType<SteeringWheel>(true);
+        ASSERT_TRUE(fishing && fish && wheel && fishing->breakSlider && fishing->floatPointRope);
+        // The float 12 m out on the water, a 1.5 kg fish on.
+        GameObject* water = w.FindWithTag("Water");
+        Transform& angler = fishing->transform();
+        Vec3 out = angler.position() + angler.forward() * 12.0f;
+        out.y = water->transform().position().y;
+        fishing->floatPointRope->transform().SetPosition(out);
+        fishing->floatPointRope->GetComponent<Rigidbody>()->isKinematic = true;
+        fishing->Mode = FishingMode::Fishing;
+        fishing->isFishingMode = true;
+        fishing->virtual_rope_lenght = Vec3::Distance(out, fishing->lineRodAttach->transform().position());
+        fish->fish_weight = 1.5f;
+        fish->CreateFish(3);
+        FishManager::isCatch = true;
+        fishing->breakSlider->SetValueWithoutNotify(1.0f);
+        auto* tackle = w.FindObjectOfType<ActiveEqupment>();
+        ASSERT_NE(tackle, nullptr);
+        tackle->currentLineTenson = GameManager::Instance()->Line(line)->Tenson;
+
+        bool netted = false, broken = false;
+        float angle = 0.0f;
+        for (int f = 0; f < 60 * 120 && !netted && !broken; ++f) {
+            // The finger goes round the wheel while it shows.
+            const Rect r = wheel->gameObject().GetComponent<RectTransform>()->ScreenRect();
+            const bool shown = wheel->gameObject().activeInHierarchy();
+            angle += 20.0f * kDeg2Rad;
+            g.Touch(r.Center() + Vec2{std::sin(angle), std::cos(angle)} * (r.height * 0.35f), shown);
+            netted = fish->fishState == FishState::OnPodbierak || fish->fishState == FishState::OnHands;
+            broken = !FishManager::isCatch;
+        }
+        EXPECT_TRUE(netted || broken) << "after 2 min the fish is still in the water, state " << static_cast<int>(fish->fishState);
+        if (line != 0) {
+            EXPECT_TRUE(netted) << "line " << line;
+        }
+        FishManager::isCatch = false;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFishery, FisheryContent, ::testing::ValuesIn(GameScenes::FisheryScenes()),
