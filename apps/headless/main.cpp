@@ -1,15 +1,14 @@
-// The game without a window. Game code registers its scenes, flags and
-// dump lines with the host here, before it runs.
+// The game without a window: the support tool over the profile, or the
+// host with the game's scenes, bots and online screens.
+#include <iostream>
+#include <string>
+#include <vector>
+
 #include "flow/Scenario.h"
-#include "online/OnlineScenes.h"
-#include "platform/HeadlessHost.h"
 
 int main(int argc, char** argv) {
-    rw::HeadlessHost host;
-    rw::RegisterDemoScene(host);
-    // The game's scenes and the bot; the first fishery becomes the default.
-    rw::RegisterHeadlessGame(host);
-    // The ranking screen and the tournament window by name; --server ADDRESS.
-    rw::RegisterOnlineHeadless(host);
-    return host.Main(argc, argv);
+    std::ios::sync_with_stdio(false);
+    const int code = rw::RunHeadlessProgram(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), std::cout, std::cerr);
+    std::cout.flush();
+    return code;
 }

@@ -1,13 +1,18 @@
 #include "flow/Scenario.h"
 
 #include <memory>
+#include <ostream>
 
+#include "core/PrefsTool.h"
 #include "fishing/FishManager.h"
 #include "flow/BotHost.h"
 #include "flow/GameScenes.h"
 #include "flow/SaveNotice.h"
 #include "flow/bots/PlayerBot.h"
+#include "online/OnlineScenes.h"
+#include "platform/DataDir.h"
 #include "platform/HeadlessHost.h"
+#include "platform/SqlitePreferenceStore.h"
 #include "platform/PreferenceStore.h"
 #include "platform/World.h"
 #include "waters/ActiveEqupment.h"
@@ -147,6 +152,35 @@ void RegisterHeadlessGame(HeadlessHost& host) {
         lines.push_back("TOTAL_FISH=" + std::to_string(prefs.GetInt("TOTAL_FISH", 0)));
         lines.push_back("TOTAL_FISH_WEIGHT=" + FormatFixed(prefs.GetFloat("TOTAL_FISH_WEIGHT", 0.0f), 2));
     });
+}
+
+int RunHeadlessProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    bool tool = false;
+    std::string dir;
+    std::vector<std::string> words;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--prefs-dir" && i + 1 < args.size()) dir = args[++i];
+        else if (args[i] == "--prefs") tool = true;
+        else if (tool) words.push_back(args[i]);
+    }
+    if (tool) {
+        // The support tool over the stored profile, outside any game run.
+        std::string error;
+        const std::string folder = DataDir(dir, &error);
+        if (folder.empty()) {
+            err << "reedwater-headless: " << error << "\n";
+            return 2;
+        }
+        SqlitePreferenceStore store(folder + "/" + SqlitePreferenceStore::kFileName);
+        return RunPrefsTool(store, words, out, err);
+    }
+    HeadlessHost host;
+    RegisterDemoScene(host);
+    // The game's scenes and the bots; the first fishery becomes the default.
+    RegisterHeadlessGame(host);
+    // The ranking screen and the tournament window by name; --server ADDRESS.
+    RegisterOnlineHeadless(host);
+    return host.Run(args, out, err);
 }
 
 }  // namespace rw

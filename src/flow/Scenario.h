@@ -12,6 +12,7 @@
 // reedwater-headless --scenario snag
 // reedwater-headless              (the outing in the first fishery)
 
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -27,5 +28,11 @@ void RegisterHeadlessGame(HeadlessHost& host);
 
 // The bots the headless host knows.
 const BotRegistry& HeadlessBots();
+
+// The whole headless program on `args` (without the program name): the
+// support tool for `--prefs list|get KEY|set KEY VALUE` (with an optional
+// --prefs-dir), else the host with the demo, the game's scenes and bots and
+// the online screens. Returns the exit code.
+int RunHeadlessProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace rw

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -204,6 +205,43 @@ TEST(Outing, CarefulBreaksNoLineAndLandsFish) {
     const Session s = FishTenMinutes("careful");
     EXPECT_EQ(s.broken, 0);
     EXPECT_GE(s.landed, 3);
+}
+
+// Every headless command of the README, run twice in a row on the same
+// folders as a new user would: both runs exit 0 (the second finds the first
+// one's catch in the profile and the keepnet).
+TEST(Readme, HeadlessCommandsWorkTwiceOnTheSameFolders) {
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    {
+        std::ofstream script(dir.path() + "/input.json");
+        script << R"([{"t": 0.5, "type": "touch_down", "x": 640, "y": 200}, {"t": 0.7, "type": "touch_up", "x": 640, "y": 200}])";
+    }
+    std::ifstream readme(std::string(RW_SOURCE_DIR) + "/README.md");
+    ASSERT_TRUE(readme.good());
+    const std::regex command(R"(^ {4}\./build/reedwater-headless\b([^#]*))");
+    std::string line;
+    int commands = 0;
+    while (std::getline(readme, line)) {
+        std::smatch m;
+        if (!std::regex_search(line, m, command)) continue;
+        std::vector<std::string> args;
+        std::istringstream words(m[1].str());
+        for (std::string w; words >> w;) {
+            if (w == "/tmp/rw") w = dir.path();
+            else if (w == "input.json") w = dir.path() + "/input.json";
+            args.push_back(w);
+        }
+        ++commands;
+        for (int run = 1; run <= 2; ++run) {
+            SCOPED_TRACE(line + " (run " + std::to_string(run) + ")");
+            std::ostringstream out, err;
+            const int code = RunHeadlessProgram(args, out, err);
+            const std::string o = out.str();
+            EXPECT_EQ(code, 0) << err.str() << o.substr(o.size() > 3000 ? o.size() - 3000 : 0);
+        }
+    }
+    EXPECT_GE(commands, 5);
 }
 
 TEST(Outing, UnknownScenarioIsRefused) {
