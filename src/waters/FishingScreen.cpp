@@ -202,7 +202,7 @@ FishingScreen BuildFishingScreen(World& w) {
     // Said before the keep button is pressed: this fish will not fit.
     Text& full = Say(ui::Label(w, "KeepnetFullNotice", &landed.transform(), {0.5f, 1}, {0, -98}, {500, 34}, 20),
                      "UI_KEEPNET_FULL_RELEASE");
-    full.text = "The keepnet is full: release this fish, or sell the catch at the market.";
+    full.text = "Keepnet full: release this fish or sell the catch.";
     full.color = {1.0f, 0.65f, 0.2f, 1.0f};
     full.alignment = TextAnchor::MiddleCenter;
     landedInfo.fullNotice = &full.gameObject();

@@ -9,7 +9,10 @@
 #include <filesystem>
 #include <string>
 
+#include "core/GameManager.h"
+#include "fishing/FishManager.h"
 #include "fishing/LostFishReason.h"
+#include "platform/PreferenceStore.h"
 #include "flow/GameScenes.h"
 #include "platform/World.h"
 #include "platform/desktop/DesktopHost.h"
@@ -36,11 +39,23 @@ int OrangeIn(const std::string& png, int rowFrom, int rowTo) {
     return count;
 }
 
-int Shoot(const std::string& png, int tellAt, int frames) {
+int Shoot(const std::string& png, int tellAt, int frames, bool landFish = false) {
     DesktopHost host;
     host.AddSetup([](DesktopRun& run) { GameScenes::Register(run.world); });
-    host.AddFrameHook([tellAt](DesktopRun& run) {
+    host.AddFrameHook([tellAt, landFish](DesktopRun& run) {
         if (run.frame != tellAt) return;
+        if (landFish) {
+            // A 3 kg bream landed with the keepnet nearly full.
+            run.prefs.SetString("NET_FISHES", "3;4.5");
+            if (GameManager* gm = GameManager::Instance()) gm->PlayerData_.GetNets();
+            auto* fish = run.world.FindObjectOfType<FishManager>();
+            if (fish && fish->FishInfoUI) {
+                fish->random_fish_id = 3;
+                fish->fish_weight = 3.0f;
+                fish->FishInfoUI->SetActive(true);
+            }
+            return;
+        }
         if (LostFishReason* why = run.world.FindObjectOfType<LostFishReason>(true)) why->LineBroke("2.54 kg", 2.02f, 1.0f);
     });
     return host.Run({"--scene", "Fishery_Lake_0", "--seed", "3", "--no-audio", "--width", std::to_string(kW), "--height",
@@ -65,4 +80,14 @@ TEST(LostReason, TheReasonIsOnTheScreen) {
         std::filesystem::remove(shown);
         std::filesystem::remove(none);
     }
+}
+
+TEST(LostReason, TheLandedPanelSaysWhenTheKeepnetIsFull) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+    const std::string shot = std::filesystem::temp_directory_path().string() + "/rw-keepnet-full-" + std::to_string(getpid()) + ".png";
+    ASSERT_EQ(Shoot(shot, 20, 40, true), 0);
+    // The landed panel sits 120 units under the middle: its notice row is
+    // about rows 450..480 from the top.
+    EXPECT_GT(OrangeIn(shot, 440, 490), 300) << shot;
+    if (!std::getenv("RW_KEEP_SHOTS")) std::filesystem::remove(shot);
 }
