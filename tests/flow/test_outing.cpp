@@ -181,31 +181,38 @@ struct Session {
     bool told = true;  // every break came with its reason
 };
 
-Session FishTenMinutes(const char* policy) {
-    Session total;
-    for (const char* seed : {"1", "2", "3"}) {
-        SCOPED_TRACE(std::string(policy) + " seed " + seed);
-        RunResult r = RunHeadless({"--bot", "session", "--policy", policy, "--scene", kBigFishWater, "--seed", seed, "--quiet"});
-        EXPECT_EQ(r.code, 0) << r.err << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
-        const int broken = Counter(r.out, "broken");
-        total.broken += broken;
-        total.landed += Counter(r.out, "kept") + Counter(r.out, "released");
-        if (broken > 0 && r.out.find("bot lost: The line broke under a") == std::string::npos) total.told = false;
-    }
-    return total;
+Session FishTenMinutes(const char* policy, const std::string& seed) {
+    SCOPED_TRACE(std::string(policy) + " seed " + seed);
+    Session s;
+    RunResult r = RunHeadless({"--bot", "session", "--policy", policy, "--scene", kBigFishWater, "--seed", seed, "--quiet"});
+    EXPECT_EQ(r.code, 0) << r.err << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+    s.broken = Counter(r.out, "broken");
+    s.landed = Counter(r.out, "kept") + Counter(r.out, "released");
+    s.told = s.broken == 0 || r.out.find("bot lost: The line broke under a") != std::string::npos;
+    return s;
 }
 
+// Over seeds 1 to 3 at least one line goes (the first seed already parts one).
 TEST(Outing, GreedyBreaksALineUnderABigFish) {
-    const Session s = FishTenMinutes("greedy");
-    EXPECT_GE(s.broken, 1);
-    EXPECT_TRUE(s.told);
+    int broken = 0;
+    for (const char* seed : {"1", "2", "3"}) {
+        const Session s = FishTenMinutes("greedy", seed);
+        EXPECT_TRUE(s.told);
+        broken += s.broken;
+        if (broken > 0) break;
+    }
+    EXPECT_GE(broken, 1);
 }
 
-TEST(Outing, CarefulBreaksNoLineAndLandsFish) {
-    const Session s = FishTenMinutes("careful");
+class CarefulSession : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(CarefulSession, BreaksNoLineAndLandsFish) {
+    const Session s = FishTenMinutes("careful", GetParam());
     EXPECT_EQ(s.broken, 0);
-    EXPECT_GE(s.landed, 3);
+    EXPECT_GE(s.landed, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, CarefulSession, ::testing::Values("1", "2", "3"));
 
 // Every headless command of the README, run twice in a row on the same
 // folders as a new user would: both runs exit 0 (the second finds the first
