@@ -4,6 +4,7 @@
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/World.h"
+#include "trade/TackleItems.h"
 #include "waters/ActiveEqupment.h"
 
 namespace rw {
@@ -11,7 +12,15 @@ namespace rw {
 void EquipmentBtControl::Start() {
     if (!image) image = gameObject().GetComponent<Image>();
     if (!button) button = gameObject().GetComponent<Button>();
-    Schedule(0.5f, [this] { ChangeInteractableButtonWhenChangeBait(); }, "StartSet");
+    Schedule(kStartDelay, [this] { StartSet(); }, "StartSet");
+}
+
+void EquipmentBtControl::StartSet() {
+    ChangeInteractableButtonWhenChangeBait();
+    if (nameButton != "Boat" && nameButton != "Sonar" && nameButton != "Groundbait") return;
+    const GameManager* gm = GameManager::Instance();
+    const auto* owned = gm ? OwnedItems(gm->PlayerData_, nameButton) : nullptr;
+    if (button && owned && !owned->empty()) button->interactable = true;
 }
 
 void EquipmentBtControl::ChangeInteractableButtonWhenChangeBait() {
@@ -21,6 +30,22 @@ void EquipmentBtControl::ChangeInteractableButtonWhenChangeBait() {
     const GameManager* gm = GameManager::Instance();
     const auto* bait = gm && tackle ? gm->Bait(tackle->currentBaitId) : nullptr;
     if (button) button->interactable = !(bait && bait->isSpinningMethod);
+}
+
+void EquipmentBtControl::Show(bool selected) {
+    if (styled_ && selected == selected_) return;
+    styled_ = true;
+    selected_ = selected;
+    if (!image) image = gameObject().GetComponent<Image>();
+    if (!image) return;
+    if (!imageBtNormal.empty() || !imageBtSelected.empty()) image->sprite = selected ? imageBtSelected : imageBtNormal;
+    image->color = selected ? colorSelected : colorNormal;
+}
+
+void EquipmentBtControl::SetSelectedButtonImg(const std::string& buttonType) { Show(buttonType == nameButton); }
+
+void EquipmentBtControl::SetNormalButtonImg(const std::string& buttonType) {
+    if (buttonType == nameButton) Show(false);
 }
 
 }  // namespace rw

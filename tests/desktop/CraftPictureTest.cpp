@@ -25,6 +25,11 @@
 #include "waters/ActiveEqupment.h"
 #include "waters/SonarDisplay.h"
 #include "waters/SonarScript.h"
+#include "platform/OutlineGlow.h"
+#include "platform/RectTransform.h"
+#include "trade/BTconfig.h"
+#include "trade/DragHandeler.h"
+#include "trade/PlayerEquipment.h"
 
 using namespace rw;
 using namespace rw::desktop;
@@ -64,6 +69,7 @@ protected:
             if (run.frame == 2)
                 if (GameObject* wheel = run.world.Find("WheelFortune")) run.world.Destroy(*wheel);
             if (run.frame == 5) stage(run);
+            if (run.frame > 5 && holdAt_.x >= 0) run.input.SetPointer(holdAt_, true);
         });
         const int code = host.Run({"--scene", "Fishery_Lake_0", "--seed", "3", "--no-audio", "--no-vsync", "--width",
                                    std::to_string(kW), "--height", std::to_string(kH), "--frames", "12",
@@ -80,6 +86,7 @@ protected:
         stbi_image_free(data);
         return s;
     }
+public:
     // Plays the world on without drawing, the pointer as given.
     static void Play(DesktopRun& run, float seconds, Vec2 pointer = {}, bool held = false) {
         for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
@@ -88,6 +95,7 @@ protected:
             run.world.Frame(kFrame);
         }
     }
+protected:
     static Vec3 WaterAhead(World& w, float metres) {
         const FishingScript* a = w.FindObjectOfType<FishingScript>();
         Vec3 p = a->transform().position() + a->transform().forward() * metres;
@@ -95,6 +103,8 @@ protected:
         return p;
     }
     std::string dir_ = std::string(RW_BIN_DIR) + "/shots";
+    // A finger kept down through the rendered frames after the stage, or none.
+    Vec2 holdAt_{-1, -1};
 };
 
 TEST_F(CraftPictures, SonarScreenWithMarks) {
@@ -117,6 +127,70 @@ TEST_F(CraftPictures, SonarScreenWithMarks) {
     EXPECT_GT(marks, 0);
     const auto c = s.At(screen);
     EXPECT_GT(c[2], c[0]) << "the sonar's screen is deep blue";
+}
+
+// The centre of a widget on the screen.
+Vec2 CentreOf(World& w, const std::string& name) {
+    GameObject* o = w.Find(name);
+    RectTransform* rt = o ? o->GetComponent<RectTransform>() : nullptr;
+    if (!rt) return {};
+    const Rect r = rt->ScreenRect();
+    return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+}
+void TapAt(DesktopRun& run, Vec2 p) {
+    CraftPictures::Play(run, kFrame, p, true);
+    CraftPictures::Play(run, kFrame, p, false);
+}
+TEST_F(CraftPictures, EquipmentListWithTheInformationPanel) {
+    bool info = false;
+    const Shot s = Take("equipment_list", [&](DesktopRun& run) {
+        World& w = run.world;
+        GameManager::Instance()->PlayerData_.AddSubItem(25, "Bait", 3);
+        GameManager::Instance()->PlayerData_.AddSubItem(7, "Bait", 10);
+        Play(run, 0.7f);
+        TapAt(run, CentreOf(w, "BaitButton"));
+        Play(run, 0.7f);
+        for (BTconfig* b : w.FindObjectsOfType<BTconfig>())
+            if (b->itemId == 25) {
+                const Rect r = b->gameObject().GetComponent<RectTransform>()->ScreenRect();
+                TapAt(run, {r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+            }
+        Play(run, 1.2f);
+        info = PlayerEquipment::infoPanelView;
+    });
+    ASSERT_FALSE(s.rgb.empty());
+    EXPECT_TRUE(info);
+}
+
+TEST_F(CraftPictures, AnItemDraggedOntoTheTackleWithTheGlow) {
+    bool glowing = false;
+    const Shot s = Take("equipment_drag", [&](DesktopRun& run) {
+        World& w = run.world;
+        GameManager::Instance()->PlayerData_.AddSubItem(25, "Bait", 3);
+        Play(run, 0.7f);
+        TapAt(run, CentreOf(w, "BaitButton"));
+        Play(run, 0.7f);
+        for (BTconfig* b : w.FindObjectsOfType<BTconfig>())
+            if (b->itemId == 25) {
+                const Rect r = b->gameObject().GetComponent<RectTransform>()->ScreenRect();
+                TapAt(run, {r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+            }
+        Play(run, 1.5f);
+        DragHandeler* icon = w.FindObjectOfType<DragHandeler>();
+        ASSERT_TRUE(icon);
+        const Vec2 from = CentreOf(w, icon->gameObject().name);
+        const Vec2 to = parts::WorldToScreen(w, w.FindObjectOfType<ActiveEqupment>()->currentBait->transform().position());
+        Play(run, kFrame, from, true);
+        for (int i = 1; i <= 20; ++i) Play(run, kFrame, Vec2::Lerp(from, to * 0.85f + from * 0.15f, i / 20.0f), true);
+        // Held over the bait: the picture is taken with the finger still down.
+        for (int i = 0; i < 8; ++i) Play(run, kFrame, Vec2::Lerp(from, to, 0.85f + 0.15f * i / 7.0f), true);
+        run.input.SetPointer(to, true);
+        OutlineGlow* glow = Camera::main(w)->gameObject().GetComponent<OutlineGlow>();
+        glowing = glow && glow->enabled();
+        holdAt_ = to;
+    });
+    ASSERT_FALSE(s.rgb.empty());
+    EXPECT_TRUE(glowing);
 }
 
 class BoatPictures : public CraftPictures, public testing::WithParamInterface<int> {};

@@ -63,7 +63,7 @@ bool Font::Bake(Face& f, const std::string& path) {
     if (!stbtt_PackBegin(&pc, f.pixels.data(), kAtlasSize, kAtlasSize, 0, 1, nullptr)) return false;
     stbtt_PackSetOversampling(&pc, 1, 1);
     struct R { int first, count; };
-    const R ranges[] = {{32, 95}, {160, 224}, {0x400, 0x60}, {0x2022, 1}};
+    const R ranges[] = {{32, 95}, {160, 224}, {0x400, 0x60}, {0x2022, 1}, {0x221E, 1}};
     f.glyphs.assign(kMaxCode, Glyph{});
     for (const R& r : ranges) {
         std::vector<stbtt_packedchar> pcs(static_cast<size_t>(r.count));
@@ -81,6 +81,7 @@ bool Font::Bake(Face& f, const std::string& path) {
             Glyph g{q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1, x, true};
             if (code < kMaxCode) f.glyphs[code] = g;
             else if (code == 0x2022) f.glyphs[0x7F] = g;  // bullet kept in the unused DEL slot
+            else if (code == 0x221E) f.glyphs[0x80] = g;  // infinity (unlimited stock) in an unused control slot
         }
     }
     stbtt_PackEnd(&pc);
@@ -114,6 +115,7 @@ bool Font::Load(const std::string& dir, float bakePixels) {
 const Font::Glyph* Font::Find(int face, uint32_t code) const {
     const Face& f = faces_[faces_[face].atlasOf];
     if (code == 0x2022) code = 0x7F;
+    else if (code == 0x221E) code = 0x80;
     if (code < f.glyphs.size() && f.glyphs[code].valid) return &f.glyphs[code];
     if ('?' < f.glyphs.size() && f.glyphs['?'].valid) return &f.glyphs['?'];
     return nullptr;
