@@ -1,8 +1,10 @@
 #include "flow/Scenario.h"
 
+#include <cstdlib>
 #include <memory>
 #include <ostream>
 
+#include "core/GameManager.h"
 #include "core/PrefsTool.h"
 #include "fishing/FishManager.h"
 #include "flow/BotHost.h"
@@ -15,6 +17,7 @@
 #include "platform/SqlitePreferenceStore.h"
 #include "platform/PreferenceStore.h"
 #include "platform/World.h"
+#include "trade/TackleItems.h"
 #include "waters/ActiveEqupment.h"
 
 namespace rw {
@@ -90,6 +93,7 @@ void RegisterHeadlessGame(HeadlessHost& host) {
         std::unique_ptr<BotDriver> driver;
         Watch watch;
         int stopIn = -1;
+        std::vector<std::string> startItems;  // still to be put in the profile
     };
     auto state = std::make_shared<State>();
 
@@ -124,9 +128,24 @@ void RegisterHeadlessGame(HeadlessHost& host) {
         BotOptions bo;
         if (const std::string* p = run.Flag("policy")) bo.policy = *p;
         if (auto bot = HeadlessBots().Make(name, bo)) state->driver = std::make_unique<BotDriver>(std::move(bot));
+        if (const BotEntry* e = HeadlessBots().Find(name)) state->startItems = e->startItems;
     });
     host.AddFrameHook([state](HeadlessRun& run) {
         if (!state->driver) return;
+        if (!state->startItems.empty())
+            if (GameManager* gm = GameManager::Instance()) {
+                for (const std::string& item : state->startItems) {
+                    const size_t sp = item.find(' ');
+                    const std::string word = item.substr(0, sp);
+                    const int id = sp == std::string::npos ? 0 : std::atoi(item.c_str() + sp + 1);
+                    const auto* owned = OwnedItems(gm->PlayerData_, word);
+                    bool has = false;
+                    if (owned)
+                        for (const CountedItem& c : *owned) has = has || c.ID == id;
+                    if (!has) gm->PlayerData_.AddSubItem(id, word, 1);
+                }
+                state->startItems.clear();
+            }
         state->watch.Frame(run.world);
         state->driver->Step(run.world, run.input);
         if (state->driver->bot().result() == PlayerBot::Result::Running) return;

@@ -1,11 +1,13 @@
 // The game's bots by name. A new bot adds its registration call here.
 #include "flow/bots/AnglerBot.h"
+#include "flow/bots/BoatBot.h"
 #include "flow/bots/PlayerBot.h"
 
 namespace rw {
 
 void RegisterBuiltInBots(BotRegistry& registry) {
     RegisterAnglerBots(registry);
+    RegisterBoatBot(registry);
 }
 
 }  // namespace rw

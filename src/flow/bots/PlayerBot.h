@@ -96,6 +96,9 @@ struct BotEntry {
     std::string help;                        // one line for --help
     std::vector<std::string> policies;       // accepted --policy values; empty: none
     std::function<std::unique_ptr<PlayerBot>(const BotOptions&)> make;
+    // Items the player owns when this bot's outing starts, as "Category id"
+    // ("Boat 0"); the host adds any the profile lacks.
+    std::vector<std::string> startItems;
 };
 
 class BotRegistry {
