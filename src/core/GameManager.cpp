@@ -72,9 +72,12 @@ PreferenceStore& GameManager::prefs() {
 }
 
 void GameManager::Vibrate() {
-    if (PlayerData_.vibration_swith == 0) return;
-    if (inWorld_)
-        if (Device* device = world().services().device) device->Vibrate();
+    if (PlayerData_.vibration_swith == 0 || !inWorld_) return;
+    // A line held at full tension asks every frame; the hand feels pulses.
+    const double now = world().time().time;
+    if (lastBuzz_ >= 0.0 && now - lastBuzz_ < kBuzzGap) return;
+    lastBuzz_ = now;
+    if (Device* device = world().services().device) device->Vibrate();
 }
 
 AudioClipPtr GameManager::GameSoundClip(int index) const {

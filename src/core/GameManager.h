@@ -246,8 +246,10 @@ public:
     static GameManager* Instance() { return SingletonSlot<GameManager>::Instance(); }
 
     // ---- operations --------------------------------------------------------
-    // One vibration, when the player has vibration on.
+    // One vibration, when the player has vibration on; requests closer
+    // together than kBuzzGap give one.
     void Vibrate();
+    static constexpr double kBuzzGap = 0.4;  // s of game time
     // The clip of gameSounds[index] from the game's sound bank; null (and
     // logged once) for an index outside the list or a name the bank lacks.
     AudioClipPtr GameSoundClip(int index) const;
@@ -312,6 +314,7 @@ private:
     bool duplicate_ = false;
     bool inWorld_ = false;  // attached to an object (false for a catalogue read on its own)
     mutable std::map<std::string, AudioClipPtr, std::less<>> soundClips_;
+    double lastBuzz_ = -1.0;  // s of game time of the last buzz; -1 none yet
 };
 
 }  // namespace rw

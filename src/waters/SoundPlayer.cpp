@@ -104,7 +104,11 @@ void SoundPlayer::CheckAndPlayRod() {
     if (!casting) {
         // Only a cast's own swish is cut when the cast ends; the swish that
         // follows a strike plays out.
-        if (Is_rod_sound) StopIfPlaying(rodSource);
+        if (Is_rod_sound) {
+            // A cast that ends before its swish is due stays silent.
+            CancelScheduled("AwakeRodThrowSound");
+            StopIfPlaying(rodSource);
+        }
         Is_rod_sound = false;
         return;
     }

@@ -217,6 +217,16 @@ TEST(GameManagerTest, VibratesOnlyWhenSwitchedOn) {
     EXPECT_EQ(g.device.vibrateCount(), 1);
 }
 
+TEST(GameManagerTest, VibrationAskedEveryFrameComesAsPulses) {
+    Game g;
+    g.Launch();
+    for (int i = 0; i < 50; ++i) {  // 1 s at full tension
+        g.gm->Vibrate();
+        g.world->Frame(0.02f);
+    }
+    EXPECT_EQ(g.device.vibrateCount(), 3);
+}
+
 TEST(GameManagerTest, ASecondManagerDoesNotReplaceTheFirst) {
     Game g;
     g.Launch();

@@ -139,6 +139,16 @@ TEST_F(Cues, RodSwishAfterTheCastOncePerCast) {
     }
 }
 
+TEST_F(Cues, ACastEndedBeforeItsSwishStaysSilent) {
+    fishing->Mode = FishingMode::Throwing;
+    Step(10);  // 0.2 s of the 0.8 s
+    fishing->Mode = FishingMode::Idle;
+    for (int i = 0; i < 60; ++i) {
+        Step();
+        ASSERT_FALSE(sound->rodSource->isPlaying()) << "step " << i;
+    }
+}
+
 TEST_F(Cues, StrikePlaysOncePerFishThenTheSwish) {
     fishing->Mode = FishingMode::Fishing;
     FishManager::isCatch = true;
