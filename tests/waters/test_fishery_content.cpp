@@ -255,6 +255,10 @@ TEST(Landing, AtFullDragANetSizedFishIsNettedOrBreaksWithinTwoMinutes) {
             const bool shown = wheel->gameObject().activeInHierarchy();
             angle += 20.0f * kDeg2Rad;
             g.Touch(r.Center() + Vec2{std::sin(angle), std::cos(angle)} * (r.height * 0.35f), shown);
+            // The drag stays in the hand while the net is out.
+            if (fishing->podbierak->activeInHierarchy() && fishing->isFishingMode) {
+                EXPECT_TRUE(fishing->breakSlider->gameObject().activeInHierarchy());
+            }
             netted = fish->fishState == FishState::OnPodbierak || fish->fishState == FishState::OnHands;
             broken = !FishManager::isCatch;
         }
