@@ -546,19 +546,61 @@ MeshPtr RodHandle(float length, Color cork) {
     return b.Done(true, "RodHandle");
 }
 
-MeshPtr Reel(float s, Color body, Color spool) {
+// A spinning reel in parts, so the rotor and the crank can turn: the body
+// (gearbox and foot), the rotor (spool and bail, turning about +X, the rod's
+// axis), the line wound on the spool, and the crank (turning about +Z from
+// its pivot at the body's side, see ReelHandlePivot).
+MeshPtr ReelBody(float s, Color body) {
     Builder b;
-    // Spool faces +X (along the rod), foot up to the rod at +Y.
-    Builder sp;
-    Lathe(sp, {{s * 0.45f, 0}, {s * 0.5f, s * 0.08f}, {s * 0.38f, s * 0.12f}, {s * 0.38f, s * 0.45f}, {s * 0.5f, s * 0.5f}},
-          12, {body, spool, spool, spool, spool});
-    b.Add(*sp.mesh, Place({0, 0, 0}, kYToX));
     b.Add(*Cylinder(s * 0.3f, s * 0.35f, 10, body), Place({-s * 0.33f, 0, 0}, kYToX));
     b.Add(*Box({s * 0.12f, s * 0.75f, s * 0.12f}, body), Place({-s * 0.1f, s * 0.45f, 0}));
     b.Add(*Box({s * 0.5f, s * 0.05f, s * 0.12f}, body), Place({-s * 0.1f, s * 0.82f, 0}));
-    // Handle on the right side.
-    b.Add(*Box({s * 0.06f, s * 0.06f, s * 0.5f}, body), Place({-s * 0.2f, 0, s * 0.25f + s * 0.15f}));
-    b.Add(*Cylinder(s * 0.07f, s * 0.18f, 6, {0.85f, 0.85f, 0.85f, 1}), Place({-s * 0.2f, 0, s * 0.62f}, kYToX));
+    return b.Done(true, "ReelBody");
+}
+
+MeshPtr ReelRotor(float s, Color spool) {
+    Builder b;
+    Builder sp;
+    Lathe(sp, {{s * 0.45f, 0}, {s * 0.5f, s * 0.08f}, {s * 0.38f, s * 0.12f}, {s * 0.38f, s * 0.45f}, {s * 0.5f, s * 0.5f}},
+          12, {spool, spool, spool, spool, spool});
+    b.Add(*sp.mesh, Place({0, 0, 0}, kYToX));
+    // The bail: a wire arc over the front of the spool from one arm to the
+    // other, and the line roller on one side; it shows the rotor turning.
+    Color wire{0.9f, 0.9f, 0.92f, 1};
+    std::vector<Vec3> arc;
+    for (int i = 0; i <= 10; ++i) {
+        const float a = kPi * static_cast<float>(i) / 10.0f;
+        arc.push_back({s * (0.1f + 0.45f * std::sin(a)), s * 0.58f * std::cos(a), 0});
+    }
+    b.Add(*Tube(arc, s * 0.03f, 4, wire), Mat4::Identity());
+    b.Add(*Box({s * 0.1f, s * 0.16f, s * 0.16f}, {0.85f, 0.2f, 0.15f, 1}), Place({s * 0.1f, s * 0.58f, 0}));
+    b.Add(*Box({s * 0.1f, s * 0.16f, s * 0.16f}, spool), Place({s * 0.1f, -s * 0.58f, 0}));
+    return b.Done(true, "ReelRotor");
+}
+
+MeshPtr ReelLine(float s) {
+    Builder b;
+    Builder l;
+    Lathe(l, {{s * 0.4f, s * 0.14f}, {s * 0.41f, s * 0.3f}, {s * 0.4f, s * 0.44f}}, 12, {Color::White()});
+    b.Add(*l.mesh, Place({0, 0, 0}, kYToX));
+    return b.Done(true, "ReelLine");
+}
+
+Vec3 ReelHandlePivot(float s) { return {-s * 0.3f, 0, s * 0.3f}; }
+
+MeshPtr ReelHandle(float s, Color body) {
+    Builder b;
+    b.Add(*Box({s * 0.07f, s * 0.07f, s * 0.12f}, body), Place({0, 0, s * 0.06f}));          // the axle
+    b.Add(*Box({s * 0.08f, s * 0.6f, s * 0.06f}, body), Place({0, -s * 0.27f, s * 0.14f}));  // the arm
+    b.Add(*Cylinder(s * 0.08f, s * 0.22f, 6, {0.85f, 0.85f, 0.85f, 1}), Place({0, -s * 0.55f, s * 0.14f}, kYToZ));
+    return b.Done(true, "ReelHandle");
+}
+
+MeshPtr Reel(float s, Color body, Color spool) {
+    Builder b;
+    b.Add(*ReelBody(s, body), Mat4::Identity());
+    b.Add(*ReelRotor(s, spool), Mat4::Identity());
+    b.Add(*ReelHandle(s, body), Place(ReelHandlePivot(s)));
     return b.Done(true, "Reel");
 }
 

@@ -86,6 +86,15 @@ MeshPtr Fish(const FishLook& look);
 MeshPtr RodSection(float length, float r0, float r1, Color color, bool withGuide);
 MeshPtr RodHandle(float length = 0.45f, Color cork = {0.72f, 0.56f, 0.36f, 1});
 MeshPtr Reel(float size = 0.08f, Color body = {0.25f, 0.27f, 0.30f, 1}, Color spool = {0.75f, 0.75f, 0.78f, 1});
+// The same reel in its moving parts (Reel is all of them put together): the
+// body; the rotor with spool and bail, turning about +X; the wound line
+// (white, to take the line's colour); the crank, turning about +Z at
+// ReelHandlePivot.
+MeshPtr ReelBody(float size = 0.08f, Color body = {0.25f, 0.27f, 0.30f, 1});
+MeshPtr ReelRotor(float size = 0.08f, Color spool = {0.75f, 0.75f, 0.78f, 1});
+MeshPtr ReelLine(float size = 0.08f);
+MeshPtr ReelHandle(float size = 0.08f, Color body = {0.25f, 0.27f, 0.30f, 1});
+Vec3 ReelHandlePivot(float size = 0.08f);
 // A float standing on +Y (its water line at y = 0).
 MeshPtr Float(float height = 0.18f, Color tip = {1.0f, 0.25f, 0.1f, 1}, Color body = {0.95f, 0.95f, 0.92f, 1});
 MeshPtr Spoon(float length = 0.07f, Color color = {0.85f, 0.85f, 0.88f, 1});

@@ -102,7 +102,7 @@ TEST(ReelMotionTest, TheSpoolTurnsWithTheWheelAndStaysWhereItStopped) {
     anim.speed = 0.5f;
     world.Frame(kFrame);
     for (int i = 0; i < 30; ++i) world.Frame(kFrame);  // 0.5 s at half speed: a quarter turn
-    EXPECT_NEAR(spool.transform().localEulerAngles().y, 90.0f, 3.0f);
+    EXPECT_NEAR(Quat::Angle(spool.transform().localRotation, Quat::Identity()), 90.0f, 3.0f);
     EXPECT_GT(Quat::Angle(handle.transform().localRotation, Quat::Identity()), 80.0f);
     anim.speed = 0.0f;
     const Quat stopped = spool.transform().localRotation;

@@ -25,6 +25,7 @@
 #include "waters/WaterFxWave.h"
 #include "waters/scenes/CraftModels.h"
 #include "waters/scenes/NoticeTimer.h"
+#include "waters/scenes/TackleMotion.h"
 
 namespace rw {
 
@@ -92,13 +93,15 @@ void RegisterRod(World& world, const GameManager::GameItemRod& rec, int index) {
 void RegisterReel(World& world, const std::string& model, int index) {
     const float size = 0.07f + 0.006f * static_cast<float>(index);
     world.RegisterTemplate(model, [size, model](World& w) -> GameObject& {
-        GameObject& root = Model(w, model, Reel(size));
+        GameObject& root = Model(w, model, ReelBody(size));
         root.transform().SetLocalEulerAngles({180, 0, 0});  // hangs under the rod
         TackleCollider(root, {size * 2, size * 2, size * 2});
-        auto& anim = root.AddComponent<Animator>();
-        anim.SetBool("isRealRotation", false);
-        GameObject& spool = Model(w, "LineSzpula", LineSpool(size * 0.6f), &root.transform());
-        spool.transform().localPosition = {0, size * 0.5f, size * 0.6f};
+        auto& anim = root.AddComponent<Animator>(ReelMotion());
+        // The wound line turns with the rotor and bail; it takes the line's colour.
+        GameObject& spool = Model(w, motion::kReelSpool, ReelLine(size), &root.transform());
+        Model(w, "Rotor", ReelRotor(size), &spool.transform());
+        GameObject& handle = Model(w, motion::kReelHandle, ReelHandle(size), &root.transform());
+        handle.transform().localPosition = ReelHandlePivot(size);
         auto& reel = root.AddComponent<Real>();
         reel.animator = &anim;
         reel.LineSzpula = &spool;

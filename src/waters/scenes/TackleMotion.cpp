@@ -91,9 +91,9 @@ std::shared_ptr<AnimatorController> ReelMotion() {
     c->Bool("isRealRotation");
     c->State("Still", 1.0f, true).State("Rotate", 1.0f, true);
     c->defaultState = "Still";
-    // The spool's axis runs along the rod (x); the handle turns about the
-    // side axis of the body. Even speed through the whole turn.
-    c->Curve("Rotate", kReelSpool, P::RotationY, {{0, 0}, {0.5f, 180}, {1.0f, 360}}, false);
+    // The rotor's axis runs along the rod (x); the crank turns about the
+    // side axis of the body (z). Even speed through the whole turn.
+    c->Curve("Rotate", kReelSpool, P::RotationX, {{0, 0}, {0.5f, 180}, {1.0f, 360}}, false);
     c->Curve("Rotate", kReelHandle, P::RotationZ, {{0, 0}, {0.5f, 180}, {1.0f, 360}}, false);
     c->Transition("Still", "Rotate").When(If("isRealRotation"));
     c->Transition("Rotate", "Still").When(IfNot("isRealRotation"));
