@@ -32,6 +32,11 @@ public:
     void Vibrate();
     int vibrateCount() const { return vibrateCount_; }
     std::function<void()> onVibrate;
+    // A buzz the device cannot make itself (a desktop without a rumbling
+    // controller) is shown as a short shake of the view instead: the front
+    // end calls Shake, VibrationShake components play it.
+    void Shake() { ++shakeCount_; }
+    int shakeCount() const { return shakeCount_; }
 
     // ---- screen ------------------------------------------------------------
     void SetNeverSleep(bool on);
@@ -64,6 +69,7 @@ private:
     Clock clock_;
     DevLog* log_ = nullptr;
     int vibrateCount_ = 0;
+    int shakeCount_ = 0;
     bool neverSleep_ = false;
     std::string lastURL_;
     int openedCount_ = 0;

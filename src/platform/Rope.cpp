@@ -287,13 +287,25 @@ void Rope::LateUpdate() {
         held[0] = 1;
         for (size_t k = 0; k < nodes.size() && k + 1 < firstPoint_.size(); ++k)
             if (nodes[k].object && world().IsAlive(nodes[k].object)) held[static_cast<size_t>(firstPoint_[k + 1])] = 1;
+        std::vector<Vec3> at(points_.size());
         for (size_t i = 0; i < points_.size(); ++i) {
-            if (!held[i]) add(points_[i]);
-            else if (i == 0) add(NodeStartPosition());
-            else
+            at[i] = points_[i];
+            if (i == 0) at[i] = NodeStartPosition();
+            else if (held[i])
                 for (size_t k = 0; k < nodes.size(); ++k)
-                    if (static_cast<size_t>(firstPoint_[k + 1]) == i) add(nodes[k].object->transform().position());
+                    if (static_cast<size_t>(firstPoint_[k + 1]) == i) at[i] = nodes[k].object->transform().position();
         }
+        // A pulled line runs straighter between the points that hold it.
+        const float pulled = mathf::Clamp01(pull);
+        if (pulled > 0.0f)
+            for (size_t a = 0; a + 1 < at.size();) {
+                size_t b = a + 1;
+                while (b + 1 < at.size() && !held[b]) ++b;
+                for (size_t i = a + 1; i < b; ++i)
+                    at[i] = Vec3::LerpUnclamped(at[i], Vec3::LerpUnclamped(at[a], at[b], static_cast<float>(i - a) / (b - a)), pulled);
+                a = b;
+            }
+        for (const Vec3& p : at) add(p);
     }
     if (drawnEnd && world().IsAlive(drawnEnd)) add(drawnEnd->transform().position());
 

@@ -50,6 +50,10 @@ public:
     std::vector<GameObject*> guides;
     GameObject* drawnEnd = nullptr;
     float minPixelWidth = 1.5f;      // px: a fine line stays visible far out
+    // 0..1: how hard something pulls the line. Drawing only: a pulled line
+    // is drawn that much closer to straight between its held points,
+    // since the simulation does not know the fish's pull.
+    float pull = 0.0f;
     int iterations = 10;             // constraint passes per step
     float damping = 0.02f;           // share of point speed lost per step (air drag)
     Vec3 gravity{0, -9.81f, 0};      // m/s²

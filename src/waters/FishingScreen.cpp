@@ -9,6 +9,8 @@
 #include "fishing/LineTensonBar.h"
 #include "fishing/LostFishReason.h"
 #include "flow/InfoBoxUI.h"
+#include "waters/FishOnCue.h"
+#include "platform/AudioSource.h"
 #include "flow/LocalizationUIText.h"
 #include "platform/Button.h"
 #include "platform/Canvas.h"
@@ -259,6 +261,17 @@ FishingScreen BuildFishingScreen(World& w) {
     s.lostReason->label = &reason;
     s.lostReason->panel = &reasonBox.gameObject();
     reasonBox.gameObject().SetActive(false);
+
+    // "Fish on!" just above the middle, over the water the fish is in.
+    auto& cue = ui::Element(w, "FishOnCue", root, {0.5f, 0.5f}, {0, 60}, {600, 90});
+    s.fishOn = &cue.gameObject().AddComponent<FishOnCue>();
+    Text& fishOn = ui::Label(w, "FishOnText", &cue.transform(), {0.5f, 0.5f}, {0, 0}, {600, 90}, 54);
+    fishOn.text = "Fish on!";
+    fishOn.color = {1.0f, 0.85f, 0.2f, 1};
+    fishOn.raycastTarget = false;
+    Say(fishOn, "UI_FISH_ON", true);
+    s.fishOn->label = &fishOn.gameObject();
+    s.fishOn->source = &cue.gameObject().AddComponent<AudioSource>();
     return s;
 }
 

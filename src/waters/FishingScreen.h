@@ -31,6 +31,7 @@ class Text;
 class Image;
 class InfoBoxUI;
 class LostFishReason;
+class FishOnCue;
 class FishingScript;
 class FishManager;
 class ActiveEqupment;
@@ -60,6 +61,7 @@ struct FishingScreen {
     Button* endFishing = nullptr;
     InfoBoxUI* notices = nullptr;
     LostFishReason* lostReason = nullptr;  // why the last fish was lost, under the notices
+    FishOnCue* fishOn = nullptr;          // "Fish on!" over the water when a strike hooks
     GameObject* tackleButtons[4] = {};    // bait, hook, float, line: loss notices appear on them
     BindCircleForImage* tackleRings[4] = {};
     Image* floatFrame = nullptr;          // close-up frames

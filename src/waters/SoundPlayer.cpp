@@ -6,6 +6,7 @@
 #include "fishing/Real.h"
 #include "platform/Animator.h"
 #include "platform/AudioSource.h"
+#include "platform/Slider.h"
 #include "platform/World.h"
 #include "waters/SteeringWheel.h"
 
@@ -40,6 +41,21 @@ void SoundPlayer::FixedUpdate() {
     CheckAndPlayReel();
     PlayCastRod();
     CheckAndPlayRod();
+    CheckAndPlayTake();
+    CheckAndTuneDrag();
+}
+
+void SoundPlayer::CheckAndPlayTake() {
+    const bool take = FishManager::isTake;
+    const bool spinning = fishingScript && fishingScript->Method == FishingMethod::Spinning;
+    if (take && !wasTake_ && spinning && rodSource && lureTapClip) rodSource->PlayOneShot(lureTapClip);
+    wasTake_ = take;
+}
+
+void SoundPlayer::CheckAndTuneDrag() {
+    if (!dragSource || !dragSource->isPlaying()) return;
+    const float drag = fishingScript && fishingScript->breakSlider ? fishingScript->breakSlider->value() : 0.5f;
+    dragSource->pitch = 0.8f + 0.6f * (1.0f - mathf::Clamp01(drag));
 }
 
 void SoundPlayer::PlaySplashLurePoint(float pitch, int clip_index) {

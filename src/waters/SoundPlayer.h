@@ -40,6 +40,12 @@ public:
     Real* reel = nullptr;
     bool Is_rod_sound = false;              // the swish of this cast is scheduled or played
     bool isTakeSound = false;               // the strike of this hooking is played
+    // A take on a spinning lure knocks in the rod tip: heard from the rod
+    // (the float's bites sound from the float itself).
+    AudioClipPtr lureTapClip;               // authored
+    // The drag slider's own source gives the ratchet while a fish takes
+    // line; it clicks faster the looser the drag.
+    AudioSource* dragSource = nullptr;      // authored
 
     // On the lure point's audio source: pitch, clip, play.
     void PlaySplashLurePoint(float pitch, int clip_index);
@@ -48,12 +54,15 @@ public:
     void CheckAndPlayReel();
     void PlayCastRod();
     void CheckAndPlayRod();
+    void CheckAndPlayTake();   // the lure's tap, once per take
+    void CheckAndTuneDrag();   // the ratchet's pace from the drag setting
 
     void Start() override;
     void FixedUpdate() override;
 
 private:
     void FindPartners();
+    bool wasTake_ = false;
 };
 
 }  // namespace rw

@@ -240,4 +240,42 @@ TEST_F(TackleView, TheSpoolTurnsWhileTheReelIsCranked) {
     EXPECT_GT(changed, 150) << "the spool and handle are drawn in another position";
 }
 
+// A hooked fish fights on the surface: the rod bends under it, the line
+// runs to it, and it thrashes, turns and leaps in view. The frames are kept
+// with RW_SHOT_DIR for a person to look at; the test holds the rod's bend.
+TEST_F(TackleView, AFightingFishBendsTheRodAndShowsOnTheWater) {
+    int landedAt = -1;
+    Vec3 tipAtRest{}, tipLoaded{};
+    Play([&](DesktopRun& run) {
+        auto* fishing = run.world.FindObjectOfType<FishingScript>();
+        auto* fm = run.world.FindObjectOfType<FishManager>();
+        if (!fishing || !fm) return;
+        if (run.frame == 5) Cast(run);
+        if (landedAt < 0) fm->DelayFishTake(30.0f);
+        if (landedAt < 0 && fishing->isFishingMode) landedAt = run.frame;
+        if (landedAt < 0) {
+            if (run.frame > 900) run.stop = true;
+            return;
+        }
+        const int since = run.frame - landedAt;
+        Camera* cam = Camera::main(run.world);
+        if (since == 30) {
+            tipAtRest = cam->WorldToScreenPoint(fishing->linePoint->transform().position());
+            // A strike hooks a 3 kg fish, as the fish controller does.
+            fm->random_fish_id = 0;
+            fm->fish_weight = 3.0f;
+            fm->CreateFish(0);
+            FishManager::isCatch = true;
+        }
+        if (since > 30) fishing->virtual_rope_lenght = std::max(1.0f, fishing->virtual_rope_lenght - 0.05f);
+        if (since == 100 || since == 160 || since == 220 || since == 280) Take(run, "fight_" + std::to_string(since));
+        if (since == 160) tipLoaded = cam->WorldToScreenPoint(fishing->linePoint->transform().position());
+        if (since >= 280) run.stop = true;
+    });
+    FishManager::isCatch = false;
+    ASSERT_GE(landedAt, 0);
+    EXPECT_GT(Vec2::Distance({tipAtRest.x, tipAtRest.y}, {tipLoaded.x, tipLoaded.y}), 20.0f)
+        << "the rod tip is drawn bent towards the fish";
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -15,8 +16,10 @@
 
 #include "platform/Component.h"
 #include "platform/Device.h"
+#include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/PublisherServices.h"
+#include "platform/VibrationShake.h"
 #include "platform/World.h"
 
 using namespace rw;
@@ -202,4 +205,31 @@ TEST(PublisherServices, InterstitialsPagesAndVerificationAreKeptAsData) {
     EXPECT_FALSE(pub.loadingPanelActive());
     EXPECT_FALSE(pub.onScreenLogActive());
     EXPECT_EQ(pub.logLines().back(), "verification done");
+}
+
+// A buzz shown as a shake: a jolt that dies away and leaves the object
+// where game code keeps it.
+TEST(VibrationShakeTest, AShakeJoltsTheObjectBrieflyAroundWhereGameCodeKeepsIt) {
+    Device device;
+    Services s;
+    s.device = &device;
+    World world(s);
+    GameObject& cam = world.CreateObject("Camera");
+    cam.transform().localPosition = {0, 1.7f, 0};
+    cam.AddComponent<VibrationShake>();
+    world.Frame(1.0f / 60.0f);
+    EXPECT_EQ(cam.transform().localPosition, (Vec3{0, 1.7f, 0})) << "still without a shake";
+
+    device.Shake();
+    float most = 0.0f;
+    for (int i = 0; i < 6; ++i) {
+        world.Frame(1.0f / 60.0f);
+        most = std::max(most, Vec3::Distance(cam.transform().localPosition, {0, 1.7f, 0}));
+    }
+    EXPECT_GT(most, 0.002f) << "the view jolts";
+    // Game code moves the camera during the jolt; the jolt plays around it.
+    cam.transform().localPosition = {0, 2.0f, 0};
+    for (int i = 0; i < 30; ++i) world.Frame(1.0f / 60.0f);
+    EXPECT_NEAR(Vec3::Distance(cam.transform().localPosition, {0, 2.0f, 0}), 0.0f, 1e-5f) << "and is gone";
+    EXPECT_LT(Quat::Angle(cam.transform().localRotation, Quat::Identity()), 1e-3f);
 }

@@ -10,6 +10,8 @@
 #include "platform/AudioSource.h"
 #include "platform/Collider.h"
 #include "platform/World.h"
+#include "platform/Slider.h"
+#include "waters/FishOnCue.h"
 #include "waters/FishWaterFX.h"
 #include "waters/FishZone.h"
 #include "waters/SoundPlayer.h"
@@ -66,7 +68,10 @@ protected:
         world.EndBatch();
         Step();
     }
-    void TearDown() override { FishManager::isCatch = false; }
+    void TearDown() override {
+        FishManager::isCatch = false;
+        FishManager::isTake = false;
+    }
     void Step(int n = 1) {
         for (int i = 0; i < n; ++i) world.Frame(0.02f);
     }
@@ -178,7 +183,8 @@ TEST_F(Cues, SplashOnTheWaterRingsSplashesAndSoundsBySize) {
     Step();
     WaterFxWave* ring = world.FindObjectOfType<WaterFxWave>();
     ASSERT_NE(ring, nullptr);
-    EXPECT_FLOAT_EQ(ring->transform().localScale.x, 2.0f);
+    EXPECT_FLOAT_EQ(ring->max_size, 2.0f);
+    EXPECT_LT(ring->transform().localScale.x, 1.0f) << "a ripple starts small";
     EXPECT_FLOAT_EQ(ring->transform().position().y, 0.51f);
     GameObject* splash = world.Find("Splash");
     ASSERT_NE(splash, nullptr);
@@ -188,8 +194,23 @@ TEST_F(Cues, SplashOnTheWaterRingsSplashesAndSoundsBySize) {
     EXPECT_TRUE(lureSource->isPlaying());
     EXPECT_EQ(lureSource->clip, sound->Clips[1]);
     EXPECT_FLOAT_EQ(lureSource->pitch, 2.0f);
-    Step(120);  // rings remove themselves
+    Step(50);
+    EXPECT_GT(ring->transform().localScale.x, 1.5f) << "and spreads";
+    Step(70);  // rings remove themselves
     EXPECT_EQ(world.FindObjectOfType<WaterFxWave>(), nullptr);
+}
+
+TEST_F(Cues, RingsAskedForOnTheSameSpotEveryFrameSpreadOneAtATime) {
+    for (int i = 0; i < 60; ++i) {  // a tight line cutting the surface for 1.2 s
+        fishing->AddWaterCircleFx({2, 0.5f, 2}, 0.5f);
+        Step();
+        EXPECT_LE(world.FindObjectsOfType<WaterFxWave>().size(), 6u) << "frame " << i;
+    }
+    fishing->AddWaterCircleFx({9, 0.5f, 2}, 0.5f);
+    Step();
+    bool far = false;
+    for (WaterFxWave* w : world.FindObjectsOfType<WaterFxWave>()) far |= w->transform().position().x > 8.0f;
+    EXPECT_TRUE(far) << "elsewhere a ring starts at once";
 }
 
 TEST_F(Cues, ZonesNearTheCameraShowOneRingEveryTenSeconds) {
@@ -210,7 +231,67 @@ TEST_F(Cues, ZonesNearTheCameraShowOneRingEveryTenSeconds) {
     EXPECT_LE(p.x, 8.0f);
     EXPECT_GE(p.z, 5.0f);
     EXPECT_LE(p.z, 8.0f);
-    EXPECT_FLOAT_EQ(rings[0]->transform().localScale.x, 1.5f);
+    EXPECT_FLOAT_EQ(rings[0]->max_size, 1.5f);
+}
+
+namespace {
+int CountShots(const AudioSource& s, const std::string& clip) {
+    int n = 0;
+    for (const auto& o : s.oneShots())
+        if (o.clip && o.clip->name == clip) ++n;
+    return n;
+}
+}  // namespace
+
+TEST_F(Cues, ALureTakeTapsInTheRodOncePerTakeAndAFloatTakeDoesNot) {
+    sound->lureTapClip = Clip("tap");
+    fishing->Method = FishingMethod::Spinning;
+    FishManager::isTake = true;
+    Step(5);
+    EXPECT_EQ(CountShots(*sound->rodSource, "tap"), 1) << "once, however long the take lasts";
+    FishManager::isTake = false;
+    Step();
+    fishing->Method = FishingMethod::Float;
+    FishManager::isTake = true;
+    Step(3);
+    EXPECT_EQ(CountShots(*sound->rodSource, "tap"), 1) << "the float sounds its own bites";
+    FishManager::isTake = false;
+}
+
+TEST_F(Cues, TheDragRatchetClicksFasterTheLooserTheDrag) {
+    auto& sliderObj = world.CreateObject("Drag");
+    auto& slider = sliderObj.AddComponent<Slider>();
+    fishing->breakSlider = &slider;
+    sound->dragSource = &sliderObj.AddComponent<AudioSource>(Clip("ratchet"));
+    sound->dragSource->Play();
+    slider.SetValue(0.8f);
+    Step();
+    const float tight = sound->dragSource->pitch;
+    slider.SetValue(0.1f);
+    Step();
+    EXPECT_GT(sound->dragSource->pitch, tight + 0.3f);
+}
+
+TEST_F(Cues, FishOnIsSaidAndSoundedWhenAStrikeHooksAndGoesAfterAMoment) {
+    auto& cueObj = world.CreateObject("FishOnCue");
+    auto& cue = cueObj.AddComponent<FishOnCue>();
+    cue.label = &world.CreateObject("FishOnText", &cueObj.transform());
+    cue.source = &cueObj.AddComponent<AudioSource>();
+    cue.clip = Clip("fish_on");
+    Step();
+    EXPECT_FALSE(cue.label->activeSelf());
+    FishManager::isCatch = true;
+    Step();
+    EXPECT_TRUE(cue.label->activeSelf());
+    EXPECT_EQ(CountShots(*cue.source, "fish_on"), 1);
+    Step(100);  // 2 s
+    EXPECT_FALSE(cue.label->activeSelf()) << "a moment, then the water is clear again";
+    EXPECT_EQ(CountShots(*cue.source, "fish_on"), 1) << "said once per fish";
+    FishManager::isCatch = false;
+    Step();
+    FishManager::isCatch = true;
+    Step();
+    EXPECT_TRUE(cue.label->activeSelf()) << "the next fish is said again";
 }
 
 }  // namespace rw::test

@@ -25,6 +25,7 @@
 #include "platform/World.h"
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/GlRenderer.h"
+#include "platform/desktop/Rumble.h"
 #include "platform/desktop/SdlAudio.h"
 
 namespace rw::desktop {
@@ -234,6 +235,8 @@ int DesktopHost::Run(const std::vector<std::string>& args) {
     PhysicsWorld physics;
     HttpClient http;
     Device device;
+    Rumble rumble(device);
+    device.onVibrate = [&rumble] { rumble.Pulse(SDL_GetTicks64()); };
     PublisherServices publisher(&device);
     std::unique_ptr<PreferenceStore> prefs;
     if (shot && o.prefsDir.empty()) {

@@ -23,6 +23,7 @@
 #include "platform/Rigidbody.h"
 #include "platform/Rope.h"
 #include "platform/Slider.h"
+#include "platform/VibrationShake.h"
 #include "platform/SoundSynth.h"
 #include "platform/World.h"
 #include "waters/ActiveEqupment.h"
@@ -30,7 +31,9 @@
 #include "waters/GroundbaitsController.h"
 #include "waters/SonarScript.h"
 #include "waters/LevelManager.h"
+#include "waters/LineLook.h"
 #include "waters/SoundPlayer.h"
+#include "waters/FishOnCue.h"
 #include "waters/WaterFishEffect.h"
 #include "waters/scenes/FisheryDesc.h"
 #include "waters/scenes/CraftModels.h"
@@ -291,6 +294,8 @@ FisheryScene BuildFishery(World& w, const FisheryDesc& d, const SoundBank* sound
     out.mainCamera->farClipPlane = 600.0f;
     camObj.AddComponent<AudioListener>();
     camObj.AddComponent<OutlineGlow>().SetEnabled(false);
+    // Where the device cannot buzz, the view gives a short jolt instead.
+    camObj.AddComponent<VibrationShake>();
 
     // The rod arm: only the upper arm is driven; the rod sits in the hand.
     auto plain = Plain();
@@ -302,6 +307,10 @@ FisheryScene BuildFishery(World& w, const FisheryDesc& d, const SoundBank* sound
     GameObject& rodContainer = w.CreateObject("RodContainer", &hand.transform());
     const float elev = AnglerRig::kRodElevation * kDeg2Rad;
     rodContainer.transform().localRotation = Quat::FromToRotation({1, 0, 0}, Vec3{0, std::sin(elev), std::cos(elev)});
+    // And the rod in the hand jolts with it, most at its tip.
+    auto& rodShake = rodContainer.AddComponent<VibrationShake>();
+    rodShake.amplitude = 0.004f;
+    rodShake.angle = 1.8f;
     GameObject& leftHand = Model(w, "HandLeft", MeshBuilder::Box({0.08f, 0.06f, 0.12f}, {0.86f, 0.68f, 0.55f, 1}), plain, &angler.transform());
     leftHand.transform().localPosition = {0.12f, 1.2f, 0.45f};
 
@@ -366,6 +375,7 @@ FisheryScene BuildFishery(World& w, const FisheryDesc& d, const SoundBank* sound
     // Drawn on to the hook, or to the fish's mouth when one is on.
     rope.drawnEnd = &fishHolder;
     ropeObj.AddComponent<LineRenderer>();
+    ropeObj.AddComponent<LineLook>().rope = &rope;
 
     // ---- landing net and hands ----------------------------------------------
     GameObject& net = w.CreateObject("Podbierak", &angler.transform());
@@ -500,8 +510,10 @@ FisheryScene BuildFishery(World& w, const FisheryDesc& d, const SoundBank* sound
     fc.imgFrame = out.screen.floatFrame;
     lc.imgFrame = out.screen.lureFrame;
     BuildEquipmentScreen(w, out.screen, fishing, tackle);
-    // The drag slider's object sounds while a fish takes line.
-    if (out.screen.drag) out.screen.drag->gameObject().AddComponent<AudioSource>(Clip(sounds, sound::LineZip));
+    // The drag slider's object sounds its ratchet while a fish takes line.
+    if (out.screen.drag) sp.dragSource = &out.screen.drag->gameObject().AddComponent<AudioSource>(Clip(sounds, sound::DragRatchet));
+    sp.lureTapClip = Clip(sounds, sound::LureTap);
+    if (out.screen.fishOn) out.screen.fishOn->clip = Clip(sounds, sound::FishOn);
     return out;
 }
 

@@ -22,6 +22,7 @@
 #include "trade/NetFishItem.h"
 #include "platform/Button.h"
 #include "waters/GroundbaitZone.h"
+#include "waters/SplashDroplets.h"
 #include "waters/WaterFxWave.h"
 #include "waters/scenes/CraftModels.h"
 #include "waters/scenes/NoticeTimer.h"
@@ -74,7 +75,9 @@ void RegisterRod(World& world, const GameManager::GameItemRod& rec, int index) {
         TackleCollider(root, {length, 0.05f, 0.05f}, {length * 0.5f, 0, 0});
         auto& bend = root.AddComponent<RodBend>();
         bend.Bones = m.bones;
-        bend.bend_factor = 0.6f;
+        // Four inner bones share the bend: at the full 70 degrees the tip
+        // turns about 80 degrees, from pointing up to pointing at the fish.
+        bend.bend_factor = 0.28f;
         if (!m.bones.empty()) bend.PrzelotkaFirst = m.bones.front();
         GameObject& reelSeat = w.CreateObject("ReelContainer", &root.transform());
         reelSeat.transform().localPosition = {0.25f, -0.03f, 0};
@@ -249,9 +252,18 @@ void RegisterScreenTemplates(World& world) {
         o.AddComponent<WaterFxWave>();
         return o;
     });
+    // A splash: a burst of droplets thrown up and falling back (the ring
+    // on the water is laid by whoever splashes).
     world.RegisterTemplate(kFishSplash, [](World& w) -> GameObject& {
-        GameObject& o = Model(w, kFishSplash, Sphere(0.3f, 5, 8, {0.9f, 0.95f, 1, 1}), nullptr,
-                              MakeMaterial("Splash", {1, 1, 1, 0.5f}, "transparent"));
+        GameObject& o = w.CreateObject(kFishSplash);
+        static MeshPtr drop = Sphere(0.045f, 3, 5, {0.92f, 0.96f, 1, 1});
+        auto mat = MakeMaterial("Splash", {1, 1, 1, 0.8f}, "transparent");
+        for (int i = 0; i < 14; ++i) {
+            GameObject& d = Model(w, "Droplet", drop, &o.transform(), mat);
+            const float s = 0.6f + 0.08f * static_cast<float>(i % 6);
+            d.transform().localScale = {s, s, s};
+        }
+        o.AddComponent<SplashDroplets>();
         w.Destroy(o, 1.0f);
         return o;
     });

@@ -57,30 +57,35 @@ std::shared_ptr<AnimatorController> FishFightMotion() {
     c->defaultState = "Idle";
     // The holder hangs under the float point, which faces away from the rod:
     // x is sideways, z away from the angler, y up to the surface 0.5 above.
+    // Seen from the bank a fish nose-on is a sliver, so the fish turns
+    // broadside (about 90 degrees) and is seen along its length.
 
-    // Tired: a slow sway of the tail.
-    c->Curve("Idle", "", P::RotationY, {{0, 0}, {0.4f, 8}, {1.2f, -8}, {1.6f, 0}});
+    // Tired: a slow sway of the tail, lying across the line.
+    c->Curve("Idle", "", P::RotationY, {{0, 80}, {0.4f, 88}, {1.2f, 72}, {1.6f, 80}});
     c->Curve("Idle", "", P::PositionX, {{0, 0}, {0.8f, 0.04f}, {1.6f, 0}});
 
-    // A run to the side: the fish swims across, turning its head, close
-    // under the surface where the line cuts the water.
+    // A run to the side: the fish swims across close under the surface,
+    // turning its head one way and then the other.
     c->Curve("OnNear", "", P::PositionX, {{0, 0}, {0.3f, 0.35f}, {0.9f, -0.35f}, {1.2f, 0}});
-    c->Curve("OnNear", "", P::PositionY, {{0, 0.2f}, {0.6f, 0.25f}, {1.2f, 0.2f}});
-    c->Curve("OnNear", "", P::RotationY, {{0, 0}, {0.3f, 40}, {0.9f, -40}, {1.2f, 0}});
+    c->Curve("OnNear", "", P::PositionY, {{0, 0.3f}, {0.6f, 0.36f}, {1.2f, 0.3f}});
+    c->Curve("OnNear", "", P::RotationY, {{0, 90}, {0.3f, 130}, {0.9f, 50}, {1.2f, 90}});
 
     // Thrashing at the surface: its back breaks the water, it rolls and
     // slaps side to side.
-    c->Curve("OnWater", "", P::PositionY, {{0, 0.42f}, {0.15f, 0.5f}, {0.3f, 0.42f}, {0.45f, 0.5f}, {0.6f, 0.42f}});
+    c->Curve("OnWater", "", P::PositionY, {{0, 0.5f}, {0.15f, 0.58f}, {0.3f, 0.5f}, {0.45f, 0.58f}, {0.6f, 0.5f}});
     c->Curve("OnWater", "", P::RotationZ, {{0, 0}, {0.15f, 40}, {0.45f, -40}, {0.6f, 0}});
-    c->Curve("OnWater", "", P::RotationY, {{0, 0}, {0.15f, -20}, {0.45f, 20}, {0.6f, 0}});
+    c->Curve("OnWater", "", P::RotationY, {{0, 90}, {0.15f, 65}, {0.45f, 115}, {0.6f, 90}});
 
     // A leap: out of the water head first, over and back in.
-    c->Curve("Jumping", "", P::PositionY, {{0, 0.3f}, {0.15f, 0.8f}, {0.35f, 1.2f}, {0.6f, 0.7f}, {0.9f, 0.42f}});
+    c->Curve("Jumping", "", P::PositionY, {{0, 0.45f}, {0.15f, 0.9f}, {0.35f, 1.3f}, {0.6f, 0.85f}, {0.9f, 0.5f}});
     c->Curve("Jumping", "", P::RotationX, {{0, -60}, {0.35f, 0}, {0.7f, 60}, {0.9f, 10}});
+    c->Curve("Jumping", "", P::RotationY, {{0, 90}, {0.9f, 100}});
     c->Curve("Jumping", "", P::RotationZ, {{0, 0}, {0.35f, 30}, {0.9f, 0}});
 
-    for (const char* t : {"Idle", "OnNear", "OnWater"}) c->AnyState(t).When(If(t)).Blend(0.25f);
-    c->AnyState("Jumping").When(If("Jumping")).Blend(0.1f);
+    // A fight choice repeated while its state plays starts it afresh, so no
+    // trigger is left waiting to fire out of turn later.
+    c->AnyState("Jumping").When(If("Jumping")).Blend(0.1f).ToSelf();
+    for (const char* t : {"Idle", "OnNear", "OnWater"}) c->AnyState(t).When(If(t)).Blend(0.25f).ToSelf();
     c->Transition("Jumping", "OnWater").ExitTime(1.0f).Blend(0.15f);
     return c;
 }
