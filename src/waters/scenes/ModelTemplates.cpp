@@ -76,8 +76,8 @@ void RegisterRod(World& world, const GameManager::GameItemRod& rec, int index) {
         auto& bend = root.AddComponent<RodBend>();
         bend.Bones = m.bones;
         // Four inner bones share the bend: at the full 70 degrees the tip
-        // turns about 80 degrees, from pointing up to pointing at the fish.
-        bend.bend_factor = 0.28f;
+        // turns about 110 degrees, from pointing up to pointing at the fish.
+        bend.bend_factor = 0.4f;
         if (!m.bones.empty()) bend.PrzelotkaFirst = m.bones.front();
         GameObject& reelSeat = w.CreateObject("ReelContainer", &root.transform());
         reelSeat.transform().localPosition = {0.25f, -0.03f, 0};
