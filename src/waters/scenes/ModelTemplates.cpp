@@ -75,9 +75,7 @@ void RegisterRod(World& world, const GameManager::GameItemRod& rec, int index) {
         TackleCollider(root, {length, 0.05f, 0.05f}, {length * 0.5f, 0, 0});
         auto& bend = root.AddComponent<RodBend>();
         bend.Bones = m.bones;
-        // Four inner bones share the bend: at the full 70 degrees the tip
-        // turns about 110 degrees, from pointing up to pointing at the fish.
-        bend.bend_factor = 0.4f;
+        bend.bend_factor = 0.6f;
         if (!m.bones.empty()) bend.PrzelotkaFirst = m.bones.front();
         GameObject& reelSeat = w.CreateObject("ReelContainer", &root.transform());
         reelSeat.transform().localPosition = {0.25f, -0.03f, 0};
