@@ -211,6 +211,17 @@ void SqlitePreferenceStore::Open() {
     }
     for (const char* side : kSides)
         if (Exists(path_ + side)) sidesBefore_.insert(side);
+    // Older builds left read-only -wal/-shm files behind after a read-only
+    // start; with the file itself writable again they would fail every
+    // write. They are ours: give them the file's permission.
+    if (::access(path_.c_str(), W_OK) == 0)
+        for (const char* side : {"-wal", "-shm"}) {
+            const std::string p = path_ + side;
+            struct stat ss {};
+            if (::stat(p.c_str(), &ss) == 0 && S_ISREG(ss.st_mode) && ss.st_uid == geteuid() &&
+                ::access(p.c_str(), W_OK) != 0)
+                ::chmod(p.c_str(), 0600);
+        }
 
     const bool fileWritable = ::access(path_.c_str(), W_OK) == 0;
     const bool folderWritable = ::access(dir.c_str(), W_OK) == 0;

@@ -289,6 +289,17 @@ TEST_F(ProfileOpen, ReadOnlyFileThenPermissionRestored) {
         }
         if (SqlitePreferenceStore(file).GetInt("COINS") != 79) f += "set after the fix not on disk\n";
 
+        // Read-only side files an older build left behind do not stop the saving either.
+        for (const char* side : {"-wal", "-shm"}) {
+            std::ofstream(file + side).flush();
+            ::chmod((file + side).c_str(), 0400);
+        }
+        {
+            SqlitePreferenceStore s(file);
+            if (!s.persistent()) return f + "old read-only side files stop the start: " + s.problem();
+            if (!s.SetInt("COINS", 79)) f += "set failed beside old read-only side files\n";
+        }
+
         // Restored while the game runs: the retry writes the session's changes.
         ::chmod(file.c_str(), 0400);
         {
