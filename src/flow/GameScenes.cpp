@@ -22,6 +22,7 @@
 #include "waters/scenes/FisheryDesc.h"
 #include "waters/scenes/ModelTemplates.h"
 #include "trade/scenes/CoinTemplates.h"
+#include "trade/scenes/TradeScenes.h"
 
 namespace rw::GameScenes {
 
@@ -126,8 +127,17 @@ void BuildMenu(World& w, const std::vector<FisheryDesc>& fisheries) {
         window->SetActive(true);
     });
 
-    // The balance, top right; the day's gift waits here until it is collected.
+    // The balance, top right, and the shop and the market on the left; the
+    // day's gift waits here until it is collected.
     BuildCoinsPanel(w, root, {1, 1}, {-150, -50});
+    const std::pair<const char*, const char*> trade[] = {{"ShopButton", TradeScenes::kShopScene}, {"MarketButton", TradeScenes::kMarketScene}};
+    for (size_t i = 0; i < 2; ++i) {
+        Button& b = ui::TextButton(w, trade[i].first, root, {0, 0.5f}, {88, 40.0f - 80.0f * static_cast<float>(i)}, {160, 64},
+                                   i == 0 ? "Shop" : "Fish market", {0.55f, 0.35f, 0.15f, 1}, 22);
+        Say(b, i == 0 ? "UI_SHOP" : "UI_FISH_MARKET");
+        const std::string scene = trade[i].second;
+        b.onClick.AddListener([world, scene] { world->scenes().LoadScene(scene); });
+    }
     OpenGiftWheelIfPending(w);
 }
 
@@ -159,6 +169,7 @@ void Register(World& w, const Options& o) {
     GameManager catalogue(o.cataloguePath.empty() ? GameManager::DefaultCataloguePath() : o.cataloguePath);
     catalogue.LoadCatalogue(catalogue.cataloguePath);
     RegisterModelTemplates(w, catalogue);
+    TradeScenes::Register(w, catalogue);
 
     std::vector<std::string> problems;
     auto fisheries = std::make_shared<std::vector<FisheryDesc>>(LoadAllFisheries(Folder(o), &problems));
@@ -170,6 +181,15 @@ void Register(World& w, const Options& o) {
     const Options opts = o;
     w.scenes().Register(kStartScene, [opts](World& world) { BuildStart(world, opts); });
     w.scenes().Register(kMainScene, [fisheries](World& world) { BuildMenu(world, *fisheries); });
+    // The shop and the market open straight too (tests, screenshots).
+    w.scenes().Register(TradeScenes::kShopScene, [opts](World& world) {
+        EnsureKeptObjects(world, opts);
+        TradeScenes::BuildShop(world);
+    });
+    w.scenes().Register(TradeScenes::kMarketScene, [opts](World& world) {
+        EnsureKeptObjects(world, opts);
+        TradeScenes::BuildMarket(world);
+    });
     for (size_t i = 0; i < fisheries->size(); ++i) {
         w.scenes().Register((*fisheries)[i].scene, [fisheries, i, opts](World& world) {
             EnsureKeptObjects(world, opts);
