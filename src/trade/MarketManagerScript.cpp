@@ -151,7 +151,8 @@ void MarketManagerScript::LoadItemToViewContaine(int index) {
     if (slot && !selectFish.empty() && world().HasTemplate(selectFish)) {
         model = world().Instantiate(selectFish, &slot->transform());
         if (model) {
-            model->transform().localPosition = {0, 0, 0};
+            // The model hangs from its mouth: centre its body on the slot so it turns in place.
+            model->transform().localPosition = {0, 0, 5.0f * scale};
             model->transform().localScale = {scale, scale, scale};
             if (auto* a = model->GetComponent<Animator>()) a->SetTrigger("OnHands");
         }

@@ -46,6 +46,7 @@ const Color kRed{0.65f, 0.22f, 0.18f, 1};
 const Color kGold{0.95f, 0.75f, 0.2f, 1};
 constexpr const char* kShopButton = "ShopListButton";
 constexpr const char* kFishButton = "MarketFishButton";
+constexpr float kFishStageZoom = 4.0f;
 
 Text& Say(Text& t, const char* key, const char* english) {
     t.text = english;
@@ -309,6 +310,9 @@ void BuildMarket(World& w) {
     auto& market = marketObj.AddComponent<MarketManagerScript>();
     market.viewFishContainerOne = stage.one;
     market.viewFishContainerTwo = stage.two;
+    // The fish models are authored small (the hooked fish grows them by
+    // weight): the stage slots magnify what they hold.
+    for (GameObject* slot : {stage.one, stage.two}) slot->transform().localScale = {kFishStageZoom, kFishStageZoom, kFishStageZoom};
 
     auto& pad = ui::Element(w, "TouchPadMarket", root, {0.5f, 0.5f}, {-110, 60}, {640, 400});
     ui::AddImage(pad, {0, 0, 0, 0.0f});
@@ -334,8 +338,8 @@ void BuildMarket(World& w) {
     info.textFishTitle->fontStyle = FontStyle::Bold;
     info.textFishDescription = &ui::Label(w, "FishDescription", p, {0.5f, 1}, {0, -110}, {380, 90}, 18);
     info.textFishDescription->color = {0.85f, 0.88f, 0.9f, 1};
-    Say(ui::Label(w, "WeightLabel", p, {0.5f, 1}, {-70, -190}, {200, 34}, 22, TextAnchor::MiddleRight), "UI_WEIGHT", "Weight");
-    info.textWeight = &ui::Label(w, "FishWeight", p, {0.5f, 1}, {90, -190}, {160, 34}, 24, TextAnchor::MiddleLeft);
+    Say(ui::Label(w, "WeightLabel", p, {0.5f, 1}, {-90, -190}, {200, 34}, 22, TextAnchor::MiddleRight), "UI_WEIGHT", "Weight");
+    info.textWeight = &ui::Label(w, "FishWeight", p, {0.5f, 1}, {110, -190}, {160, 34}, 24, TextAnchor::MiddleLeft);
     auto& coin = ui::Element(w, "PriceCoin", p, {0.5f, 1}, {-75, -250}, {36, 36});
     ui::AddImage(coin, kGold, "circle").raycastTarget = false;
     info.textFishPrice = &ui::Label(w, "FishPrice", p, {0.5f, 1}, {30, -250}, {150, 44}, 32, TextAnchor::MiddleLeft);
@@ -347,8 +351,8 @@ void BuildMarket(World& w) {
     market.infoPanelMarket = &panel;
 
     // The whole keepnet at once.
-    market.totalText = &ui::Label(w, "KeepnetTotal", root, {1, 0}, {-215, 200}, {410, 36}, 24);
-    Button& all = Say(ui::TextButton(w, "SellAllButton", root, {1, 0}, {-215, 150}, {260, 56}, "", {0.6f, 0.45f, 0.1f, 1}, 24), "UI_SELL_ALL", "Sell all");
+    market.totalText = &ui::Label(w, "KeepnetTotal", root, {1, 0}, {-215, 150}, {410, 36}, 24);
+    Button& all = Say(ui::TextButton(w, "SellAllButton", root, {1, 0}, {-215, 95}, {260, 56}, "", {0.6f, 0.45f, 0.1f, 1}, 24), "UI_SELL_ALL", "Sell all");
     all.onClick.AddListener([&market] { market.SellAll(); });
     market.sellAllButton = &all.gameObject();
 
