@@ -1,5 +1,6 @@
 // A whole built fishery: one frame with a fish fighting (angler, fish,
-// tackle, physics with the walking capsule and the terrain, the line rope,
+// tackle and its animation, physics with the walking capsule and the
+// terrain, the line rope and its drawn points,
 // the interface and the bot cranking the reel), and the bot's headless
 // outing against the clock.
 

@@ -111,6 +111,14 @@ std::shared_ptr<AnimatorController> NetController() {
     c->defaultState = "IntoWater";
     c->Transition("IntoWater", "InWater").ExitTime(1.0f);
     c->Transition("InWater", "OutOfWater").When(If("RemoveFromWater"));
+    // The angler swings the net down into the water in front of him, holds
+    // it there rocking with the water, and lifts it out with the fish.
+    using P = AnimatedProperty;
+    c->Curve("IntoWater", "", P::PositionY, {{0, 1.0f}, {0.6f, 0}});
+    c->Curve("IntoWater", "", P::RotationX, {{0, -50}, {0.6f, 0}});
+    c->Curve("InWater", "", P::PositionY, {{0, 0}, {0.5f, 0.02f}, {1.0f, 0}});
+    c->Curve("OutOfWater", "", P::PositionY, {{0, 0}, {0.8f, 1.1f}});
+    c->Curve("OutOfWater", "", P::RotationX, {{0, 0}, {0.8f, -40}});
     return c;
 }
 

@@ -150,13 +150,13 @@ void RegisterBait(World& world, const GameManager::GameItemBaits& rec, int index
         GameObject& root = w.CreateObject(name);
         root.tag = "Lure";
         TackleCollider(root, {0.03f, 0.03f, 0.1f});
-        auto& anim = root.AddComponent<Animator>();
-        anim.SetInteger("Anim", 0);
+        // Pulled through the water the body wobbles.
+        auto& anim = root.AddComponent<Animator>(LureMotion());
         MeshPtr body;
         if (Contains(name, "spinner")) body = Spinner(0.08f);
         else if (Contains(name, "spoon")) body = Spoon(0.075f);
         else body = Wobbler(0.07f + 0.01f * static_cast<float>(index % 3));
-        GameObject& child = Model(w, "LureBody", body, &root.transform());
+        GameObject& child = Model(w, motion::kLureBody, body, &root.transform());
         auto& lure = root.AddComponent<Lure>();
         lure.lureChild = &child;
         lure.lureAnimator = &anim;
