@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "core/CoinsPurchaseOffer.h"
+#include "core/GameEvents.h"
 #include "core/GameManager.h"
 #include "core/PlayerPanelView.h"
 #include "core/TextSource.h"
@@ -534,6 +535,7 @@ bool PlayerData::AddSubCoins(int value) {
     store().SetInt("COINS", static_cast<int>(now));
     Coins = static_cast<int>(now);
     if (owner_ && value != 0) owner_->PlayGameSound(value > 0 ? 0 : 2);
+    if (World* w = world(); w && value != 0) w->events().Publish(CoinsChanged{value, Coins});
     if (now == 0 && value < 0) offer();
     return true;
 }

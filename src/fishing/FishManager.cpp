@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/GameEvents.h"
 #include "fishing/FishingParts.h"
 #include "fishing/FishingScript.h"
 #include "fishing/HandsOfFish.h"
@@ -135,6 +136,7 @@ void FishManager::BiteCheck() {
     fish_weight = FishWeight(w, r, hookSize, speciesMax, capExtra);
 
     if (cat.BaitTakes(baitId, fishId)) {
+        world().events().Publish(FishBite{fishId, fish_weight});
         random_cast = rnd.Range(1, 3);
         if (HasTutorial()) {
             random_cast = 2;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/GameEvents.h"
 #include "core/GameManager.h"
 #include "fishing/FishManager.h"
 #include "fishing/FishingParts.h"
@@ -484,7 +485,7 @@ void FishingScript::PulledRod() {
     SetTackleCollidersEnabled(false);
     if (FishManager::isCatch && fishManager) {
         fishManager->fishState = FishState::OnHook;
-        if (SoundPlayer* sp = world().FindObjectOfType<SoundPlayer>()) sp->PlaySplashLurePoint(1.0f, 1);
+        world().events().Publish(FishLanded{fishManager->random_fish_id, fishManager->fish_weight, false});
     }
     if (Method == FishingMethod::Float) SetFloatBehaviour(0);
     RestartRopeSegmentsLink();
@@ -513,7 +514,7 @@ void FishingScript::PulledRodPodbierak() {
     if (fishManager && Vec3::Distance(netPoint, parts::Position(fishManager->fishContainer)) < kNetReach) {
         net->RemovePodbierak();
         fishManager->fishState = FishState::OnPodbierak;
-        if (SoundPlayer* sp = world().FindObjectOfType<SoundPlayer>()) sp->PlaySplashLurePoint(1.0f, 1);
+        world().events().Publish(FishLanded{fishManager->random_fish_id, fishManager->fish_weight, true});
     } else if (floatPointRope) {
         floatPointRope->transform().SetPosition(netPoint);
     }
@@ -534,7 +535,11 @@ void FishingScript::CutFishOut() {
     const bool tutorial = world().FindObjectOfType<TutorialManager>() != nullptr;
     const bool floatLost = isFloat && world().random().Range(0, 2) == 0;
     LoseTackle(!tutorial, 2, isFloat, floatLost);
-    if (fishManager) fishManager->ResetFish();
+    if (fishManager) {
+        if (FishManager::isCatch)
+            world().events().Publish(FishLost{fishManager->random_fish_id, fishManager->fish_weight, LossReason::LineBroke});
+        fishManager->ResetFish();
+    }
     PulledRod();
 }
 
@@ -551,7 +556,10 @@ void FishingScript::CutLineManual() {
         lineBar->value = 0.0f;
         lineBar->gameObject().SetActive(false);
     }
-    if (FishManager::isCatch && fishManager) fishManager->ResetFish();
+    if (FishManager::isCatch && fishManager) {
+        world().events().Publish(FishLost{fishManager->random_fish_id, fishManager->fish_weight, LossReason::LineCut});
+        fishManager->ResetFish();
+    }
     PulledRod();
 }
 

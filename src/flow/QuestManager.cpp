@@ -2,9 +2,17 @@
 
 #include <algorithm>
 
+#include "core/GameEvents.h"
 #include "platform/Math.h"
+#include "platform/World.h"
 
 namespace rw {
+
+void QuestManager::OnCreate() {
+    kept_ = world().events().Subscribe<FishKept>(*this, [this](const FishKept& e) { CheckQuestFishTarget(e.fishId, e.kg); });
+    released_ =
+        world().events().Subscribe<FishReleased>(*this, [this](const FishReleased& e) { CheckQuestFishTarget(e.fishId, e.kg); });
+}
 
 void QuestManager::CheckQuestFishTarget(int fish_id, float fish_weight) {
     if (FishIdTarget != -1 && FishIdTarget != fish_id) return;

@@ -4,6 +4,7 @@
 // timer, panels and end belong to the full quest run.
 
 #include "platform/Component.h"
+#include "platform/EventBus.h"
 
 namespace rw {
 
@@ -18,9 +19,14 @@ public:
     float currentFishWeightTarget = 0.0f;
     float progress = 0.0f;               // 0..1
 
-    // One kept or released fish.
+    // One kept or released fish (heard from the game events while enabled).
     void CheckQuestFishTarget(int fish_id, float fish_weight);
     void CalculateProgress();
+
+    void OnCreate() override;  // listens for kept and released fish
+
+private:
+    EventBus::Subscription kept_, released_;
 };
 
 }  // namespace rw

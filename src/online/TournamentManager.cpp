@@ -1,5 +1,6 @@
 #include "online/TournamentManager.h"
 
+#include "core/GameEvents.h"
 #include "core/GameManager.h"
 #include "flow/LanguageManager.h"
 #include "online/OnlineText.h"
@@ -49,6 +50,12 @@ std::optional<TournamentStandings> ParseStandings(const std::string& body, std::
 }  // namespace
 
 // ---- start and the clock ----------------------------------------------------------
+
+void TournamentManager::OnCreate() {
+    kept_ = world().events().Subscribe<FishKept>(*this, [this](const FishKept& e) { AddFishTournamentTarget(e.fishId, e.kg); });
+    released_ = world().events().Subscribe<FishReleased>(
+        *this, [this](const FishReleased& e) { AddFishTournamentTarget(e.fishId, e.kg); });
+}
 
 void TournamentManager::Start() {
     refreshTimerPanelSec = refreshPanelSec;

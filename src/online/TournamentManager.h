@@ -19,6 +19,7 @@
 
 #include "online/TournamentReplies.h"
 #include "platform/Component.h"
+#include "platform/EventBus.h"
 #include "platform/HttpClient.h"
 #include "platform/Routine.h"
 #include "platform/Sprite.h"
@@ -66,7 +67,7 @@ public:
     std::vector<ReportedFish> reported;
 
     // ---- operations ----------------------------------------------------------
-    // The kept or released fish (called by the active tackle while enabled).
+    // A kept or released fish (heard from the game events while enabled).
     void AddFishTournamentTarget(int fish_id, float fish_weight);
     // Builds the result panel from the last standings unless already built.
     void ManualyDoneTournamentPanel();
@@ -81,6 +82,7 @@ public:
     Routine AddFishTournament(size_t index);
 
     // ---- lifecycle -----------------------------------------------------------
+    void OnCreate() override;  // listens for kept and released fish
     void Start() override;
     void Update() override;  // TimeCalculate
 
@@ -89,6 +91,7 @@ public:
     int prizePaid() const { return prizePaid_; }
 
 private:
+    EventBus::Subscription kept_, released_;
     void TimeCalculate();
     void ApplyStandings(const TournamentStandings& s);
     void StartDone();

@@ -202,6 +202,9 @@ void World::Frame(float realDt) {
     RunScheduled();
     RunRoutines();
 
+    phase_ = Phase::Events;
+    events_.Deliver();
+
     phase_ = Phase::Late;
     ForEachLive([](Component& c) { c.LateUpdate(); });
     for (auto* s : systems_) s->FrameEnd(*this);

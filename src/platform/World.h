@@ -7,8 +7,9 @@
 //      fixed step (physics and its collision/trigger reports)
 //   4. Update, then systems' frame update (animators, fades, rope)
 //   5. scheduled operations that are due, then waiting routines
-//   6. LateUpdate, then systems' frame-end (camera follow, drawing data)
-//   7. destruction of everything destroyed this frame, then a pending scene
+//   6. game events published since the last delivery (EventBus)
+//   7. LateUpdate, then systems' frame-end (camera follow, drawing data)
+//   8. destruction of everything destroyed this frame, then a pending scene
 //      load
 // Objects and components created during a step join from the next step on,
 // so no loop sees its own list change under it.
@@ -21,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/EventBus.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -89,6 +91,8 @@ public:
     DevLog& log() { return log_; }
     Services& services() { return services_; }
     SceneManager& scenes() { return *scenes_; }
+    // Game events, delivered once a frame before LateUpdate (see EventBus.h).
+    EventBus& events() { return events_; }
     void AddSystem(EngineSystem& s) { systems_.push_back(&s); }
     // Adds the handed-in services that are systems, in the order the loop
     // needs: transfers and interface events at frame begin, physics in the
@@ -172,7 +176,7 @@ public:
     void StopRoutinesFor(const Component& owner);
 
     // Frame-phase the loop is in (for asserts and tests).
-    enum class Phase { Idle, FrameBegin, Fixed, Update, Scheduled, Late, Destroy };
+    enum class Phase { Idle, FrameBegin, Fixed, Update, Scheduled, Events, Late, Destroy };
     Phase phase() const { return phase_; }
 
 private:
@@ -218,6 +222,7 @@ private:
     std::unique_ptr<SceneManager> scenes_;
     std::vector<EngineSystem*> systems_;
     std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;  // outlive the objects (see ~World)
+    EventBus events_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> live_;          // components in update order

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/GameEvents.h"
 #include "core/GameManager.h"
 #include "fishing/FishManager.h"
 #include "fishing/FishingParts.h"
@@ -12,8 +13,6 @@
 #include "online/ServerManager.h"
 #include "fishing/Rod.h"
 #include "flow/LanguageManager.h"
-#include "flow/QuestManager.h"
-#include "online/TournamentManager.h"
 #include "platform/CharacterController.h"
 #include "platform/HttpClient.h"
 #include "platform/Image.h"
@@ -507,13 +506,6 @@ void ActiveEqupment::CreateBlinkButtonPanel(const std::string& prefab_panel, con
 }
 
 // ---- the landed fish ------------------------------------------------------------------
-void ActiveEqupment::ReportFishToRuns(int fish_id, float fish_weight) {
-    if (QuestManager* q = world().FindObjectOfType<QuestManager>())
-        if (q->enabled()) q->CheckQuestFishTarget(fish_id, fish_weight);
-    if (TournamentManager* t = world().FindObjectOfType<TournamentManager>())
-        if (t->enabled()) t->AddFishTournamentTarget(fish_id, fish_weight);
-}
-
 void ActiveEqupment::KeepFishBtn() {
     FishManager* fm = Fish();
     PlayerData* p = Profile();
@@ -534,14 +526,14 @@ void ActiveEqupment::KeepFishBtn() {
     const GameManager::GameFish* rec = gm->Fish(fish_id);
     addFishNetShowIcon = Sprite::Named(rec ? rec->Icon : std::string());
     StartRoutine(CheckPlayerFishRecord(fish_id, fish_weight));
-    ReportFishToRuns(fish_id, fish_weight);
+    world().events().Publish(FishKept{fish_id, fish_weight});
     fm->ResetFish();
 }
 
 void ActiveEqupment::ReleaseFishBtn() {
     FishManager* fm = Fish();
     if (!fm) return;
-    if (fm->fish_weight > 0.0f) ReportFishToRuns(fm->random_fish_id, fm->fish_weight);
+    if (fm->fish_weight > 0.0f) world().events().Publish(FishReleased{fm->random_fish_id, fm->fish_weight});
     fm->ResetFish();
 }
 

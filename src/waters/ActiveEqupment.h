@@ -189,7 +189,6 @@ private:
     void SetButtonIcon(std::string_view category, const std::string& icon);
     void RefreshButtons();
     void StartAmountAndRing(ItemCategory c, int index);
-    void ReportFishToRuns(int fish_id, float fish_weight);
     void Notices();
     MaterialPtr LineMaterial(const std::string& name);
     void ChangeByCategory(ItemCategory c, int index);

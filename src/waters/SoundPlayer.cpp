@@ -1,5 +1,6 @@
 #include "waters/SoundPlayer.h"
 
+#include "core/GameEvents.h"
 #include "fishing/FishManager.h"
 #include "fishing/FishingScript.h"
 #include "fishing/LineTensonBar.h"
@@ -31,6 +32,10 @@ void SoundPlayer::FindPartners() {
     Refind(world(), steeringWheel);
     Refind(world(), lineBar, true);
     Refind(world(), reel);
+}
+
+void SoundPlayer::OnCreate() {
+    landed_ = world().events().Subscribe<FishLanded>(*this, [this](const FishLanded&) { PlaySplashLurePoint(1.0f, 1); });
 }
 
 void SoundPlayer::Start() { FindPartners(); }

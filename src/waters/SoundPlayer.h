@@ -8,6 +8,7 @@
 
 #include "platform/AudioClip.h"
 #include "platform/Component.h"
+#include "platform/EventBus.h"
 
 namespace rw {
 
@@ -57,10 +58,12 @@ public:
     void CheckAndPlayTake();   // the lure's tap, once per take
     void CheckAndTuneDrag();   // the ratchet's pace from the drag setting
 
+    void OnCreate() override;  // the splash of a landed fish
     void Start() override;
     void FixedUpdate() override;
 
 private:
+    EventBus::Subscription landed_;
     void FindPartners();
     bool wasTake_ = false;
 };

@@ -172,10 +172,10 @@ TEST_F(Tackle, KeepingStoresTheFishAndTotalsReleasingOnlyReportsIt) {
     EXPECT_EQ(gm->prefs().GetInt("TOTAL_FISH"), 1);
     EXPECT_FLOAT_EQ(gm->prefs().GetFloat("TOTAL_FISH_WEIGHT"), 1.5f);
     EXPECT_FLOAT_EQ(fish->fish_weight, 0.0f);  // reset
-    EXPECT_EQ(quest.currentFishTotalTarget, 1);
     EXPECT_FLOAT_EQ(tackle->fishNetButton->GetComponent<BindCircleForImage>()->value, 0.15f);
     EXPECT_TRUE(tackle->isAddFishNetShow);
-    Frame(2);
+    Frame(2);  // the runs hear of the fish in the frame's event delivery
+    EXPECT_EQ(quest.currentFishTotalTarget, 1);
     EXPECT_EQ(tackle->fishNetButton->transform().childCount(), 1);
 
     tackle->KeepFishBtn();  // a second press finds no fish
@@ -185,6 +185,7 @@ TEST_F(Tackle, KeepingStoresTheFishAndTotalsReleasingOnlyReportsIt) {
     tackle->ReleaseFishBtn();
     EXPECT_EQ(gm->prefs().GetString("NET_FISHES"), "0;1.5");
     EXPECT_EQ(gm->prefs().GetInt("TOTAL_FISH"), 1);
+    Frame();
     EXPECT_EQ(quest.currentFishTotalTarget, 2);
     ASSERT_EQ(tournament.reported.size(), 2u);
     EXPECT_FLOAT_EQ(tournament.reported[0].fish_weight, 1.5f);
@@ -193,6 +194,7 @@ TEST_F(Tackle, KeepingStoresTheFishAndTotalsReleasingOnlyReportsIt) {
     tournament.SetEnabled(false);
     fish->fish_weight = 0.8f;
     tackle->ReleaseFishBtn();
+    Frame();
     EXPECT_EQ(quest.currentFishTotalTarget, 2);
     EXPECT_EQ(tournament.reported.size(), 2u);
 }
