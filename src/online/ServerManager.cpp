@@ -314,6 +314,16 @@ protocol::Form ServerManager::SaveForm() const {
 
 // ---- profile upload -----------------------------------------------------------------
 
+bool ServerManager::ChangeName(std::string_view name) {
+    const std::string clean = protocol::CleanPlayerName(name);
+    PreferenceStore* store = Store();
+    if (clean.empty() || !store) return false;
+    if (!store->SetString("NAME", clean) || !store->SetInt(kNameChosenKey, 1)) return false;
+    if (GameManager* gm = GameManager::Instance()) gm->PlayerData_.Name = clean;
+    SevePlayerData();
+    return true;
+}
+
 void ServerManager::SevePlayerData() {
     if (!isPlayerLoged) return;
     if (uploading_) {

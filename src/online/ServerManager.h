@@ -107,6 +107,12 @@ public:
     static std::string WeightF2(float kg);
     static std::string QueryOf(RankingType type);
 
+    // The player's name as other players see it (settings, first start):
+    // trimmed and checked by protocol::CleanPlayerName; stored in the
+    // profile ("NAME", and "NAME_CHOSEN" = 1) and uploaded. False, with
+    // nothing changed, for a name that is not acceptable.
+    bool ChangeName(std::string_view name);
+    static constexpr const char* kNameChosenKey = "NAME_CHOSEN";
     // Uploads the profile when logged in (queued behind one in flight).
     void SevePlayerData();
     Routine SavePlayerGameData();

@@ -214,6 +214,24 @@ TEST_F(EndToEnd, ALoginTheServerNoLongerKnowsRegistersAgainAndUploadsTheProfile)
     EXPECT_EQ(world, std::to_string(fresh) + "*Annika*4*");
 }
 
+// A name chosen in the game is trimmed, checked the same way the server
+// checks it, kept in the profile and shown in the rankings.
+TEST_F(EndToEnd, AChosenNameReachesTheRankingsAndABadOneChangesNothing) {
+    auto g = Session(ann);
+    g->sm->uploadProfile = true;
+    EXPECT_FALSE(g->sm->ChangeName("A\xE2\x80\xAEnn"));  // a right-to-left override
+    EXPECT_FALSE(g->sm->ChangeName("  Al "));               // two characters once trimmed
+    EXPECT_FALSE(g->sm->ChangeName("Ann*1"));
+    EXPECT_EQ(g->prefs->GetString("NAME"), "Ann");
+    EXPECT_TRUE(g->sm->ChangeName("  Żaneta  "));
+    EXPECT_EQ(g->prefs->GetString("NAME"), "Żaneta");
+    EXPECT_EQ(g->prefs->GetInt(ServerManager::kNameChosenKey, 0), 1);
+    g->Frames(5);
+    EXPECT_TRUE(g->Settle());
+    const std::string world = Word(*g, g->sm->GetRanking(RankingType::WorldRanking));
+    EXPECT_EQ(world, std::to_string(ann.id) + "*Żaneta*1*");
+}
+
 TEST_F(EndToEnd, ForgedTokensOverweightFishAndBrokenFormsGetErrorAndChangeNothing) {
     { auto g = Session(ann); }
     Profile forger{ann.id, std::string(64, 'f'), "Ann"};
