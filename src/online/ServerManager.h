@@ -68,6 +68,7 @@ public:
     float localServerStartSec = 10.0f;  // real s to wait for its port before giving up
     float registerRetrySec = 15.0f;     // real s between registration attempts
     bool uploadProfile = true;          // "SAVE" after kept fish and on the main menu
+    bool collectPrizes = true;          // "GET_PRIZES" after each login: pays prizes held by the server
 
     ServerManager();
     ~ServerManager() override;
@@ -141,6 +142,7 @@ private:
     Routine Connect();
     Routine StartLocal();
     Routine RegisterPlayer();
+    Routine CollectPrizes();
     bool HasCredentialsFor(const std::string& server) const;
     void WatchForRejectedLogin();
 
