@@ -333,6 +333,8 @@ GameObject* BuildTournamentWindow(World& world, Transform* parent) {
 
 void RegisterOnlineHeadless(HeadlessHost& host) {
     host.AddFlag({"server", "ADDRESS", "talk to the game server at ADDRESS (host:port or URL)", nullptr});
+    // The player's server secret never reaches a dump or a bug report.
+    host.HidePref(ServerManager::kTokenKey);
     host.AddSetup([](HeadlessRun& run) {
         RegisterOnlineScenes(run.world);
         // The window on its own, for looking at it without the main menu.

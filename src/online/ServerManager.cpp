@@ -6,6 +6,7 @@
 
 #include "core/GameManager.h"
 #include "online/LocalServer.h"
+#include "online/PrizeLedger.h"
 #include "online/ServerReply.h"
 #include "platform/DataDir.h"
 #include "platform/GameObject.h"
@@ -314,6 +315,52 @@ protocol::Form ServerManager::SaveForm() const {
 
 // ---- profile upload -----------------------------------------------------------------
 
+// Prizes the server holds for this player (won while the game was not
+// there to see the end): each one not yet paid is paid now, its coins, its
+// award and its paid mark in one write.
+Routine ServerManager::CollectPrizes() {
+    HttpRequestPtr req = Send(Begin(protocol::op::kGetPrizes));
+    if (req) co_await req->Wait();
+    const ServerReply reply = ServerReply::From(req);
+    if (reply.transportFailed() || reply.IsError()) co_return;  // asked again at the next start
+    GameManager* gm = GameManager::Instance();
+    if (!gm) co_return;
+    const std::string body = WithoutLineFeeds(reply.body);
+    std::size_t pos = 0;
+    while (pos < body.size()) {
+        std::size_t end = body.find(';', pos);
+        if (end == std::string::npos) end = body.size();
+        const std::string entry = body.substr(pos, end - pos);
+        pos = end + 1;
+        int tournament = 0, place = 0, coins = 0;
+        const std::size_t a = entry.find('*'), b = a == std::string::npos ? a : entry.find('*', a + 1);
+        if (b == std::string::npos || !ParseReplyInt(entry.substr(0, a), tournament) ||
+            !ParseReplyInt(entry.substr(a + 1, b - a - 1), place) || !ParseReplyInt(entry.substr(b + 1), coins) ||
+            tournament <= 0 || place < 1 || place > 3 || coins < 0) {
+            if (!entry.empty()) world().log().Warning("prizes: unreadable entry \"" + entry.substr(0, 60) + "\" skipped");
+            continue;
+        }
+        if (PrizeLedger::IsPaid(gm->prefs(), tournament)) continue;
+        PlayerData::WriteTogether win(gm->PlayerData_);
+        if (coins > 0) gm->PlayerData_.AddSubCoins(coins);
+        if (place == 1) gm->PlayerData_.AddAwards();
+        PrizeLedger::MarkPaid(gm->prefs(), tournament);
+        if (win.Commit())
+            world().log().Info("prizes: tournament " + std::to_string(tournament) + ", place " + std::to_string(place) +
+                               ", " + std::to_string(coins) + " coins paid");
+    }
+}
+
+bool ServerManager::ChangeName(std::string_view name) {
+    const std::string clean = protocol::CleanPlayerName(name);
+    PreferenceStore* store = Store();
+    if (clean.empty() || !store) return false;
+    if (!store->SetString("NAME", clean) || !store->SetInt(kNameChosenKey, 1)) return false;
+    if (GameManager* gm = GameManager::Instance()) gm->PlayerData_.Name = clean;
+    SevePlayerData();
+    return true;
+}
+
 void ServerManager::SevePlayerData() {
     if (!isPlayerLoged) return;
     if (uploading_) {
@@ -420,6 +467,7 @@ Routine ServerManager::RegisterPlayer() {
             isPlayerLoged = true;
             world().log().Info("server: logged in as player " + std::to_string(StoredPlayerId()));
             if (uploadProfile) SevePlayerData();
+            if (collectPrizes) StartRoutine(CollectPrizes());
             co_return;
         }
         GameManager* gm = GameManager::Instance();

@@ -68,6 +68,7 @@ public:
     float localServerStartSec = 10.0f;  // real s to wait for its port before giving up
     float registerRetrySec = 15.0f;     // real s between registration attempts
     bool uploadProfile = true;          // "SAVE" after kept fish and on the main menu
+    bool collectPrizes = true;          // "GET_PRIZES" after each login: pays prizes held by the server
 
     ServerManager();
     ~ServerManager() override;
@@ -107,6 +108,12 @@ public:
     static std::string WeightF2(float kg);
     static std::string QueryOf(RankingType type);
 
+    // The player's name as other players see it (settings, first start):
+    // trimmed and checked by protocol::CleanPlayerName; stored in the
+    // profile ("NAME", and "NAME_CHOSEN" = 1) and uploaded. False, with
+    // nothing changed, for a name that is not acceptable.
+    bool ChangeName(std::string_view name);
+    static constexpr const char* kNameChosenKey = "NAME_CHOSEN";
     // Uploads the profile when logged in (queued behind one in flight).
     void SevePlayerData();
     Routine SavePlayerGameData();
@@ -135,6 +142,7 @@ private:
     Routine Connect();
     Routine StartLocal();
     Routine RegisterPlayer();
+    Routine CollectPrizes();
     bool HasCredentialsFor(const std::string& server) const;
     void WatchForRejectedLogin();
 

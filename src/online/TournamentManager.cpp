@@ -4,6 +4,7 @@
 #include "core/GameManager.h"
 #include "flow/LanguageManager.h"
 #include "online/OnlineText.h"
+#include "online/PrizeLedger.h"
 #include "online/ServerManager.h"
 #include "online/ServerReply.h"
 #include "online/TournamentCanvasPanel.h"
@@ -306,10 +307,14 @@ void TournamentManager::BuildResultPanel(const TournamentStandings& s, int prize
                                        std::to_string(share) + " " + OnlineText("COINS");
     GameManager* gm = GameManager::Instance();
     if (!gm) return;
-    // The prize and the award are one win: written together.
+    // Paid here or by the collection at the next start, whichever comes first.
+    const std::int64_t tournament = gm->PlayerData_.CurrentTournamentId;
+    if (PrizeLedger::IsPaid(gm->prefs(), tournament)) return;
+    // The prize, the award and the paid mark are one win: written together.
     PlayerData::WriteTogether win(gm->PlayerData_);
     if (share > 0 && gm->PlayerData_.AddSubCoins(share)) prizePaid_ += share;
     if (position == 1) gm->PlayerData_.AddAwards();
+    PrizeLedger::MarkPaid(gm->prefs(), tournament);
     win.Commit();
     world().log().Info("tournament: place " + std::to_string(position) + ", prize " + std::to_string(share) + " coins");
 }

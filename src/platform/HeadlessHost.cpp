@@ -443,7 +443,10 @@ void HeadlessHost::Dump(HeadlessRun& run, std::ostream& out) const {
     auto entries = run.prefs.List();
     std::sort(entries.begin(), entries.end(), [](auto& a, auto& b) { return a.key < b.key; });
     out << "prefs " << entries.size() << '\n';
-    for (auto& e : entries) out << "  " << e.key << " = " << e.text << '\n';
+    for (auto& e : entries) {
+        const bool hidden = std::find(hiddenPrefs_.begin(), hiddenPrefs_.end(), e.key) != hiddenPrefs_.end();
+        out << "  " << e.key << " = " << (hidden ? std::string("(hidden)") : e.text) << '\n';
+    }
 
     std::vector<std::string> lines;
     for (auto& h : dumpHooks_) h(run, lines);

@@ -125,6 +125,8 @@ public:
     void AddFrameHook(std::function<void(HeadlessRun&)> fn) { frameHooks_.push_back(std::move(fn)); }
     // Appends lines to the end-of-run dump, after the objects.
     void AddDumpHook(std::function<void(HeadlessRun&, std::vector<std::string>&)> fn) { dumpHooks_.push_back(std::move(fn)); }
+    // A profile key whose value is a secret: the dump shows "(hidden)" for it.
+    void HidePref(std::string key) { hiddenPrefs_.push_back(std::move(key)); }
     // Describes components of type T in the object list (after the type name).
     template <class T>
     void AddComponentDump(std::function<std::string(const T&)> describe) {
@@ -164,6 +166,7 @@ private:
     std::vector<std::function<void(HeadlessRun&)>> setups_;
     std::vector<std::function<void(HeadlessRun&)>> frameHooks_;
     std::vector<std::function<void(HeadlessRun&, std::vector<std::string>&)>> dumpHooks_;
+    std::vector<std::string> hiddenPrefs_;
     std::vector<Describer> describers_;
 };
 

@@ -283,17 +283,17 @@ void Rope::LateUpdate() {
     if (!points_.empty()) {
         // The rope moves in the fixed step; the rod tip and the held ends are
         // drawn where they are this frame, so the line never lags the rod.
+        // Nodes added since the last layout are drawn once it is rebuilt.
+        const size_t laid = std::min(nodes.size(), firstPoint_.empty() ? size_t{0} : firstPoint_.size() - 1);
         std::vector<char> held(points_.size(), 0);
+        std::vector<Vec3> at = points_;
         held[0] = 1;
-        for (size_t k = 0; k < nodes.size() && k + 1 < firstPoint_.size(); ++k)
-            if (nodes[k].object && world().IsAlive(nodes[k].object)) held[static_cast<size_t>(firstPoint_[k + 1])] = 1;
-        std::vector<Vec3> at(points_.size());
-        for (size_t i = 0; i < points_.size(); ++i) {
-            at[i] = points_[i];
-            if (i == 0) at[i] = NodeStartPosition();
-            else if (held[i])
-                for (size_t k = 0; k < nodes.size(); ++k)
-                    if (static_cast<size_t>(firstPoint_[k + 1]) == i) at[i] = nodes[k].object->transform().position();
+        at[0] = NodeStartPosition();
+        for (size_t k = 0; k < laid; ++k) {
+            const size_t end = static_cast<size_t>(firstPoint_[k + 1]);
+            if (end >= points_.size() || !nodes[k].object || !world().IsAlive(nodes[k].object)) continue;
+            held[end] = 1;
+            at[end] = nodes[k].object->transform().position();
         }
         // A pulled line runs straighter between the points that hold it.
         const float pulled = mathf::Clamp01(pull);

@@ -61,6 +61,7 @@ enum class Op {
     TotalRecords,
     Save,
     Register,
+    GetPrizes,
     Unknown
 };
 using protocol::ReplyForm;
@@ -74,7 +75,7 @@ Op OpOf(std::string_view query) {
         {o::kJoinTournament, Op::JoinTournament}, {o::kWorldRanking, Op::WorldRanking},
         {o::kFishesRanking, Op::FishesRanking}, {o::kFishesWeight, Op::FishesWeight},
         {o::kWeeklyRecords, Op::WeeklyRecords}, {o::kTotalRecords, Op::TotalRecords},
-        {o::kSave, Op::Save}, {o::kRegister, Op::Register}};
+        {o::kSave, Op::Save}, {o::kRegister, Op::Register}, {o::kGetPrizes, Op::GetPrizes}};
     for (const auto& [name, op] : kOps)
         if (name == query) return op;
     return Op::Unknown;
@@ -302,6 +303,7 @@ GameServer::Answer GameServer::Serve(std::string_view body, const std::string& r
         case Op::FishesWeight: reply = Ranking(kWeight); break;
         case Op::WeeklyRecords: reply = Ranking(kWeekly); break;
         case Op::TotalRecords: reply = Ranking(kRecords); break;
+        case Op::GetPrizes: reply = Prizes(*id); break;
         case Op::Save: reply = Save(*id, *form); break;
         case Op::Register:
         case Op::Unknown: break;
@@ -637,6 +639,25 @@ std::string GameServer::CheckFishRecord(std::int64_t playerId, const FormBody& f
         }
         return Word(reply);
     }, err);
+}
+
+// ------------------------------------------------------------------ prizes
+
+// Held until the game collects them: the game keeps which tournaments it
+// has paid, so asking again never pays twice.
+std::string GameServer::Prizes(std::int64_t playerId) {
+    Tick();
+    std::vector<StoredPrize> prizes;
+    {
+        std::lock_guard write(writeMutex_);  // the store is not shared between threads
+        prizes = store_.PrizesOf(playerId, 0);
+    }
+    std::string out;
+    for (const auto& p : prizes) {
+        if (!out.empty()) out += ';';
+        out += std::to_string(p.tournamentId) + "*" + std::to_string(p.place) + "*" + std::to_string(p.coins);
+    }
+    return out;
 }
 
 // ----------------------------------------------------------------- rankings

@@ -125,6 +125,7 @@ private:
     std::string CurrentTournament(std::int64_t playerId);
     std::string TournamentStarted(std::int64_t playerId, const FormBody& form);
     std::string Ranking(Board board);
+    std::string Prizes(std::int64_t playerId);
 
     struct BatchJob {
         const std::function<std::string()>* run;

@@ -37,6 +37,10 @@ inline constexpr char kWeeklyRecords[] = "GET_FISH_WEEKLY_RECORDS";
 inline constexpr char kTotalRecords[] = "GET_TOTAL_RECORDS_RANKING";
 inline constexpr char kSave[] = "SAVE";
 inline constexpr char kRegister[] = "REGISTER";
+// The player's tournament prizes the server holds (most recent 20, newest
+// first), list entries "tournament id*place*coins": the game pays those it
+// has not paid yet, whenever it next connects.
+inline constexpr char kGetPrizes[] = "GET_PRIZES";
 }  // namespace op
 
 // ---- request fields ----------------------------------------------------------
@@ -89,7 +93,7 @@ inline constexpr std::array<std::string_view, 3> kTournamentFishFields = {field:
                                                                           field::kFishId};
 inline constexpr std::array<std::string_view, 1> kTournamentFields = {field::kTournamentId};
 inline constexpr std::array<std::string_view, 2> kRegisterFields = {field::kName, field::kCountry};
-inline constexpr std::array<Operation, 12> kOperations = {{
+inline constexpr std::array<Operation, 13> kOperations = {{
     {op::kCheckFishRecord, ReplyForm::Word, kFishRecordFields},
     {op::kAddTournamentFish, ReplyForm::Word, kTournamentFishFields},
     {op::kTournamentStarted, ReplyForm::Object, kTournamentFields},
@@ -102,6 +106,7 @@ inline constexpr std::array<Operation, 12> kOperations = {{
     {op::kTotalRecords, ReplyForm::List, {}},
     {op::kSave, ReplyForm::Word, kSaveFields},
     {op::kRegister, ReplyForm::Object, kRegisterFields, false},
+    {op::kGetPrizes, ReplyForm::List, {}},
 }};
 }  // namespace detail
 

@@ -209,7 +209,7 @@ const char* const kSql[kCount] = {
     "SELECT COUNT(*) FROM tournament_fish WHERE tournament_id = ?1",
     "SELECT COUNT(*) FROM prize WHERE player_id = ?1 AND place = 1",
     "SELECT tournament_id, place, coins FROM prize WHERE player_id = ?1 AND tournament_id > ?2 "
-    "ORDER BY tournament_id LIMIT 100",
+    "ORDER BY tournament_id DESC LIMIT 20",
     "BEGIN IMMEDIATE",
     "COMMIT",
     "ROLLBACK",

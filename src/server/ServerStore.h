@@ -86,7 +86,8 @@ public:
     bool SaveProfile(const StoredPlayer& p, const std::string& profileJson);
     // Tournaments the player won (first places).
     std::int64_t CountWins(std::int64_t playerId);
-    // The player's prizes of tournaments after `afterTournament`, oldest first.
+    // The player's prizes of tournaments after `afterTournament`, the 20
+    // most recent, newest first.
     std::vector<StoredPrize> PrizesOf(std::int64_t playerId, std::int64_t afterTournament);
 
     std::optional<std::int64_t> OwnBest(std::int64_t playerId, std::int64_t fishId);

@@ -20,7 +20,16 @@ void EquipmentBtControl::StartSet() {
     if (nameButton != "Boat" && nameButton != "Sonar" && nameButton != "Groundbait") return;
     const GameManager* gm = GameManager::Instance();
     const auto* owned = gm ? OwnedItems(gm->PlayerData_, nameButton) : nullptr;
-    if (button && owned && !owned->empty()) button->interactable = true;
+    const bool any = owned && !owned->empty();
+    if (button && any) button->interactable = true;
+    // Nothing of these is fitted: the button shows the first owned one, or
+    // the kind's first in the catalogue, faded while none is owned.
+    if (itemIcon && itemIcon->sprite.empty() && gm) {
+        const TackleItem item = DescribeItem(*gm, nameButton, any ? owned->front().ID : 0);
+        itemIcon->sprite = Sprite::Named(item.icon);
+        if (!item.known) itemIcon->SetEnabled(false);
+        itemIcon->color = any ? Color::White() : Color{1, 1, 1, 0.35f};
+    }
 }
 
 void EquipmentBtControl::ChangeInteractableButtonWhenChangeBait() {

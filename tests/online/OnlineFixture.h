@@ -206,6 +206,7 @@ struct OnlineGame {
         sm->addressOverride = address;
         sm->startLocalServer = false;
         sm->uploadProfile = false;
+        sm->collectPrizes = false;
         return *sm;
     }
     PlayerData& player() { return gm->PlayerData_; }

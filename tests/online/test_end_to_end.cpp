@@ -12,6 +12,7 @@
 #include "online/LocalServer.h"
 #include "online/OnlineFixture.h"
 #include "online/OnlineScenes.h"
+#include "online/PrizeLedger.h"
 #include "online/RankingItem.h"
 #include "online/TournamentCanvasPanel.h"
 #include "online/TournamentManager.h"
@@ -212,6 +213,73 @@ TEST_F(EndToEnd, ALoginTheServerNoLongerKnowsRegistersAgainAndUploadsTheProfile)
                                                       "&TOKEN=" + g->prefs->GetString(ServerManager::kTokenKey),
                                                   "t");
     EXPECT_EQ(world, std::to_string(fresh) + "*Annika*4*");
+}
+
+// A name chosen in the game is trimmed, checked the same way the server
+// checks it, kept in the profile and shown in the rankings.
+TEST_F(EndToEnd, AChosenNameReachesTheRankingsAndABadOneChangesNothing) {
+    auto g = Session(ann);
+    g->sm->uploadProfile = true;
+    EXPECT_FALSE(g->sm->ChangeName("A\xE2\x80\xAEnn"));  // a right-to-left override
+    EXPECT_FALSE(g->sm->ChangeName("  Al "));               // two characters once trimmed
+    EXPECT_FALSE(g->sm->ChangeName("Ann*1"));
+    EXPECT_EQ(g->prefs->GetString("NAME"), "Ann");
+    EXPECT_TRUE(g->sm->ChangeName("  Żaneta  "));
+    EXPECT_EQ(g->prefs->GetString("NAME"), "Żaneta");
+    EXPECT_EQ(g->prefs->GetInt(ServerManager::kNameChosenKey, 0), 1);
+    g->Frames(5);
+    EXPECT_TRUE(g->Settle());
+    const std::string world = Word(*g, g->sm->GetRanking(RankingType::WorldRanking));
+    EXPECT_EQ(world, std::to_string(ann.id) + "*Żaneta*1*");
+}
+
+// Ann wins a tournament but leaves before its end: the server holds her
+// prize, and the game pays it at the next start, once.
+TEST_F(EndToEnd, APrizeWonAfterLeavingEarlyIsPaidOnceAtTheNextStart) {
+    { auto g = Session(ann); }
+    { auto g = Session(bob); }
+    const server::test::Player a{ann.id, ann.token}, b{bob.id, bob.token};
+    const std::string tid = std::to_string(server.game->Snapshot().tournamentId);
+    ASSERT_EQ(server.Ask(a, "JOIN_TOURNAMENT", {{"TOURNAMENT_ID", tid}}), "1\n");
+    ASSERT_EQ(server.Ask(b, "JOIN_TOURNAMENT", {{"TOURNAMENT_ID", tid}}), "1\n");
+    ASSERT_EQ(server.Ask(a, "ADD_TOURNAMENT_FISH", {{"TOURNAMENT_ID", tid}, {"FISH_WEIGHT", "2.50"}, {"FISH_ID", "2"}}), "1\n");
+    ASSERT_EQ(server.Ask(b, "ADD_TOURNAMENT_FISH", {{"TOURNAMENT_ID", tid}, {"FISH_WEIGHT", "1.00"}, {"FISH_ID", "2"}}), "1\n");
+    server.Advance(3 * 3600);
+    server.game->Tick();  // the end: pool 800 + 2 fees = 1000, Ann first
+
+    auto start = [&] {
+        auto g = std::make_unique<OnlineGame>();
+        g->prefs->SetInt("PLAYER_ID", ann.id);
+        g->prefs->SetString(ServerManager::kTokenKey, ann.token);
+        g->prefs->SetString(ServerManager::kTokenServerKey, ServerManager::EndpointFromAddress(address));
+        g->prefs->SetInt("COINS", 500);
+        g->prefs->SetInt("AWARDS", 0);
+        return g;
+    };
+    auto g = start();
+    ServerManager& sm = g->Client(address, 0);
+    sm.collectPrizes = true;
+    ASSERT_TRUE(g->Until([&] { return sm.isPlayerLoged; }));
+    g->Frames(5);
+    ASSERT_TRUE(g->Settle());
+    g->Frames(2);
+    EXPECT_EQ(g->player().Coins, 500 + 700);
+    EXPECT_EQ(g->player().Awards, 1);
+    // The next start finds it paid.
+    const std::string paid = g->prefs->GetString(PrizeLedger::kPaidKey);
+    EXPECT_EQ(paid, tid);
+    g.reset();
+    auto again = start();
+    again->prefs->SetInt("COINS", 1200);
+    again->prefs->SetInt("AWARDS", 1);
+    again->prefs->SetString(PrizeLedger::kPaidKey, paid);
+    ServerManager& sm2 = again->Client(address, 0);
+    sm2.collectPrizes = true;
+    ASSERT_TRUE(again->Until([&] { return sm2.isPlayerLoged; }));
+    again->Frames(5);
+    ASSERT_TRUE(again->Settle());
+    EXPECT_EQ(again->player().Coins, 1200);
+    EXPECT_EQ(again->player().Awards, 1);
 }
 
 TEST_F(EndToEnd, ForgedTokensOverweightFishAndBrokenFormsGetErrorAndChangeNothing) {

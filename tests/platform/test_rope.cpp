@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/Collider.h"
+#include "platform/GameObject.h"
+#include "platform/LineRenderer.h"
 #include "platform/PhysicsWorld.h"
 #include "platform/Rigidbody.h"
 #include "platform/Rope.h"
@@ -199,3 +201,45 @@ TEST(RopeAlone, StepsItselfWithoutAPhysicsWorld) {
 }
 
 }  // namespace
+
+// What is drawn: the guides before the rope, the rope with its held points
+// where their objects are this frame, the end after it; a pulled line is
+// drawn straight; the points reach the line renderer on the object.
+TEST(RopeDrawing, TheDrawnLineRunsThroughTheGuidesAndStraightensWhenPulled) {
+    World world;
+    GameObject& guide = world.CreateObject("Ring");
+    guide.transform().localPosition = {0, 1, -1};
+    GameObject& tip = world.CreateObject("Tip");
+    tip.transform().localPosition = {0, 2, 0};
+    GameObject& end = world.CreateObject("Float");
+    end.transform().localPosition = {6, 2, 0};
+    GameObject& hook = world.CreateObject("Hook");
+    hook.transform().localPosition = {6, 1.5f, 0};
+    GameObject& obj = world.CreateObject("Line");
+    Rope& rope = obj.AddComponent<Rope>();
+    auto& drawn = obj.AddComponent<LineRenderer>();
+    rope.startObject = &tip;
+    rope.nodes = {{8.0f, 16, &end}};
+    rope.guides = {&guide};
+    rope.drawnEnd = &hook;
+    for (int i = 0; i < 120; ++i) world.Frame(1.0f / 60.0f);
+
+    const auto& p = rope.DrawnPoints();
+    ASSERT_GE(p.size(), 4u);
+    EXPECT_EQ(p.front(), guide.transform().position());
+    EXPECT_EQ(p[1], tip.transform().position());
+    EXPECT_EQ(p.back(), hook.transform().position());
+    EXPECT_EQ(drawn.positions, p);
+    EXPECT_TRUE(drawn.enabled());
+    float sag = 2.0f;
+    for (Vec3 q : p) sag = std::min(sag, q.y);
+    EXPECT_LT(sag, 1.0f) << "a slack line hangs";
+
+    rope.pull = 1.0f;
+    world.Frame(1.0f / 60.0f);
+    for (size_t i = 1; i + 1 < rope.DrawnPoints().size(); ++i) EXPECT_NEAR(rope.DrawnPoints()[i].y, 2.0f, 1e-4f) << i;
+
+    rope.visible = false;
+    world.Frame(1.0f / 60.0f);
+    EXPECT_FALSE(drawn.enabled()) << "tackle put away, no line";
+}

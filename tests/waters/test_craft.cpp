@@ -188,6 +188,19 @@ TEST_F(Boats, RowingIntoTheBankKnocksPutsBackOffersTheExitAndLeavesAtTheLandingP
     Seconds(2.2f);
     EXPECT_FALSE(tackle->ExitFromBoatPanel->activeSelf());
 
+    // Back off and straight in again: the new contact keeps the panel.
+    Stick({0.0f, 1.0f});
+    for (int f = 0; f < 60 * 10 && !tackle->ExitFromBoatPanel->activeSelf(); ++f) Frame();
+    Stick({0.0f, -1.0f});
+    Seconds(0.6f);
+    Stick({0.0f, 1.0f});
+    for (int f = 0; f < 150; ++f) {
+        Frame();
+        ASSERT_TRUE(tackle->ExitFromBoatPanel->activeSelf()) << "frame " << f;
+    }
+    StickFree();
+    Seconds(3.0f);
+
     // In again and out through the panel's button.
     Stick({0.0f, 1.0f});
     for (int f = 0; f < 60 * 10 && !tackle->ExitFromBoatPanel->activeSelf(); ++f) Frame();

@@ -353,8 +353,9 @@ void AnglerBot::Step(const Perception& seen) {
                 aimTries_ = 0;
                 turns_ = 0;
                 floatTops_.clear();
+                const std::string out = seen.TextOf("DistanceText");
                 SetPhase(seen, plan_ == Plan::CutLine ? Phase::CutLine : Phase::Waiting,
-                         "tackle on the water, " + seen.TextOf("DistanceText") + " out");
+                         "tackle on the water" + (out.empty() ? std::string() : ", " + out + " out"));
             } else if (InPhase(seen) > kStepTimeout) {
                 SetPhase(seen, Phase::Aim, "the cast did not land; again");
             }

@@ -9,6 +9,7 @@
 #include "platform/Button.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
+#include "platform/PreferenceStore.h"
 #include "platform/RectMask.h"
 #include "platform/RectTransform.h"
 #include "platform/ScrollRect.h"
@@ -218,8 +219,13 @@ CoinsPanel& BuildCoinsPanel(World& w, Transform* parent, Vec2 anchor, Vec2 pos, 
 }
 
 GameObject* OpenGiftWheelIfPending(World& w) {
-    const GameManager* gm = GameManager::Instance();
-    if (!gm || gm->PlayerData_.GiftPending != 1) return nullptr;
+    // From the store: a menu built before the profile has loaded (opened
+    // directly) must still see the waiting gift.
+    // (The game manager made with the scene is not awake yet.)
+    PreferenceStore* store = w.services().prefs;
+    GameManager* gm = GameManager::Instance();
+    if (!store && gm) store = &gm->prefs();
+    if (!store || store->GetInt("GIFT_PENDING", 0) != 1) return nullptr;
     return OpenWheel(w);
 }
 
