@@ -236,7 +236,7 @@ TEST(GiftWheel, AWheelWithTooFewSlotsIsRefusedAndTheGiftWaits) {
         slot.AddComponent<SpinGifts>().index = i;
     }
     g.Frames(3);
-    EXPECT_TRUE(k.refused());
+    // Refused at its start: the wheel is gone (so `k` with it).
     EXPECT_FALSE(g.world->Find("ShortWheel"));
     EXPECT_EQ(store->GetInt("GIFT_PENDING"), 1);
 }
