@@ -173,11 +173,22 @@ void PlayerData::GetDataFromPrefs() {
     is_share = p.GetInt("SHARE", 0);
     is_rate = p.GetInt("RATE", 0);
     is_banned = p.GetInt("BANNED", 0);
-    graphic_level = p.GetInt("GRAPHICS", 2);
-    sound_switch = p.GetInt("SOUND", 1);
-    weight_unit = p.GetInt("WEIGHT_UNIT", 0);
-    vibration_swith = p.GetInt("VIBRATION", 1);
-    joystick_side = p.GetInt("JOYSTICK_SIDE", 1);
+    // Settings outside their ranges (a damaged or hand-edited store) are
+    // clamped in memory; the stored value stays for the player to see.
+    auto setting = [&](const char* key, int def, int lo, int hi) {
+        const int v = p.GetInt(key, def);
+        if (v >= lo && v <= hi) return v;
+        Log(std::string(key) + ": " + std::to_string(v) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi) + "; clamped");
+        return v < lo ? lo : hi;
+    };
+    graphic_level = setting("GRAPHICS", 2, 0, 3);
+    sound_switch = setting("SOUND", 1, 0, 1);
+    weight_unit = setting("WEIGHT_UNIT", 0, 0, 1);
+    vibration_swith = setting("VIBRATION", 1, 0, 1);
+    joystick_side = setting("JOYSTICK_SIDE", 1, 0, 1);
+    // Rewards earned but not yet paid survive a quit.
+    isTutorialReached = p.GetInt(kTutorialRewardKey, 0) == 1;
+    isTargetLocationQuestReached = p.GetInt(kLocationRewardKey, 0) == 1;
     no_ads = p.GetInt("NO_ADS", 0);
     GiftPending = p.GetInt("GIFT_PENDING", 0);
     avatar_url = p.GetString("AVATAR_URL", "");
@@ -363,6 +374,26 @@ void PlayerData::SetTutorialDone() {
     Tutorial = 1;
     store().SetInt("TUTORIAL", 1);
     AddSubCoins(500);
+}
+
+void PlayerData::MarkTutorialReached() {
+    isTutorialReached = true;
+    store().SetInt(kTutorialRewardKey, 1);
+}
+
+void PlayerData::ClearTutorialReached() {
+    isTutorialReached = false;
+    store().SetInt(kTutorialRewardKey, 0);
+}
+
+void PlayerData::MarkTargetLocationQuestReached() {
+    isTargetLocationQuestReached = true;
+    store().SetInt(kLocationRewardKey, 1);
+}
+
+void PlayerData::ClearTargetLocationQuestReached() {
+    isTargetLocationQuestReached = false;
+    store().SetInt(kLocationRewardKey, 0);
 }
 
 void PlayerData::IncLevel() {
@@ -791,7 +822,8 @@ const std::vector<PlayerData::ProfileKey>& PlayerData::ProfileKeys() {
         {"COUNTRY_0", T::String, kDefaultQuestProgress}, {"COUNTRY_1", T::String, kDefaultQuestProgress},
         {"COUNTRY_2", T::String, kDefaultQuestProgress}, {"COUNTRY_3", T::String, kDefaultQuestProgress},
         {"COUNTRY_4", T::String, kDefaultQuestProgress}, {"COUNTRY_5", T::String, kDefaultQuestProgress},
-        {"LANGUAGE_ID", T::Int, ""},        {"isChangeName", T::Int, ""},
+        {"LANGUAGE_ID", T::Int, ""},        {kTutorialRewardKey, T::Int, "0"}, {kLocationRewardKey, T::Int, "0"},
+        {"MUSIC_VOLUME", T::Float, "1"},    {"EFFECTS_VOLUME", T::Float, "1"},        {"isChangeName", T::Int, ""},
     };
     return keys;
 }

@@ -90,6 +90,9 @@ public:
     static constexpr const char* kDefaultItems = "0;-1";
     static constexpr const char* kDefaultLicences = "1;0;0;0;0;0;0;0;0;0;0;0";
     static constexpr const char* kDefaultQuestProgress = "0*0*0*0*0*0;0*0*0*0*0*0";
+    // Rewards earned and not yet paid: 1 until the menu or the map pays them.
+    static constexpr const char* kTutorialRewardKey = "TUTORIAL_REWARD_DUE";
+    static constexpr const char* kLocationRewardKey = "LOCATION_REWARD_DUE";
 
     // ---- stored fields (key, default) ---------------------------------------
     int PlayerID = 0;                // "PLAYER_ID", -1: not registered on the game server
@@ -141,8 +144,8 @@ public:
     int CurrentQuestID = -1;                 // quest country selected
     int CurrentQuestLocationTargetID = 0;    // first unreached target of the shown location
     int CurrentQuestLocationID = -1;
-    bool isTargetLocationQuestReached = false;
-    bool isTutorialReached = false;
+    bool isTargetLocationQuestReached = false;  // "LOCATION_REWARD_DUE": a location completed, its map reward unpaid
+    bool isTutorialReached = false;             // "TUTORIAL_REWARD_DUE": the tutorial finished, its reward unpaid
     LocationType CurrentLocationType = LocationType::FreeFishing;
     bool hide_fb_info = false;               // not read
     PicturePtr AvatarPicture;                // downloaded avatar; null until fetched
@@ -211,6 +214,11 @@ public:
     void SetRate(int val);
     void SetTutorialDone();        // the first call pays 500 coins
     void IncLevel();
+    // The two reward flags, kept in the store until the reward is paid.
+    void MarkTutorialReached();
+    void ClearTutorialReached();
+    void MarkTargetLocationQuestReached();
+    void ClearTargetLocationQuestReached();
     void SetNoAds();
     // Creates the reward wheel panel under the scene's "Canvas" when the
     // scene shows the balance (has a coin counter); otherwise the gift

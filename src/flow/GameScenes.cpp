@@ -7,7 +7,9 @@
 #include "flow/LanguageManager.h"
 #include "flow/LocalizationUIText.h"
 #include "flow/SaveNotice.h"
+#include "flow/SettingsPanel.h"
 #include "flow/StartGameScene.h"
+#include "flow/scenes/MainMenuScene.h"
 #include "online/OnlineScenes.h"
 #include "platform/Button.h"
 #include "platform/Canvas.h"
@@ -50,95 +52,10 @@ void BuildStart(World& w, const Options& o) {
     c.clearFlags = Camera::ClearFlags::SolidColor;
     c.backgroundColor = {0.05f, 0.12f, 0.16f, 1};
     w.CreateObject("StartGameScene").AddComponent<StartGameScene>().nextScene = o.firstScene;
+    SettingsPanel::ApplyStoredVolumes(w);
     // Only a real game start talks to a server: scenes loaded on their own
     // (tests, headless runs) stay offline and repeatable.
     if (o.online) CreateServerManager(w);
-}
-
-void BuildMenu(World& w, const std::vector<FisheryDesc>& fisheries) {
-    EnsureKeptObjects(w);
-    if (GameManager* gm = GameManager::Instance()) {
-        // Every visit starts from the menu as free fishing.
-        gm->PlayerData_.CurrentSceneId = -1;
-        gm->PlayerData_.CurrentTournamentId = -1;
-        gm->PlayerData_.CurrentLocationType = LocationType::FreeFishing;
-    }
-    if (RenderSettings* rs = w.services().render) {
-        rs->ResetScene();
-        rs->skybox = MakeWeatherSky(0);
-    }
-    GameObject& cam = w.CreateObject("Main Camera");
-    cam.tag = "MainCamera";
-    cam.AddComponent<Camera>();
-
-    GameObject& canvasObj = CreateUIObject(w, "Canvas", nullptr);
-    canvasObj.AddComponent<Canvas>();
-    Transform* root = &canvasObj.transform();
-    auto& back = ui::Element(w, "MenuPanel", root, {0.5f, 0.5f}, {0, 0}, {940, 680});
-    back.gameObject().AddComponent<Image>().color = {0.06f, 0.09f, 0.12f, 0.85f};
-    ui::Label(w, "Title", root, {0.5f, 0.5f}, {0, 280}, {520, 70}, 44).text = "<b>Reedwater</b>";
-    Text& subtitle = ui::Label(w, "Subtitle", root, {0.5f, 0.5f}, {0, 228}, {520, 40}, 24);
-    subtitle.text = "Choose a fishery";
-    subtitle.fontStyle = FontStyle::Italic;
-    subtitle.gameObject().AddComponent<LocalizationUIText>("UI_CHOOSE_FISHERY");
-    // Two columns in the map's order, so all twelve waters fit the screen.
-    std::vector<const FisheryDesc*> order;
-    for (const FisheryDesc& d : fisheries) order.push_back(&d);
-    std::stable_sort(order.begin(), order.end(), [](const FisheryDesc* a, const FisheryDesc* b) { return a->locationID < b->locationID; });
-    constexpr float kTop = 170.0f, kRow = 70.0f, kColumn = 220.0f;
-    const size_t rows = (order.size() + 1) / 2;
-    const float y = kTop - kRow * static_cast<float>(rows);
-    for (size_t i = 0; i < order.size(); ++i) {
-        const FisheryDesc& d = *order[i];
-        const Vec2 at{i < rows ? -kColumn : kColumn, kTop - kRow * static_cast<float>(i % rows)};
-        Button& b = MenuButton(w, "Fishery_" + d.scene, root, at, d.title, {0.2f, 0.5f, 0.3f, 1});
-        Say(b, "LOC_" + std::to_string(d.locationID));
-        World* world = &w;
-        const std::string scene = d.scene;
-        const int id = d.locationID;
-        b.onClick.AddListener([world, scene, id] {
-            if (GameManager* gm = GameManager::Instance()) {
-                gm->PlayerData_.CurrentLocationType = LocationType::FreeFishing;
-                gm->PlayerData_.CurrentSceneId = id;
-            }
-            world->scenes().LoadScene(scene);
-        });
-    }
-    Button& rank = MenuButton(w, "LeaderboardButton", root, {-kColumn, y - 20.0f}, "Rankings", {0.2f, 0.35f, 0.6f, 1});
-    Say(rank, "UI_LEADERBOARD");
-    World* world = &w;
-    rank.onClick.AddListener([world] {
-        if (world->scenes().Has(kLeaderboardScene)) world->scenes().LoadScene(kLeaderboardScene);
-        else world->log().Warning("menu: the rankings screen is not part of this build");
-    });
-
-    // The tournament window opens over the menu and closes with its own button.
-    GameObject* window = BuildTournamentWindow(w, root);
-    if (!window) return;
-    window->SetActive(false);
-    Button& close = MenuButton(w, "TournamentClose", &window->transform(), {0, -300}, "Close", {0.45f, 0.2f, 0.2f, 1});
-    Say(close, "UI_CLOSE");
-    close.gameObject().GetComponent<RectTransform>()->SetSizeDelta({200, 52});
-    close.onClick.AddListener([window] { window->SetActive(false); });
-    Button& tour = MenuButton(w, "TournamentButton", root, {kColumn, y - 20.0f}, "Tournaments", {0.55f, 0.4f, 0.15f, 1});
-    Say(tour, "UI_TOURNAMENTS");
-    tour.onClick.AddListener([window] {
-        window->transform().SetAsLastSibling();
-        window->SetActive(true);
-    });
-
-    // The balance, top right, and the shop and the market on the left; the
-    // day's gift waits here until it is collected.
-    BuildCoinsPanel(w, root, {1, 1}, {-150, -50});
-    const std::pair<const char*, const char*> trade[] = {{"ShopButton", TradeScenes::kShopScene}, {"MarketButton", TradeScenes::kMarketScene}};
-    for (size_t i = 0; i < 2; ++i) {
-        Button& b = ui::TextButton(w, trade[i].first, root, {0, 0.5f}, {88, 40.0f - 80.0f * static_cast<float>(i)}, {160, 64},
-                                   i == 0 ? "Shop" : "Fish market", {0.55f, 0.35f, 0.15f, 1}, 22);
-        Say(b, i == 0 ? "UI_SHOP" : "UI_FISH_MARKET");
-        const std::string scene = trade[i].second;
-        b.onClick.AddListener([world, scene] { world->scenes().LoadScene(scene); });
-    }
-    OpenGiftWheelIfPending(w);
 }
 
 }  // namespace
@@ -180,7 +97,10 @@ void Register(World& w, const Options& o) {
     RegisterCoinTemplates(w);
     const Options opts = o;
     w.scenes().Register(kStartScene, [opts](World& world) { BuildStart(world, opts); });
-    w.scenes().Register(kMainScene, [fisheries](World& world) { BuildMenu(world, *fisheries); });
+    w.scenes().Register(kMainScene, [fisheries](World& world) {
+        EnsureKeptObjects(world);
+        BuildMainScene(world, *fisheries);
+    });
     // The shop and the market open straight too (tests, screenshots).
     w.scenes().Register(TradeScenes::kShopScene, [opts](World& world) {
         EnsureKeptObjects(world, opts);

@@ -27,6 +27,7 @@ public:
     bool loop = false;         // the main clip starts over at its end
     bool playOnAwake = false;  // Play() each time the source is shown
     bool mute = false;         // plays on, silently
+    bool music = false;        // heard at the music volume, not the effects volume
     float spatialBlend = 0.0f; // 0 heard the same everywhere, 1 fades with distance
     float minDistance = 1.0f;  // m within which a 3D sound is at full volume
     float maxDistance = 500.0f;// m beyond which a 3D sound is silent

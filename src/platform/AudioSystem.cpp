@@ -54,11 +54,12 @@ std::vector<AudioVoice> AudioSystem::Voices(const World& world) const {
         base.spatialBlend = s->spatialBlend;
         base.minDistance = s->minDistance;
         base.maxDistance = s->maxDistance;
+        const float group = s->music ? musicVolume : effectsVolume;
         if (s->mainPlaying() && !s->isPaused()) {
             AudioVoice v = base;
             v.id = s->voiceId();
             v.clip = s->clip;
-            v.volume = s->mute ? 0.0f : s->volume;
+            v.volume = s->mute ? 0.0f : s->volume * group;
             v.time = s->time();
             v.loop = s->loop;
             v.gain = Gain(v, ear);
@@ -68,7 +69,7 @@ std::vector<AudioVoice> AudioSystem::Voices(const World& world) const {
             AudioVoice v = base;
             v.id = o.id;
             v.clip = o.clip;
-            v.volume = s->mute ? 0.0f : s->volume * o.volumeScale;
+            v.volume = s->mute ? 0.0f : s->volume * o.volumeScale * group;
             v.time = o.time;
             v.oneShot = true;
             v.gain = Gain(v, ear);

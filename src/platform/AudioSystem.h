@@ -57,6 +57,8 @@ class AudioSystem : public EngineSystem {
 public:
     // ---- fields ----------------------------------------------------------
     float masterVolume = 1.0f;  // 0..1 over everything
+    float musicVolume = 1.0f;   // 0..1 over sources marked as music
+    float effectsVolume = 1.0f; // 0..1 over every other source
 
     // ---- operations ------------------------------------------------------
     // The global pause: every source holds where it is (the sound switch of

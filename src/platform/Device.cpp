@@ -86,4 +86,15 @@ void Device::ReapOpeners() {
     }
 }
 
+void Device::Quit() {
+    quitRequested_ = true;
+    if (onQuit) onQuit();
+}
+
+void Device::SetWindowMode(WindowMode m) {
+    if (m.width < 320 || m.height < 240) return;
+    windowMode = m;
+    if (onWindowMode) onWindowMode(m);
+}
+
 }  // namespace rw

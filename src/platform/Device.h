@@ -43,6 +43,22 @@ public:
     bool neverSleep() const { return neverSleep_; }
     std::function<void(bool)> onNeverSleep;
 
+    // ---- the application ----------------------------------------------------
+    // Asks the host to end the game after this frame (a phone has no quit).
+    void Quit();
+    bool quitRequested() const { return quitRequested_; }
+    std::function<void()> onQuit;
+    // Window size and fullscreen where the host has a window (hasWindow).
+    struct WindowMode {
+        int width = 1280;
+        int height = 720;
+        bool fullscreen = false;
+    };
+    bool hasWindow = false;
+    WindowMode windowMode;
+    void SetWindowMode(WindowMode m);
+    std::function<void(WindowMode)> onWindowMode;
+
     // ---- clock -------------------------------------------------------------
     // Day of the month (1-31) of "now" in local time.
     int DayOfMonth() const;
@@ -70,6 +86,7 @@ private:
     DevLog* log_ = nullptr;
     int vibrateCount_ = 0;
     int shakeCount_ = 0;
+    bool quitRequested_ = false;
     bool neverSleep_ = false;
     std::string lastURL_;
     int openedCount_ = 0;

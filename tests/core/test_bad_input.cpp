@@ -87,9 +87,12 @@ TEST(BadProfile, HugeGraphicsLevelDoesNotOverflowTerrainDistances) {
     g.prefs->SetInt("GRAPHICS", INT_MAX);
     g.Launch();
     auto& terrain = g.world->CreateObject("Terrain").AddComponent<Terrain>();
+    // Read back clamped to the highest level, whose distances are finite.
+    EXPECT_EQ(g.player().graphic_level, 3);
     g.player().SetGraphicsQuality();
-    EXPECT_GT(terrain.basemapDistance, 1e9f);
-    EXPECT_GT(terrain.treeDistance, 1e9f);
+    EXPECT_EQ(terrain.basemapDistance, 15.0f);
+    EXPECT_EQ(terrain.treeDistance, 30.0f);
+    EXPECT_EQ(g.prefs->GetInt("GRAPHICS", 0), INT_MAX);  // the stored value is left for the player to see
 }
 
 // Catalogue numbers beyond what the record's type holds keep the default

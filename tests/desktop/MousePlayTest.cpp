@@ -369,20 +369,33 @@ TEST_F(MousePlay, AFishIsCaughtAndKeptWithTheMouseAlone) {
 TEST_F(MousePlay, TheMenuTakesAClickToAFishery) {
     Hand hand;
     Vec2 at;
-    int clickedAt = -1;
+    int clickedAt = -1, openedAt = -1;
     bool arrived = false;
     const int code = Play(
         [&](DesktopRun& run) {
             if (run.frame > 1200) run.stop = true;
             // A fresh profile's first start: the day's gift comes first (spin,
             // collect, OK), as a player would take it.
-            if (GameObject* wheel = run.world.Find("WheelButton"); wheel && clickedAt < 0) {
+            if (GameObject* wheel = run.world.Find("WheelButton"); wheel && openedAt < 0) {
                 if (run.frame % 30 == 0) hand.Frame(wheel->GetComponent<RectTransform>()->ScreenRect().Center(), true);
                 if (run.frame % 30 == 2) hand.Frame(wheel->GetComponent<RectTransform>()->ScreenRect().Center(), false);
                 return;
             }
-            if (clickedAt < 0) {
-                GameObject* b = run.world.Find("Fishery_Fishery_Lake_0");
+            // The free-fishing window first, then the first fishery's start.
+            if (openedAt < 0) {
+                GameObject* b = run.world.Find("FreeFishingButton");
+                if (!b || !b->activeInHierarchy() || run.frame < 40) return;
+                at = b->GetComponent<RectTransform>()->ScreenRect().Center();
+                hand.Frame(at, true);
+                openedAt = run.frame;
+            } else if (run.frame == openedAt + 2) {
+                hand.Frame(at, false);
+            } else if (clickedAt < 0) {
+                GameObject* tile = run.world.Find("Location_0");
+                GameObject* b = nullptr;
+                if (tile)
+                    for (Transform* c : tile->transform().children())
+                        if (c->gameObject().name == "StartButton") b = &c->gameObject();
                 if (!b || !b->activeInHierarchy()) return;
                 at = b->GetComponent<RectTransform>()->ScreenRect().Center();
                 hand.Frame(at, true);

@@ -237,6 +237,9 @@ int DesktopHost::Run(const std::vector<std::string>& args) {
     Device device;
     Rumble rumble(device);
     device.onVibrate = [&rumble] { rumble.Pulse(SDL_GetTicks64()); };
+    device.hasWindow = true;
+    device.windowMode = {o.width, o.height, o.fullscreen};
+    device.onWindowMode = [&window](Device::WindowMode m) { window.SetMode(m.width, m.height, m.fullscreen); };
     PublisherServices publisher(&device);
     std::unique_ptr<PreferenceStore> prefs;
     if (shot && o.prefsDir.empty()) {
@@ -313,7 +316,7 @@ int DesktopHost::Run(const std::vector<std::string>& args) {
             updateMsSum += updateMs;
             ++measured;
         }
-        if (run.stop) break;
+        if (run.stop || device.quitRequested()) break;
     }
     meanFrameMs_ = measured ? frameMsSum / measured : 0;
     if (o.stats) {

@@ -70,6 +70,12 @@ void DesktopWindow::ToggleFullscreen() {
     SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
+void DesktopWindow::SetMode(int width, int height, bool fullscreen) {
+    if (!window_) return;
+    if (fullscreen != fullscreen_) ToggleFullscreen();
+    if (!fullscreen_) SDL_SetWindowSize(window_, width, height);
+}
+
 Vec2 DesktopWindow::ToScreen(int x, int y) const {
     int ww = 1, wh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);

@@ -48,6 +48,8 @@ public:
     bool PumpEvents(Input& input);
     void Swap();
     void ToggleFullscreen();
+    // A window of this size, or fullscreen (the size then waits for the way back).
+    void SetMode(int width, int height, bool fullscreen);
     bool fullscreen() const { return fullscreen_; }
 
     int drawableWidth() const;

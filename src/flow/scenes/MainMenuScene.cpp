@@ -1,0 +1,390 @@
+#include "flow/scenes/MainMenuScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/GameManager.h"
+#include "flow/Fading.h"
+#include "flow/LanguageManager.h"
+#include "flow/LocalizationUIText.h"
+#include "flow/LocationHandle.h"
+#include "flow/MainScene.h"
+#include "flow/OptimizeMainScene.h"
+#include "flow/SettingsPanel.h"
+#include "online/OnlineScenes.h"
+#include "platform/Button.h"
+#include "platform/Canvas.h"
+#include "platform/Device.h"
+#include "platform/Image.h"
+#include "platform/MeshBuilder.h"
+#include "platform/Render.h"
+#include "platform/Slider.h"
+#include "platform/Text.h"
+#include "platform/UIBuild.h"
+#include "platform/World.h"
+#include "trade/scenes/CoinTemplates.h"
+#include "waters/scenes/FisheryDesc.h"
+
+namespace rw {
+
+namespace {
+
+const Color kPanel{0.05f, 0.09f, 0.13f, 0.88f};
+const Color kTile{0.10f, 0.16f, 0.22f, 0.95f};
+const Color kGreen{0.20f, 0.52f, 0.32f, 1};
+const Color kBlue{0.20f, 0.42f, 0.68f, 1};
+const Color kGold{0.70f, 0.52f, 0.16f, 1};
+const Color kRed{0.55f, 0.22f, 0.20f, 1};
+
+template <class T>
+T& Say(T& t, std::string key) {
+    if (Text* text = t.gameObject().template GetComponentInChildren<Text>(true))
+        text->gameObject().template AddComponent<LocalizationUIText>(std::move(key));
+    return t;
+}
+
+std::string Tr(const char* key, const char* fallback) {
+    LanguageManager* lm = LanguageManager::Instance();
+    return lm ? lm->GetText(key) : std::string(fallback);
+}
+
+// The balance and level in the top bar, read each frame so every change
+// (a purchase, a reward) shows at once.
+class MenuBalance : public Component {
+public:
+    Text* coins = nullptr;
+    Text* level = nullptr;
+    void Update() override {
+        GameManager* gm = GameManager::Instance();
+        if (!gm) return;
+        if (coins) coins->text = std::to_string(gm->PlayerData_.Coins);
+        if (level) level->text = Tr("UI_LEVEL", "Level") + " " + std::to_string(gm->PlayerData_.Level);
+    }
+};
+
+// ---- the backdrop -----------------------------------------------------------------------
+
+// A round lake in a bowl of hills, trees on the rim, a jetty and reeds; the
+// camera stands on the near bank on the turning menu object.
+void BuildBackdrop(World& w, MainScene& menu, OptimizeMainScene& opt) {
+    if (RenderSettings* rs = w.services().render) {
+        rs->ResetScene();
+        rs->skybox = MakeWeatherSky(0);
+        rs->fog = true;
+        rs->fogDensity = 0.008f;
+    }
+    GameObject& sun = w.CreateObject("Directional Light");
+    sun.transform().SetLocalEulerAngles({35, -40, 0});
+    sun.AddComponent<Light>();
+
+    auto ground = MeshBuilder::PlaneGrid(360, 360, 60, 60);
+    ground->colors.assign(ground->positions.size(), Color::White());
+    for (size_t i = 0; i < ground->positions.size(); ++i) {
+        Vec3& p = ground->positions[i];
+        const float r = std::hypot(p.x, p.z * 1.25f);
+        const float wave = std::sin(p.x * 0.05f) * std::cos(p.z * 0.04f) * 3.0f;
+        p.y = r < 55.0f ? -4.0f + r * 0.05f : std::min(18.0f, (r - 55.0f) * 0.22f + wave * std::clamp((r - 60.0f) / 30.0f, 0.0f, 1.0f));
+        const float h = p.y;
+        ground->colors[i] = h < 0.6f ? Color{0.76f, 0.70f, 0.52f, 1} : Color::Lerp({0.38f, 0.56f, 0.26f, 1}, {0.24f, 0.40f, 0.20f, 1}, std::clamp(h / 14.0f, 0.0f, 1.0f));
+    }
+    ground->RecalculateNormals();
+    ground->RecalculateBounds();
+    ground->MarkChanged();
+    GameObject& g = w.CreateObject("Terrain");
+    g.AddComponent<MeshFilter>(ground);
+    g.AddComponent<MeshRenderer>(MakeMaterial("MenuGround", Color::White())).isStatic = true;
+
+    auto water = MakeMaterial("Water", {0.85f, 0.95f, 1.0f, 0.82f}, "water");
+    water->SetColor("deep", {0.08f, 0.24f, 0.30f, 1});
+    water->SetColor("shallow", {0.20f, 0.40f, 0.38f, 1});
+    water->SetFloat("waveHeight", 0.03f);
+    GameObject& lake = w.CreateObject("Water");
+    lake.tag = "Water";
+    lake.AddComponent<MeshFilter>(MeshBuilder::WaterPlane(150, 130, 32, 32));
+    lake.AddComponent<MeshRenderer>(water);
+
+    auto plain = MakeMaterial("Scenery", Color::White());
+    int n = 0;
+    for (int i = 0; i < 46; ++i) {
+        const float a = static_cast<float>(i) * 2.399f;
+        const float r = 70.0f + std::fmod(static_cast<float>(i) * 17.3f, 45.0f);
+        const float x = std::cos(a) * r, z = std::sin(a) * r / 1.25f;
+        GameObject& t = w.CreateObject("Tree");
+        t.AddComponent<MeshFilter>(i % 3 ? MeshBuilder::PineTree(9.0f, static_cast<uint32_t>(i)) : MeshBuilder::LeafyTree(7.5f, static_cast<uint32_t>(i)));
+        t.AddComponent<MeshRenderer>(plain).isStatic = true;
+        const float rr = std::hypot(x, z * 1.25f);
+        t.transform().localPosition = {x, (rr - 55.0f) * 0.22f - 0.5f, z};
+        ++n;
+    }
+    // The six underwater pieces the graphics level thins out: weed beds
+    // and stones seen through the shallows, and reeds by the jetty.
+    for (int i = 0; i < 6; ++i) {
+        GameObject& o = w.CreateObject("Underwater" + std::to_string(i));
+        const float a = 3.6f + static_cast<float>(i) * 0.35f;
+        const float r = 40.0f + static_cast<float>(i % 3) * 4.0f;
+        o.transform().localPosition = {std::cos(a) * r, i < 3 ? -1.2f : -0.4f, std::sin(a) * r / 1.25f};
+        o.AddComponent<MeshFilter>(i < 3 ? MeshBuilder::Rock(2.0f, static_cast<uint32_t>(i + 3)) : MeshBuilder::Reeds(9, 1.8f, 0.6f, static_cast<uint32_t>(i)));
+        o.AddComponent<MeshRenderer>(plain);
+        opt.mainObjectUnderwater[static_cast<size_t>(i)] = &o;
+    }
+    GameObject& jetty = w.CreateObject("Jetty");
+    jetty.AddComponent<MeshFilter>(MeshBuilder::Jetty(14.0f, 2.0f));
+    jetty.AddComponent<MeshRenderer>(plain);
+    jetty.transform().localPosition = {-6, 0.3f, -44};
+    jetty.transform().SetLocalEulerAngles({0, 10, 0});
+
+    // The menu object turns; the camera rides on it, looking over the lake.
+    GameObject& cam = w.CreateObject("Main Camera", &menu.transform());
+    cam.tag = "MainCamera";
+    auto& c = cam.AddComponent<Camera>();
+    c.fieldOfView = 50;
+    c.farClipPlane = 600;
+    cam.transform().localPosition = {0, 9, -62};
+    cam.transform().SetLocalEulerAngles({9, 0, 0});
+}
+
+// ---- interface pieces ---------------------------------------------------------------------
+
+Slider& MakeSlider(World& w, const std::string& name, Transform* parent, Vec2 pos, float lo, float hi, bool whole) {
+    auto& back = ui::Element(w, name, parent, {0.5f, 0.5f}, pos, {300, 26});
+    ui::AddImage(back, {0.18f, 0.24f, 0.30f, 1}, "rounded");
+    Slider& s = back.gameObject().AddComponent<Slider>();
+    s.minValue = lo;
+    s.maxValue = hi;
+    s.wholeNumbers = whole;
+    auto& fill = ui::Element(w, "Fill", &back.transform(), {0, 0.5f}, {0, 0}, {0, 26});
+    fill.SetPivot({0, 0.5f});
+    fill.SetAnchoredPosition({0, 0});
+    ui::AddImage(fill, {0.30f, 0.65f, 0.90f, 1}).raycastTarget = false;
+    s.fillRect = &fill;
+    auto& area = ui::Element(w, "HandleArea", &back.transform(), {0.5f, 0.5f}, {0, 0}, {300, 26});
+    auto& handle = ui::Element(w, "Handle", &area.transform(), {0.5f, 0.5f}, {0, 0}, {30, 40});
+    ui::AddImage(handle, {0.95f, 0.95f, 0.95f, 1}, "rounded");
+    s.handleRect = &handle;
+    return s;
+}
+
+// A labelled row: caption on the left, slider on the right, the value's
+// words under the slider's ends.
+Slider& SettingRow(World& w, Transform* parent, const std::string& name, float y, const char* key, const char* caption,
+                   float lo, float hi, const char* lowKey = nullptr, const char* lowText = nullptr,
+                   const char* highKey = nullptr, const char* highText = nullptr) {
+    Text& label = ui::Label(w, name + "Label", parent, {0.5f, 1}, {-190, y}, {260, 36}, 24, TextAnchor::MiddleLeft);
+    label.text = caption;
+    label.gameObject().AddComponent<LocalizationUIText>(key);
+    Slider& s = MakeSlider(w, name + "Slider", parent, {130, 0}, lo, hi, true);
+    s.gameObject().GetComponent<RectTransform>()->SetAnchors({0.5f, 1}, {0.5f, 1});
+    s.gameObject().GetComponent<RectTransform>()->SetAnchoredPosition({130, y});
+    if (lowText) {
+        Text& l = ui::Label(w, name + "Low", parent, {0.5f, 1}, {-5, y - 26}, {120, 22}, 16, TextAnchor::MiddleLeft);
+        l.text = lowText;
+        l.gameObject().AddComponent<LocalizationUIText>(lowKey);
+        Text& h = ui::Label(w, name + "High", parent, {0.5f, 1}, {265, y - 26}, {120, 22}, 16, TextAnchor::MiddleRight);
+        h.text = highText;
+        h.gameObject().AddComponent<LocalizationUIText>(highKey);
+    }
+    return s;
+}
+
+GameObject& Window(World& w, Transform* root, const std::string& name, Vec2 size, const char* titleKey, const char* title) {
+    auto& rt = ui::Element(w, name, root, {0.5f, 0.5f}, {150, -20}, size);
+    ui::AddImage(rt, kPanel);
+    Text& t = ui::Label(w, name + "Title", &rt.transform(), {0.5f, 1}, {0, -34}, {size.x - 40, 44}, 32);
+    t.text = std::string("<b>") + title + "</b>";
+    t.gameObject().AddComponent<LocalizationUIText>(titleKey);
+    return rt.gameObject();
+}
+
+}  // namespace
+
+GameObject& BuildSettingsWindow(World& w, Transform* parent) {
+    const Device* device = w.services().device;
+    const bool desktop = device && device->hasWindow;
+    GameObject& win = Window(w, parent, "SettingsWindow", {700, desktop ? 640.0f : 470.0f}, "UI_SETTINGS", "Settings");
+    win.GetComponent<RectTransform>()->SetAnchoredPosition({150, desktop ? 0.0f : 20.0f});
+    Transform* r = &win.transform();
+    SettingsPanel& p = win.AddComponent<SettingsPanel>();
+    p.graphicsOptionSlider = &SettingRow(w, r, "Graphics", -100, "UI_GRAPHICS", "Graphics", 0, 3, "UI_LOW", "Low", "UI_HIGH", "High");
+    p.soundsOptionSlider = &SettingRow(w, r, "Sound", -160, "UI_SOUND", "Sound", 0, 1, "UI_OFF", "Off", "UI_ON", "On");
+    p.weightOptionSlider = &SettingRow(w, r, "Weight", -220, "UI_WEIGHT_UNIT", "Weight unit", 0, 1, "UI_KG", "kg", "UI_LB", "lb");
+    p.vibrationOptionSlider = &SettingRow(w, r, "Vibration", -280, "UI_VIBRATION", "Vibration", 0, 1, "UI_OFF", "Off", "UI_ON", "On");
+    p.joystickOptionSlider = &SettingRow(w, r, "Joystick", -340, "UI_JOYSTICK_SIDE", "Joystick side", 0, 1, "UI_LEFT", "Left", "UI_RIGHT", "Right");
+    p.graphicsOptionSlider->onValueChanged.AddListener([&p](float) { p.OnChangeGraphics(); });
+    p.soundsOptionSlider->onValueChanged.AddListener([&p](float) { p.OnChangeSound(); });
+    p.weightOptionSlider->onValueChanged.AddListener([&p](float) { p.OnChangeWeight(); });
+    p.vibrationOptionSlider->onValueChanged.AddListener([&p](float) { p.OnChangeVibration(); });
+    p.joystickOptionSlider->onValueChanged.AddListener([&p](float) { p.OnSetJoystickPosition(); });
+    if (desktop) {
+        p.musicVolumeSlider = &SettingRow(w, r, "Music", -400, "UI_MUSIC_VOLUME", "Music", 0, 1);
+        p.musicVolumeSlider->wholeNumbers = false;
+        p.effectsVolumeSlider = &SettingRow(w, r, "Effects", -450, "UI_EFFECTS_VOLUME", "Effects", 0, 1);
+        p.effectsVolumeSlider->wholeNumbers = false;
+        p.windowSizeSlider = &SettingRow(w, r, "WindowSize", -500, "UI_WINDOW_SIZE", "Window size", 0,
+                                         static_cast<float>(p.windowSizes.size() - 1));
+        p.windowSizeText = &ui::Label(w, "WindowSizeValue", r, {0.5f, 1}, {130, -526}, {300, 22}, 16);
+        p.fullscreenSlider = &SettingRow(w, r, "Fullscreen", -560, "UI_FULLSCREEN", "Fullscreen", 0, 1, "UI_OFF", "Off", "UI_ON", "On");
+        p.musicVolumeSlider->onValueChanged.AddListener([&p](float) { p.OnChangeMusicVolume(); });
+        p.effectsVolumeSlider->onValueChanged.AddListener([&p](float) { p.OnChangeEffectsVolume(); });
+        p.windowSizeSlider->onValueChanged.AddListener([&p](float) { p.OnChangeWindow(); });
+        p.fullscreenSlider->onValueChanged.AddListener([&p](float) { p.OnChangeWindow(); });
+    }
+    win.SetActive(false);
+    return win;
+}
+
+void BuildMainScene(World& w, const std::vector<FisheryDesc>& fisheries) {
+    GameObject& menuObj = w.CreateObject("MainMenu");
+    MainScene& menu = menuObj.AddComponent<MainScene>();
+    OptimizeMainScene& opt = w.CreateObject("OptimizeMainScene").AddComponent<OptimizeMainScene>();
+    BuildBackdrop(w, menu, opt);
+
+    GameObject& canvasObj = CreateUIObject(w, "Canvas", nullptr);
+    canvasObj.AddComponent<Canvas>();
+    Transform* root = &canvasObj.transform();
+
+    // ---- top bar: title, level, coins, language --------------------------------------
+    auto& bar = ui::Element(w, "TopBar", root, {0.5f, 1}, {0, -36}, {1280, 72});
+    ui::AddImage(bar, {0.04f, 0.07f, 0.10f, 0.80f}).raycastTarget = false;
+    Transform* b = &bar.transform();
+    ui::Label(w, "Title", b, {0, 0.5f}, {150, 0}, {280, 60}, 40).text = "<b>Reedwater</b>";
+    auto& balance = bar.gameObject().AddComponent<MenuBalance>();
+    balance.level = &ui::Label(w, "LevelText", b, {0.5f, 0.5f}, {-60, 0}, {240, 50}, 26);
+    auto& coinIcon = ui::Element(w, "CoinIcon", b, {1, 0.5f}, {-470, 0}, {40, 40});
+    ui::AddImage(coinIcon, {1.0f, 0.80f, 0.25f, 1}, "coin").raycastTarget = false;
+    balance.coins = &ui::Label(w, "CoinsText", b, {1, 0.5f}, {-370, 0}, {150, 50}, 30, TextAnchor::MiddleLeft);
+    Button& lang = ui::TextButton(w, "LanguageButton", b, {1, 0.5f}, {-130, 0}, {220, 56}, "", kBlue, 24);
+    auto& flag = ui::Element(w, "LanguageFlag", &lang.transform(), {0, 0.5f}, {34, 0}, {42, 28});
+    menu.ButtonLanguageImage = &ui::AddImage(flag, Color::White());
+    menu.ButtonLanguageImage->raycastTarget = false;
+    menu.ButtonLanguageName = lang.gameObject().GetComponentInChildren<Text>(true);
+    lang.onClick.AddListener([&menu] { menu.ChangeLanguageButton(); });
+
+    // ---- scene buttons down the left ------------------------------------------------------
+    auto& column = ui::Element(w, "MenuButtons", root, {0, 0.5f}, {175, -30}, {310, 600});
+    ui::AddImage(column, kPanel).raycastTarget = false;
+    Transform* col = &column.transform();
+    float y = 250;
+    auto button = [&](const char* name, const char* key, const char* text, Color c) -> Button& {
+        Button& bt = ui::TextButton(w, name, col, {0.5f, 0.5f}, {0, y}, {270, 54}, text, c, 24);
+        Say(bt, key);
+        y -= 62;
+        return bt;
+    };
+    Button& free = button("FreeFishingButton", "UI_FREE_FISHING", "Free fishing", kGreen);
+    Button& quests = button("QuestButton", "UI_QUESTS", "Quests", kGreen);
+    Button& tours = button("TournamentButton", "UI_TOURNAMENTS", "Tournaments", kGold);
+    Button& shop = button("ShopButton", "UI_SHOP", "Shop", kBlue);
+    Button& market = button("MarketButton", "UI_FISH_MARKET", "Fish market", kBlue);
+    Button& ranks = button("LeaderboardButton", "UI_LEADERBOARD", "Rankings", kBlue);
+    Button& gift = button("GiftButton", "UI_DAILY_GIFT", "Daily gift", kGold);
+    Button& settings = button("SettingsButton", "UI_SETTINGS", "Settings", {0.32f, 0.36f, 0.42f, 1});
+    const Device* device = w.services().device;
+    if (device && device->hasWindow) {
+        Button& quit = button("QuitButton", "UI_QUIT", "Quit", kRed);
+        quit.onClick.AddListener([&menu] { menu.ApplicationExit(); });
+    }
+    menu.freefishingBtn = free.gameObject().GetComponent<Image>();
+    menu.tournamentBtn = tours.gameObject().GetComponent<Image>();
+    quests.onClick.AddListener([&menu] { menu.QuestButton(); });
+    shop.onClick.AddListener([&menu] { menu.ShopAndEquipmentButton(); });
+    market.onClick.AddListener([&menu] { menu.FishMarket(); });
+    ranks.onClick.AddListener([&menu] { menu.Leaderboard(); });
+    gift.onClick.AddListener([&menu] { menu.AddLuckuSpin(); });
+
+    // ---- windows ----------------------------------------------------------------------------
+    auto closeButton = [&](GameObject& win, Vec2 at) {
+        Button& c = ui::TextButton(w, win.name + "Close", &win.transform(), {0.5f, 0}, at, {200, 52}, "Close", kRed, 22);
+        Say(c, "UI_CLOSE");
+        c.onClick.AddListener([&menu] { menu.CloseCurrentWindow(); });
+    };
+
+    // Free fishing: a tile per fishery in the catalogue's order.
+    GameObject& fishing = Window(w, root, "FreeFishingWindow", {900, 600}, "UI_FREE_FISHING", "Free fishing");
+    std::vector<const FisheryDesc*> order;
+    for (const FisheryDesc& d : fisheries) order.push_back(&d);
+    std::stable_sort(order.begin(), order.end(), [](auto* a, auto* c) { return a->locationID < c->locationID; });
+    for (size_t i = 0; i < order.size(); ++i) {
+        const FisheryDesc& d = *order[i];
+        const float tx = -330.0f + 220.0f * static_cast<float>(i % 4), ty = 175.0f - 145.0f * static_cast<float>(i / 4);
+        auto& tile = ui::Element(w, "Location_" + std::to_string(d.locationID), &fishing.transform(), {0.5f, 0.5f}, {tx, ty - 20}, {206, 134});
+        ui::AddImage(tile, kTile, "panel").raycastTarget = false;
+        Transform* t = &tile.transform();
+        LocationHandle& h = tile.gameObject().AddComponent<LocationHandle>();
+        h.ID = d.locationID;
+        Text& name = ui::Label(w, "Name", t, {0.5f, 1}, {-18, -22}, {160, 34}, 19);
+        name.text = d.title;
+        name.gameObject().AddComponent<LocalizationUIText>("LOC_" + std::to_string(d.locationID));
+        auto& icon = ui::Element(w, "Weather", t, {1, 1}, {-24, -22}, {32, 32});
+        h.weatherImage = &ui::AddImage(icon, Color::White(), "weather_0");
+        h.weatherImage->raycastTarget = false;
+        Button& start = ui::TextButton(w, "StartButton", t, {0.5f, 0}, {0, 34}, {170, 46}, "Fish here", kGreen, 20);
+        Say(start, "UI_PLAY");
+        const std::string scene = d.scene;
+        start.onClick.AddListener([&h, scene] { h.FreeFishingButton(scene); });
+        h.startBtn = &start.gameObject();
+        auto& req = ui::Element(w, "RequestLicence", t, {0.5f, 0.5f}, {0, -14}, {206, 100});
+        h.requestLicencePanel = &req.gameObject();
+        h.requestLicenceText = &ui::Label(w, "RequestText", &req.transform(), {0.5f, 1}, {0, -20}, {196, 44}, 14);
+        Button& buy = ui::TextButton(w, "BuyLicenceButton", &req.transform(), {0.5f, 0}, {0, 24}, {150, 40}, "", kGold, 20);
+        h.prizeLicenceButtonText = buy.gameObject().GetComponentInChildren<Text>(true);
+        buy.onClick.AddListener([&h] { h.BuyLicence(); });
+    }
+    closeButton(fishing, {0, 36});
+
+    GameObject* tour = BuildTournamentWindow(w, root);
+    if (tour) {
+        tour->GetComponent<RectTransform>()->SetAnchoredPosition({150, -20});
+        closeButton(*tour, {0, -30});
+    }
+    GameObject& settingsWin = BuildSettingsWindow(w, root);
+    closeButton(settingsWin, {0, 30});
+
+    menu.WindowsScenes = {&fishing, tour, &settingsWin};
+    for (GameObject* win : menu.WindowsScenes)
+        if (win) win->SetActive(false);
+    free.onClick.AddListener([&menu] {
+        menu.CloseCurrentWindow();
+        menu.OpenWindow(0);
+        menu.setColorPressBtn(1);
+    });
+    tours.onClick.AddListener([&menu] {
+        menu.CloseCurrentWindow();
+        menu.OpenWindow(1);
+        menu.setColorPressBtn(2);
+    });
+    settings.onClick.AddListener([&menu] {
+        menu.CloseCurrentWindow();
+        menu.OpenWindow(2);
+    });
+
+    // ---- covers -----------------------------------------------------------------------------
+    auto& ban = ui::Element(w, "BanPanel", root, {0.5f, 0.5f}, {0, 0}, {1280, 720});
+    ui::AddImage(ban, {0.1f, 0.02f, 0.02f, 0.94f});
+    Text& banText = ui::Label(w, "BanText", &ban.transform(), {0.5f, 0.5f}, {0, 0}, {900, 80}, 34);
+    banText.text = "Your account has been blocked.";
+    banText.gameObject().AddComponent<LocalizationUIText>("UI_BANNED");
+    menu.banPanel = &ban.gameObject();
+    menu.banPanel->SetActive(false);
+
+    auto& loading = ui::Element(w, "LoadingMask", root, {0.5f, 0.5f}, {0, 0}, {1280, 720});
+    ui::AddImage(loading, {0.02f, 0.04f, 0.06f, 0.92f});
+    Text& lt = ui::Label(w, "LoadingText", &loading.transform(), {0.5f, 0.5f}, {0, 0}, {600, 60}, 34);
+    lt.text = "Loading...";
+    lt.gameObject().AddComponent<LocalizationUIText>("UI_LOADING");
+    menu.loadingMaskPanel = &loading.gameObject();
+    menu.loadingMaskPanel->SetActive(false);
+    for (LocationHandle* h : w.FindObjectsOfType<LocationHandle>(true)) h->loadingMaskPanel = menu.loadingMaskPanel;
+
+    // The menu comes out of black.
+    auto& fade = ui::Element(w, "FadeIn", root, {0.5f, 0.5f}, {0, 0}, {1280, 720});
+    ui::AddImage(fade, {0, 0, 0, 1}).raycastTarget = false;
+    Fading& f = fade.gameObject().AddComponent<Fading>();
+    f.fade_Type = fade_type::Down;
+    f.time_fade = 0.6f;
+
+    // The day's gift waits here until it is collected.
+    OpenGiftWheelIfPending(w);
+}
+
+}  // namespace rw
