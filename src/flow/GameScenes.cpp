@@ -10,6 +10,8 @@
 #include "flow/SettingsPanel.h"
 #include "flow/StartGameScene.h"
 #include "flow/scenes/MainMenuScene.h"
+#include "flow/scenes/QuestMapScene.h"
+#include "flow/scenes/QuestRunPanels.h"
 #include "online/OnlineScenes.h"
 #include "platform/Button.h"
 #include "platform/Canvas.h"
@@ -95,11 +97,17 @@ void Register(World& w, const Options& o) {
 
     RegisterOnlineScenes(w);
     RegisterCoinTemplates(w);
+    RegisterQuestRunTemplates(w);
+    RegisterQuestMapTemplates(w);
     const Options opts = o;
     w.scenes().Register(kStartScene, [opts](World& world) { BuildStart(world, opts); });
     w.scenes().Register(kMainScene, [fisheries](World& world) {
         EnsureKeptObjects(world);
         BuildMainScene(world, *fisheries);
+    });
+    w.scenes().Register(kQuestScene, [opts](World& world) {
+        EnsureKeptObjects(world, opts);
+        BuildQuestMapScene(world);
     });
     // The shop and the market open straight too (tests, screenshots).
     w.scenes().Register(TradeScenes::kShopScene, [opts](World& world) {
@@ -118,6 +126,7 @@ void Register(World& w, const Options& o) {
                 if (gm->PlayerData_.CurrentSceneId < 0) gm->PlayerData_.CurrentSceneId = d.locationID;
             BuildFishery(world, d, opts.sounds);
             AddTournamentRun(world);
+            AddQuestRun(world);
         });
     }
 }

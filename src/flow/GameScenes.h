@@ -5,8 +5,8 @@
 //
 // Scenes: "StartScene" (makes the game manager with the weather roll, the
 // language manager and the server client, kept across loads, then loads
-// the first scene in the background), "MainScene" (a small menu: a button
-// per fishery and one to the rankings) and one scene per fishery file in
+// the first scene in the background), "MainScene" (the main menu), "QuestScene" (the quest
+// globe) and one scene per fishery file in
 // content/fisheries, named as the catalogue names it. A fishery loaded
 // directly (tests, the headless host) makes the kept objects itself.
 
@@ -24,6 +24,7 @@ namespace GameScenes {
 inline constexpr const char* kStartScene = "StartScene";
 inline constexpr const char* kMainScene = "MainScene";
 inline constexpr const char* kLeaderboardScene = "Leaderboard";
+inline constexpr const char* kQuestScene = "QuestScene";
 
 struct Options {
     const SoundBank* sounds = nullptr;   // shared clips; null: made when needed

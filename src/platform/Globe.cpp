@@ -75,7 +75,9 @@ MeshPtr EarthMesh(float radius) {
             m->indices.insert(m->indices.end(), {a, b, c, b, d, c});
         }
     // Keep the faces' fronts outward whatever the axes' handedness.
-    const Vec3 p0 = m->positions[m->indices[0]], p1 = m->positions[m->indices[1]], p2 = m->positions[m->indices[2]];
+    // (Judged on a triangle by the equator: those at the poles have no area.)
+    const size_t t = (static_cast<size_t>(kRings / 2) * kSegments) * 6;
+    const Vec3 p0 = m->positions[m->indices[t]], p1 = m->positions[m->indices[t + 1]], p2 = m->positions[m->indices[t + 2]];
     if (Vec3::Dot(Vec3::Cross(p1 - p0, p2 - p0), p0 + p1 + p2) < 0)
         for (size_t i = 0; i + 2 < m->indices.size(); i += 3) std::swap(m->indices[i + 1], m->indices[i + 2]);
     m->RecalculateBounds();
@@ -97,8 +99,11 @@ std::shared_ptr<const WorldAtlas> Globe::SharedAtlas(std::string* error) {
     return shared;
 }
 
-void Globe::OnCreate() {
+void Globe::OnCreate() { Prepare(); }
+
+void Globe::Prepare() {
     instance_ = this;
+    if (earth_) return;
     if (!atlas) {
         std::string why;
         atlas = SharedAtlas(&why);

@@ -80,6 +80,9 @@ public:
     float pitch() const { return pitch_; }
     void SetOrientation(float yawDeg, float pitchDeg);
 
+    // Reads the atlas and makes the sphere (done when created; scene
+    // builders that attach points at once call it first).
+    void Prepare();
     void OnCreate() override;
     void OnDestroy() override;
     void Update() override;

@@ -186,7 +186,9 @@ TEST_F(Tackle, KeepingStoresTheFishAndTotalsReleasingOnlyReportsIt) {
     EXPECT_EQ(gm->prefs().GetString("NET_FISHES"), "0;1.5");
     EXPECT_EQ(gm->prefs().GetInt("TOTAL_FISH"), 1);
     Frame();
-    EXPECT_EQ(quest.currentFishTotalTarget, 2);
+    // Outside a quest visit the quest run switched itself off at its start.
+    EXPECT_FALSE(quest.enabled());
+    EXPECT_EQ(quest.currentFishTotalTarget, 1);
     ASSERT_EQ(tournament.reported.size(), 2u);
     EXPECT_FLOAT_EQ(tournament.reported[0].fish_weight, 1.5f);
     EXPECT_FLOAT_EQ(tournament.reported[1].fish_weight, 0.8f);
@@ -195,7 +197,7 @@ TEST_F(Tackle, KeepingStoresTheFishAndTotalsReleasingOnlyReportsIt) {
     fish->fish_weight = 0.8f;
     tackle->ReleaseFishBtn();
     Frame();
-    EXPECT_EQ(quest.currentFishTotalTarget, 2);
+    EXPECT_EQ(quest.currentFishTotalTarget, 1);
     EXPECT_EQ(tournament.reported.size(), 2u);
 }
 

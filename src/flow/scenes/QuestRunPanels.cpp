@@ -1,0 +1,76 @@
+#include "flow/scenes/QuestRunPanels.h"
+
+#include "flow/LocalizationUIText.h"
+#include "flow/QuestManager.h"
+#include "flow/QuestPanel.h"
+#include "flow/QuestPanelDone.h"
+#include "platform/Button.h"
+#include "platform/Image.h"
+#include "platform/RectTransform.h"
+#include "platform/Text.h"
+#include "platform/UIBuild.h"
+#include "platform/World.h"
+
+namespace rw {
+
+namespace {
+
+const Color kPanel{0.05f, 0.09f, 0.13f, 0.82f};
+const Color kGreen{0.20f, 0.52f, 0.32f, 1};
+const Color kBlue{0.20f, 0.42f, 0.68f, 1};
+
+void Say(Text& t, const char* key) { t.gameObject().AddComponent<LocalizationUIText>(key); }
+
+// Top middle of the fishing screen, clear of the tackle buttons.
+GameObject& RunPanel(World& w) {
+    auto& rt = ui::Element(w, "QuestPanel", nullptr, {0.5f, 1}, {0, -70}, {440, 120});
+    ui::AddImage(rt, kPanel).raycastTarget = false;
+    QuestPanel& p = rt.gameObject().AddComponent<QuestPanel>();
+    Transform* r = &rt.transform();
+    auto& clock = ui::Element(w, "TimeImage", r, {0, 1}, {36, -30}, {30, 30});
+    p.TimeImage = &ui::AddImage(clock, Color::White(), "circle");
+    p.TimeImage->raycastTarget = false;
+    p.TimeText = &ui::Label(w, "TimeText", r, {0, 1}, {110, -30}, {110, 40}, 28, TextAnchor::MiddleLeft);
+    auto& bar = ui::Element(w, "ProgressBack", r, {1, 1}, {-130, -30}, {220, 22});
+    ui::AddImage(bar, {0.15f, 0.2f, 0.25f, 1}).raycastTarget = false;
+    auto& fill = ui::Element(w, "ProgressImage", &bar.transform(), {0.5f, 0.5f}, {0, 0}, {220, 22});
+    p.ProgressImage = &ui::AddImage(fill, {0.35f, 0.8f, 0.4f, 1});
+    p.ProgressImage->raycastTarget = false;
+    p.ProgressImage->fillMethod = FillMethod::Horizontal;
+    p.ProgressImage->fillAmount = 0.0f;
+    p.ProgressText = &ui::Label(w, "ProgressText", &bar.transform(), {0.5f, 0.5f}, {0, 0}, {220, 22}, 18);
+    p.TargetsText = &ui::Label(w, "TargetsText", r, {0.5f, 0}, {0, 36}, {420, 60}, 18);
+    return rt.gameObject();
+}
+
+GameObject& DonePanel(World& w, bool success) {
+    auto& rt = ui::Element(w, success ? "QuestPanelDone" : "QuestPanelDoneTimeOut", nullptr, {0.5f, 0.5f}, {0, 0}, {560, 300});
+    ui::AddImage(rt, kPanel);
+    QuestPanelDone& d = rt.gameObject().AddComponent<QuestPanelDone>();
+    d.SuccessDoneType = success;
+    Transform* r = &rt.transform();
+    Text& head = ui::Label(w, "Message", r, {0.5f, 1}, {0, -70}, {520, 80}, 34);
+    head.text = success ? "<color=green><b>Target reached!</b></color>" : "<color=red><b>Time is up. Try again!</b></color>";
+    Say(head, success ? "UI_QUEST_DONE" : "UI_QUEST_FAILED");
+    d.messageText = &head;
+    Button& map = ui::TextButton(w, "BackToMapButton", r, {0.5f, 0}, {-130, 60}, {230, 60}, "Back to the map", kBlue, 22);
+    Say(*map.gameObject().GetComponentInChildren<Text>(true), "UI_BACK_TO_MAP");
+    map.onClick.AddListener([&d] { d.BackToMapButton(); });
+    Button& next = ui::TextButton(w, "NextTargetButton", r, {0.5f, 0}, {130, 60}, {230, 60}, "Next target", kGreen, 22);
+    Say(*next.gameObject().GetComponentInChildren<Text>(true), "UI_NEXT_TARGET");
+    next.onClick.AddListener([&d] { d.NextQuestButton(); });
+    d.NextTargetButton = &next.gameObject();
+    return rt.gameObject();
+}
+
+}  // namespace
+
+void RegisterQuestRunTemplates(World& w) {
+    w.RegisterTemplate("QuestPanel", [](World& world) -> GameObject& { return RunPanel(world); });
+    w.RegisterTemplate("QuestPanelDone", [](World& world) -> GameObject& { return DonePanel(world, true); });
+    w.RegisterTemplate("QuestPanelDoneTimeOut", [](World& world) -> GameObject& { return DonePanel(world, false); });
+}
+
+QuestManager& AddQuestRun(World& w) { return w.CreateObject("QuestManager").AddComponent<QuestManager>(); }
+
+}  // namespace rw
