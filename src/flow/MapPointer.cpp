@@ -45,8 +45,12 @@ void MapPointer::LateUpdate() {
     clock_ += world().time().deltaTime;
     // The current location's pointer hops.
     const float hop = jump ? std::fabs(std::sin(clock_ * 5.0f)) * 14.0f : 0.0f;
-    transform().SetPosition({s.x, s.y + 28.0f + hop, 0});
-    for (Transform* c : transform().children()) c->gameObject().SetActive(front || c->gameObject().name == "Hidden");
+    transform().SetPosition({s.x, s.y + hop, 0});
+    // Round the back of the earth the pointer hides; coming back it shows its state.
+    if (front == shown_) return;
+    shown_ = front;
+    for (Transform* c : transform().children()) c->gameObject().SetActive(front);
+    if (front) Refresh();
 }
 
 }  // namespace rw

@@ -33,6 +33,7 @@ public:
 
 private:
     float clock_ = 0;
+    bool shown_ = true;
 };
 
 }  // namespace rw

@@ -12,6 +12,7 @@
 #include "platform/GameObject.h"
 #include "platform/Globe.h"
 #include "platform/Image.h"
+#include "platform/RectTransform.h"
 #include "platform/SceneManager.h"
 #include "platform/Text.h"
 #include "platform/Transform.h"
@@ -177,6 +178,11 @@ void QuestScene::PlacePointers() {
         if (m->LocNametext) m->LocNametext->text = lm ? lm->GetText(loc.Language_key_desc) : loc.Namelocation;
         m->LocationID = loc.locationID;
         m->HandleObjectMap = points[i];
+        // Neighbours' names go above and below, clear of each other.
+        if (i % 2 == 1)
+            for (Transform* ch : obj->transform().children())
+                if (ch->gameObject().name == "NamePlate")
+                    if (auto* rt = ch->gameObject().GetComponent<RectTransform>()) rt->SetAnchoredPosition({0, -30});
         obj->transform().SetAsFirstSibling();
         m->SetJump(static_cast<int>(i) == currentShowLocationQuest);
     }

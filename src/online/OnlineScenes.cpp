@@ -197,6 +197,8 @@ GameObject& Window(World& w, Transform* parent) {
                                     kButton, kButtonFont);
     p.enterButton->onClick.AddListener([&p] { p.EnterToTournament(); });
     p.enterButton->gameObject().SetActive(false);
+    p.permitText = &ui::Label(w, "PermitText", c, {0.5f, 0}, {0, 140}, {700, 60}, 20);
+    p.permitText->gameObject().SetActive(false);
     p.content->SetActive(false);
     Text& na = ui::Label(w, "NotAvailable", r, {0.5f, 0.5f}, {0, 0}, {700, 60}, 26);
     na.text = OnlineTextOr("TOURNAMENT_NOT_AVAILABLE", "No tournament right now.");

@@ -90,8 +90,23 @@ void TournamentPanel::FillCounts(const TournamentOffer& o) {
 }
 
 void TournamentPanel::SetJoinButtons(bool joined) {
-    Show(joinButton, !joined);
-    Show(enterButton, joined);
+    // Without the fishery's permit neither the fee is taken nor the way in shown.
+    const bool permit = HasPermit();
+    Show(joinButton, !joined && permit);
+    Show(enterButton, joined && permit);
+}
+
+bool TournamentPanel::HasPermit() {
+    GameManager* gm = GameManager::Instance();
+    const bool has = gm && scene_tournament_id >= 0 && gm->PlayerData_.HasLicence(scene_tournament_id);
+    if (permitText) {
+        Show(&permitText->gameObject(), !has);
+        if (!has && gm)
+            permitText->text = OnlineText("REQUEST_LICENCE") + " <color=red>" + std::to_string(scene_tournament_id * 6) +
+                               "</color>\n(" + std::to_string(gm->PlayerData_.GetLicencePrize(scene_tournament_id)) + " " +
+                               OnlineText("COINS") + ")";
+    }
+    return has;
 }
 
 Routine TournamentPanel::GetCurrentTournamentData() {
@@ -199,7 +214,7 @@ Routine TournamentPanel::RefreshCurrentTournamentData() {
 
 void TournamentPanel::JoinToTournament() {
     GameManager* gm = GameManager::Instance();
-    if (!gm) return;
+    if (!gm || !HasPermit()) return;
     // The fee must leave coins over: the profile refuses a spend that would
     // leave none, and a join the server counted must be paid for.
     if (entryfee > 0 && gm->PlayerData_.Coins <= entryfee) {
@@ -241,7 +256,10 @@ Routine TournamentPanel::JoinTournament() {
 void TournamentPanel::EnterToTournament() {
     if (scene_tournament_id < 0 || scene_tournament_id >= static_cast<int>(LocationsSceneName.size())) return;
     GameManager* gm = GameManager::Instance();
-    if (!gm) return;
+    if (!gm || !HasPermit()) {
+        world().log().Warning("tournament: no fishing permit for fishery " + std::to_string(scene_tournament_id));
+        return;
+    }
     gm->PlayerData_.CurrentSceneId = scene_tournament_id;
     gm->PlayerData_.CurrentTournamentId = currentTournamentId;
     gm->PlayerData_.CurrentLocationType = LocationType::Tournament;

@@ -39,6 +39,7 @@ public:
     Text* timerText = nullptr;
     Button* joinButton = nullptr;
     Text* joinButtonEntryfee = nullptr;
+    Text* permitText = nullptr;  // the permit the fishery needs, while the player lacks it
     Button* enterButton = nullptr;
     GameObject* notavailableText = nullptr;
     Text* notavailableTextNext = nullptr;
@@ -75,6 +76,7 @@ public:
 private:
     void FillCounts(const TournamentOffer& offer);
     void SetJoinButtons(bool joined);
+    bool HasPermit();  // shows the permit request when it says no
 
     int offerRequests_ = 0;
 };

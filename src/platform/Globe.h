@@ -37,7 +37,7 @@ public:
     Color borderColor{0.20f, 0.26f, 0.16f, 1};  // country outlines and coasts
     Camera* viewCamera = nullptr;             // moved by the zoom; used to pick. Null: the main camera
     float zoomLevel = 1.0f;                   // 1 the whole earth in view; toward 0 closer
-    float nearestDistance = 1.15f;            // camera distance at zoom 0, in radii
+    float nearestDistance = 1.9f;             // camera distance at zoom 0, in radii
     float farthestDistance = 3.4f;            // camera distance at zoom 1, in radii
     // Turning by itself, degrees per 1/60 s (so 0.2 is 12 degrees a second).
     float autoRotationSpeed = 0.0f;

@@ -130,7 +130,7 @@ TEST(Globe, FlightBringsTheCountryUnderTheCameraAndPicksIt) {
     const float far = (s.cam->transform().position() - s.globe->transform().position()).Magnitude();
     s.globe->SetZoom(0.3f);
     s.Run(0.05f);
-    EXPECT_LT((s.cam->transform().position() - s.globe->transform().position()).Magnitude(), far * 0.6f);
+    EXPECT_LT((s.cam->transform().position() - s.globe->transform().position()).Magnitude(), far * 0.75f);
     EXPECT_EQ(s.globe->CountryAtScreen(s.Centre()), s.globe->GetCountryIndex("Brazil"));
 }
 

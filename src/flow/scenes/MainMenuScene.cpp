@@ -153,7 +153,7 @@ Slider& MakeSlider(World& w, const std::string& name, Transform* parent, Vec2 po
     s.minValue = lo;
     s.maxValue = hi;
     s.wholeNumbers = whole;
-    auto& fill = ui::Element(w, "Fill", &back.transform(), {0, 0.5f}, {0, 0}, {0, 26});
+    auto& fill = ui::Element(w, "Fill", &back.transform(), {0, 0.5f}, {0, 0}, {0, 0});
     fill.SetPivot({0, 0.5f});
     fill.SetAnchoredPosition({0, 0});
     ui::AddImage(fill, {0.30f, 0.65f, 0.90f, 1}).raycastTarget = false;
@@ -201,29 +201,29 @@ GameObject& Window(World& w, Transform* root, const std::string& name, Vec2 size
 GameObject& BuildSettingsWindow(World& w, Transform* parent) {
     const Device* device = w.services().device;
     const bool desktop = device && device->hasWindow;
-    GameObject& win = Window(w, parent, "SettingsWindow", {700, desktop ? 640.0f : 470.0f}, "UI_SETTINGS", "Settings");
-    win.GetComponent<RectTransform>()->SetAnchoredPosition({150, desktop ? 0.0f : 20.0f});
+    GameObject& win = Window(w, parent, "SettingsWindow", {700, desktop ? 616.0f : 470.0f}, "UI_SETTINGS", "Settings");
+    win.GetComponent<RectTransform>()->SetAnchoredPosition({150, desktop ? -40.0f : -20.0f});
     Transform* r = &win.transform();
     SettingsPanel& p = win.AddComponent<SettingsPanel>();
-    p.graphicsOptionSlider = &SettingRow(w, r, "Graphics", -100, "UI_GRAPHICS", "Graphics", 0, 3, "UI_LOW", "Low", "UI_HIGH", "High");
-    p.soundsOptionSlider = &SettingRow(w, r, "Sound", -160, "UI_SOUND", "Sound", 0, 1, "UI_OFF", "Off", "UI_ON", "On");
-    p.weightOptionSlider = &SettingRow(w, r, "Weight", -220, "UI_WEIGHT_UNIT", "Weight unit", 0, 1, "UI_KG", "kg", "UI_LB", "lb");
-    p.vibrationOptionSlider = &SettingRow(w, r, "Vibration", -280, "UI_VIBRATION", "Vibration", 0, 1, "UI_OFF", "Off", "UI_ON", "On");
-    p.joystickOptionSlider = &SettingRow(w, r, "Joystick", -340, "UI_JOYSTICK_SIDE", "Joystick side", 0, 1, "UI_LEFT", "Left", "UI_RIGHT", "Right");
+    p.graphicsOptionSlider = &SettingRow(w, r, "Graphics", -90, "UI_GRAPHICS", "Graphics", 0, 3, "UI_LOW", "Low", "UI_HIGH", "High");
+    p.soundsOptionSlider = &SettingRow(w, r, "Sound", -145, "UI_SOUND", "Sound", 0, 1, "UI_OFF", "Off", "UI_ON", "On");
+    p.weightOptionSlider = &SettingRow(w, r, "Weight", -200, "UI_WEIGHT_UNIT", "Weight unit", 0, 1, "UI_KG", "kg", "UI_LB", "lb");
+    p.vibrationOptionSlider = &SettingRow(w, r, "Vibration", -255, "UI_VIBRATION", "Vibration", 0, 1, "UI_OFF", "Off", "UI_ON", "On");
+    p.joystickOptionSlider = &SettingRow(w, r, "Joystick", -310, "UI_JOYSTICK_SIDE", "Joystick side", 0, 1, "UI_LEFT", "Left", "UI_RIGHT", "Right");
     p.graphicsOptionSlider->onValueChanged.AddListener([&p](float) { p.OnChangeGraphics(); });
     p.soundsOptionSlider->onValueChanged.AddListener([&p](float) { p.OnChangeSound(); });
     p.weightOptionSlider->onValueChanged.AddListener([&p](float) { p.OnChangeWeight(); });
     p.vibrationOptionSlider->onValueChanged.AddListener([&p](float) { p.OnChangeVibration(); });
     p.joystickOptionSlider->onValueChanged.AddListener([&p](float) { p.OnSetJoystickPosition(); });
     if (desktop) {
-        p.musicVolumeSlider = &SettingRow(w, r, "Music", -400, "UI_MUSIC_VOLUME", "Music", 0, 1);
+        p.musicVolumeSlider = &SettingRow(w, r, "Music", -365, "UI_MUSIC_VOLUME", "Music", 0, 1);
         p.musicVolumeSlider->wholeNumbers = false;
-        p.effectsVolumeSlider = &SettingRow(w, r, "Effects", -450, "UI_EFFECTS_VOLUME", "Effects", 0, 1);
+        p.effectsVolumeSlider = &SettingRow(w, r, "Effects", -410, "UI_EFFECTS_VOLUME", "Effects", 0, 1);
         p.effectsVolumeSlider->wholeNumbers = false;
-        p.windowSizeSlider = &SettingRow(w, r, "WindowSize", -500, "UI_WINDOW_SIZE", "Window size", 0,
+        p.windowSizeSlider = &SettingRow(w, r, "WindowSize", -455, "UI_WINDOW_SIZE", "Window size", 0,
                                          static_cast<float>(p.windowSizes.size() - 1));
-        p.windowSizeText = &ui::Label(w, "WindowSizeValue", r, {0.5f, 1}, {130, -526}, {300, 22}, 16);
-        p.fullscreenSlider = &SettingRow(w, r, "Fullscreen", -560, "UI_FULLSCREEN", "Fullscreen", 0, 1, "UI_OFF", "Off", "UI_ON", "On");
+        p.windowSizeText = &ui::Label(w, "WindowSizeValue", r, {0.5f, 1}, {130, -481}, {300, 22}, 16);
+        p.fullscreenSlider = &SettingRow(w, r, "Fullscreen", -510, "UI_FULLSCREEN", "Fullscreen", 0, 1, "UI_OFF", "Off", "UI_ON", "On");
         p.musicVolumeSlider->onValueChanged.AddListener([&p](float) { p.OnChangeMusicVolume(); });
         p.effectsVolumeSlider->onValueChanged.AddListener([&p](float) { p.OnChangeEffectsVolume(); });
         p.windowSizeSlider->onValueChanged.AddListener([&p](float) { p.OnChangeWindow(); });
@@ -251,7 +251,7 @@ void BuildMainScene(World& w, const std::vector<FisheryDesc>& fisheries) {
     auto& balance = bar.gameObject().AddComponent<MenuBalance>();
     balance.level = &ui::Label(w, "LevelText", b, {0.5f, 0.5f}, {-60, 0}, {240, 50}, 26);
     auto& coinIcon = ui::Element(w, "CoinIcon", b, {1, 0.5f}, {-470, 0}, {40, 40});
-    ui::AddImage(coinIcon, {1.0f, 0.80f, 0.25f, 1}, "coin").raycastTarget = false;
+    ui::AddImage(coinIcon, {1.0f, 0.80f, 0.25f, 1}, "circle").raycastTarget = false;
     balance.coins = &ui::Label(w, "CoinsText", b, {1, 0.5f}, {-370, 0}, {150, 50}, 30, TextAnchor::MiddleLeft);
     Button& lang = ui::TextButton(w, "LanguageButton", b, {1, 0.5f}, {-130, 0}, {220, 56}, "", kBlue, 24);
     auto& flag = ui::Element(w, "LanguageFlag", &lang.transform(), {0, 0.5f}, {34, 0}, {42, 28});

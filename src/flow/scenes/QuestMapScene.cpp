@@ -51,21 +51,23 @@ public:
 };
 
 GameObject& PointerTemplate(World& w) {
-    auto& rt = ui::Element(w, "MapPointer", nullptr, {170, 64});
+    // The tap target is the marker itself; the name plate beside it lets
+    // touches through, so close pointers stay apart to the finger.
+    auto& rt = ui::Element(w, "MapPointer", nullptr, {34, 34});
     MapPointer& m = rt.gameObject().AddComponent<MapPointer>();
     Button& b = rt.gameObject().AddComponent<Button>();
-    ui::AddImage(rt, {0, 0, 0, 0.001f});
+    ui::AddImage(rt, {0, 0, 0, 0.45f}, "circle");
     b.onClick.AddListener([&m] { m.Select(); });
     Transform* r = &rt.transform();
     auto icon = [&](const char* name, Color c, const char* sprite) {
-        auto& e = ui::Element(w, name, r, {0.5f, 0}, {0, 14}, {26, 26});
+        auto& e = ui::Element(w, name, r, {0.5f, 0.5f}, {0, 0}, {26, 26});
         ui::AddImage(e, c, sprite).raycastTarget = false;
         return &e.gameObject();
     };
     m.LockedIcon = icon("LockedIcon", {0.85f, 0.25f, 0.2f, 1}, "circle");
     m.OpenIcon = icon("OpenIcon", {1.0f, 0.85f, 0.25f, 1}, "circle");
     m.ReachedIcon = icon("ReachedIcon", {0.35f, 0.9f, 0.45f, 1}, "circle");
-    auto& plate = ui::Element(w, "NamePlate", r, {0.5f, 1}, {0, -12}, {170, 26});
+    auto& plate = ui::Element(w, "NamePlate", r, {0.5f, 0.5f}, {0, 30}, {170, 26});
     ui::AddImage(plate, {0.04f, 0.06f, 0.09f, 0.85f}, "rounded").raycastTarget = false;
     m.LocNametext = &ui::Label(w, "LocName", &plate.transform(), {0.5f, 0.5f}, {0, 0}, {166, 26}, 16);
     return rt.gameObject();
@@ -91,7 +93,7 @@ LatLon LocationPlace(const WorldAtlas& atlas, int country, int i, int count) {
     if (count <= 1) return c.centre;
     const float side = (static_cast<float>(i) / static_cast<float>(count - 1)) * 2.0f - 1.0f;
     // The box of the part round the middle, not of far islands.
-    const float dLon = std::min(6.0f, (c.max.lon - c.min.lon) * 0.18f), dLat = std::min(3.0f, (c.max.lat - c.min.lat) * 0.12f);
+    const float dLon = std::min(6.0f, (c.max.lon - c.min.lon) * 0.28f), dLat = std::min(3.0f, (c.max.lat - c.min.lat) * 0.2f);
     for (float k = 1.0f; k > 0.05f; k *= 0.7f) {
         const LatLon p{c.centre.lat - side * dLat * k, c.centre.lon + side * dLon * k};
         if (atlas.CountryAt(p) == country) return p;
@@ -199,7 +201,7 @@ void BuildQuestMapScene(World& w) {
     title.text = "<b>Quests</b>";
     Say(title, "UI_QUESTS");
     auto& coin = ui::Element(w, "CoinIcon", &bar.transform(), {1, 0.5f}, {-200, 0}, {40, 40});
-    ui::AddImage(coin, {1.0f, 0.80f, 0.25f, 1}, "coin").raycastTarget = false;
+    ui::AddImage(coin, {1.0f, 0.80f, 0.25f, 1}, "circle").raycastTarget = false;
     Text& coins = ui::Label(w, "CoinsText", &bar.transform(), {1, 0.5f}, {-100, 0}, {150, 50}, 30, TextAnchor::MiddleLeft);
     struct Balance : Component {
         Text* t = nullptr;
