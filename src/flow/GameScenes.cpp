@@ -34,18 +34,6 @@ namespace {
 
 std::string Folder(const Options& o) { return o.fisheryFolder.empty() ? FisheryFolder() : o.fisheryFolder; }
 
-// The menu speaks the chosen language; the English text stays without a
-// language manager.
-void Say(Button& b, std::string key) {
-    if (Text* t = b.gameObject().GetComponentInChildren<Text>(true))
-        t->gameObject().AddComponent<LocalizationUIText>(std::move(key));
-}
-
-// Menu buttons share one size, centred on their place.
-Button& MenuButton(World& w, const std::string& name, Transform* parent, Vec2 pos, const std::string& text, Color c) {
-    return ui::TextButton(w, name, parent, {0.5f, 0.5f}, pos, {420, 64}, text, c, 28);
-}
-
 void BuildStart(World& w, const Options& o) {
     EnsureKeptObjects(w, o);
     GameObject& cam = w.CreateObject("Main Camera");

@@ -65,6 +65,17 @@ GameObject* Shown(World& w, const std::string& name) {
     return o && o->activeInHierarchy() ? o : nullptr;
 }
 
+// A fresh profile's first start opens the day's gift: take it as a player
+// would (spin, collect, OK) before anything else. True while it is open.
+bool TakeTheGift(DesktopRun& run) {
+    GameObject* wheel = Shown(run.world, "WheelButton");
+    if (!wheel) return false;
+    const Vec2 at = wheel->GetComponent<RectTransform>()->ScreenRect().Center();
+    if (run.frame % 30 == 0) Mouse(at, true, true);
+    if (run.frame % 30 == 2) Mouse(at, false, true);
+    return true;
+}
+
 // A person at the screen: waits for what is drawn, clicks it.
 struct Clicker {
     struct Step {
@@ -84,6 +95,7 @@ struct Clicker {
             run.stop = true;
             return;
         }
+        if (phase == 0 && TakeTheGift(run)) return;
         Step& s = steps[at];
         ++since;
         if (since > 900) {
@@ -280,7 +292,7 @@ void TakePictures(MenuFlow& t, const std::vector<Shoot>& shots) {
                     Mouse(at, false, true);
                     pressed = -1;
                 }
-                if (clicks.empty() || run.frame < clicks.front().first) return;
+                if (clicks.empty() || run.frame < clicks.front().first || TakeTheGift(run)) return;
                 GameObject* o = nullptr;
                 // Pointers are named alike: take the second location's (no permit yet).
                 if (clicks.front().second == "MapPointer") {

@@ -269,6 +269,7 @@ TEST_F(Window, ShowsTheOfferJoinsOnceForTheFeeAndEnters) {
     server.Reply("JOIN_TOURNAMENT", [](const Fields&) { return std::string("1\n"); });
     game.player().Coins = 500;
     game.prefs->SetInt("COINS", 500);
+    game.player().Addlicence(3);  // the offer's fishery; without its permit the window asks for it
     Open();
     ASSERT_TRUE(game.Until([&] { return panel->state == TournamentState::Available; }));
     game.Frame();

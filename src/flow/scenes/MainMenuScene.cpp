@@ -250,9 +250,8 @@ void BuildMainScene(World& w, const std::vector<FisheryDesc>& fisheries) {
     ui::Label(w, "Title", b, {0, 0.5f}, {150, 0}, {280, 60}, 40).text = "<b>Reedwater</b>";
     auto& balance = bar.gameObject().AddComponent<MenuBalance>();
     balance.level = &ui::Label(w, "LevelText", b, {0.5f, 0.5f}, {-60, 0}, {240, 50}, 26);
-    auto& coinIcon = ui::Element(w, "CoinIcon", b, {1, 0.5f}, {-470, 0}, {40, 40});
-    ui::AddImage(coinIcon, {1.0f, 0.80f, 0.25f, 1}, "circle").raycastTarget = false;
-    balance.coins = &ui::Label(w, "CoinsText", b, {1, 0.5f}, {-370, 0}, {150, 50}, 30, TextAnchor::MiddleLeft);
+    // The coin counter (with its "+" to the add-coins offer), always in view.
+    BuildCoinsPanel(w, b, {1, 0.5f}, {-410, 0});
     Button& lang = ui::TextButton(w, "LanguageButton", b, {1, 0.5f}, {-130, 0}, {220, 56}, "", kBlue, 24);
     auto& flag = ui::Element(w, "LanguageFlag", &lang.transform(), {0, 0.5f}, {34, 0}, {42, 28});
     menu.ButtonLanguageImage = &ui::AddImage(flag, Color::White());
