@@ -253,7 +253,7 @@ struct Shoot {
 void TakePictures(MenuFlow& t, const std::vector<Shoot>& shots);
 
 TEST_F(MenuFlow, PicturesOfTheMenuAndSettings) {
-    TakePictures(*this, {{"main_menu", "MainScene", 60, {}}, {"settings", "MainScene", 70, {{30, "SettingsButton"}}}});
+    TakePictures(*this, {{"main_menu", "MainScene", 60, {}}, {"settings", "MainScene", 420, {{30, "SettingsButton"}}}});
 }
 
 TEST_F(MenuFlow, PicturesOfTheGlobeTurningAndFlownToACountry) {
