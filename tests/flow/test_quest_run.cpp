@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/GameEvents.h"
 #include "core/GameFixture.h"
 #include "fishing/FishManager.h"
 #include "flow/QuestManager.h"
@@ -15,6 +16,7 @@
 #include "flow/scenes/QuestRunPanels.h"
 #include "platform/Canvas.h"
 #include "platform/Text.h"
+#include "platform/World.h"
 #include "platform/UIBuild.h"
 
 using namespace rw;
@@ -226,4 +228,18 @@ TEST(QuestMap, LocationRewardIsPaidOnceAndSurvivesAQuit) {
     Game g(store.get());
     g.Launch();
     EXPECT_TRUE(g.player().isTargetLocationQuestReached);
+}
+
+TEST(QuestRun, HearsKeptAndReleasedFishFromTheGameEvents) {
+    QuestVisit r;
+    QuestManager& q = r.Start();
+    q.FishIdTarget = -1;
+    q.FishWeightTarget = -1;
+    q.FishTotalWeightTarget = -1;
+    q.FishTotalTarget = 5;
+    q.questTimerSec = 600;
+    r.g.world->events().Publish(FishKept{1, 1.0f});
+    r.g.world->events().Publish(FishReleased{2, 0.5f});
+    r.g.world->Frame(0.02f);
+    EXPECT_EQ(q.currentFishTotalTarget, 2);
 }

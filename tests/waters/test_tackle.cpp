@@ -175,7 +175,8 @@ TEST_F(Tackle, KeepingStoresTheFishAndTotalsReleasingOnlyReportsIt) {
     EXPECT_FLOAT_EQ(tackle->fishNetButton->GetComponent<BindCircleForImage>()->value, 0.15f);
     EXPECT_TRUE(tackle->isAddFishNetShow);
     Frame(2);  // the runs hear of the fish in the frame's event delivery
-    EXPECT_EQ(quest.currentFishTotalTarget, 1);
+    // The quest run is off outside a quest visit, so it hears nothing here.
+    EXPECT_EQ(quest.currentFishTotalTarget, 0);
     EXPECT_EQ(tackle->fishNetButton->transform().childCount(), 1);
 
     tackle->KeepFishBtn();  // a second press finds no fish
@@ -188,7 +189,7 @@ TEST_F(Tackle, KeepingStoresTheFishAndTotalsReleasingOnlyReportsIt) {
     Frame();
     // Outside a quest visit the quest run switched itself off at its start.
     EXPECT_FALSE(quest.enabled());
-    EXPECT_EQ(quest.currentFishTotalTarget, 1);
+    EXPECT_EQ(quest.currentFishTotalTarget, 0);
     ASSERT_EQ(tournament.reported.size(), 2u);
     EXPECT_FLOAT_EQ(tournament.reported[0].fish_weight, 1.5f);
     EXPECT_FLOAT_EQ(tournament.reported[1].fish_weight, 0.8f);
@@ -197,7 +198,7 @@ TEST_F(Tackle, KeepingStoresTheFishAndTotalsReleasingOnlyReportsIt) {
     fish->fish_weight = 0.8f;
     tackle->ReleaseFishBtn();
     Frame();
-    EXPECT_EQ(quest.currentFishTotalTarget, 1);
+    EXPECT_EQ(quest.currentFishTotalTarget, 0);
     EXPECT_EQ(tournament.reported.size(), 2u);
 }
 
