@@ -1,6 +1,8 @@
 // The desktop game: the game's scenes (start, menu, fisheries) plus the
 // test lake the renderer is checked against.
+#include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "flow/GameScenes.h"
 #include "online/OnlineScenes.h"
@@ -11,6 +13,10 @@
 #include "platform/World.h"
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        std::printf("reedwater %s\n", RW_VERSION);
+        return 0;
+    }
     rw::desktop::DesktopHost host;
     rw::desktop::RegisterTestLake(host);
     rw::desktop::InstallDesktopControls(host);

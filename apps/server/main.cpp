@@ -52,6 +52,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "reedwater-server: %s\n", error.c_str());
         return 2;
     }
+    if (options->contentDir.empty()) options->contentDir = FindContentDir();
+    std::fprintf(stderr, "reedwater-server: content %s\n", options->contentDir.c_str());
     auto catalogue = ServerCatalogue::Load(options->contentDir + "/catalogue.json", &error);
     if (!catalogue) {
         std::fprintf(stderr, "reedwater-server: %s\n", error.c_str());

@@ -10,6 +10,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/SoundSynth.h"
 #include "platform/World.h"
+#include "platform/ContentDir.h"
 
 namespace rw {
 
@@ -26,11 +27,7 @@ std::string Fixed2(float v) {
 GameManager::GameManager(std::string path) : cataloguePath(std::move(path)) {}
 
 std::string GameManager::DefaultCataloguePath() {
-#ifdef RW_CONTENT_DIR
-    return std::string(RW_CONTENT_DIR) + "/catalogue.json";
-#else
-    return "content/catalogue.json";
-#endif
+    return ContentDir() + "/catalogue.json";
 }
 
 void GameManager::Report(const std::string& line) {

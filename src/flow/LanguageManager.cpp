@@ -4,6 +4,7 @@
 #include "platform/GameObject.h"
 #include "platform/PreferenceStore.h"
 #include "platform/World.h"
+#include "platform/ContentDir.h"
 
 namespace rw {
 
@@ -12,11 +13,7 @@ const std::string kUndefinedText = LanguageManager::kUndefined;
 }
 
 std::vector<std::string> LanguageManager::DefaultLanguageFiles() {
-#ifdef RW_CONTENT_DIR
-    const std::string dir = std::string(RW_CONTENT_DIR) + "/languages/";
-#else
-    const std::string dir = "content/languages/";
-#endif
+    const std::string dir = ContentDir() + "/languages/";
     return {dir + "en.xml", dir + "pl.xml", dir + "de.xml"};
 }
 

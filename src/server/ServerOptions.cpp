@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -21,7 +23,9 @@ Usage: reedwater-server [flags]
                            printed as "listening on A:PORT")
   --db FILE                SQLite store (default reedwater-server.db), created
                            and migrated as needed
-  --content DIR            folder with catalogue.json (default content)
+  --content DIR            folder with catalogue.json (default: the installed
+                           share/reedwater/content beside the program's
+                           folder, else the source tree's content/)
   --threads N              request workers (default one per core, at least 4)
   --io-threads N           network threads (default a quarter of the cores,
                            at least 2)
@@ -54,10 +58,36 @@ Usage: reedwater-server [flags]
   --seed-players N         load tests: register N players into --db, write
                            "id token" lines to --seed-tokens FILE, and exit
   --seed-tokens FILE       where --seed-players writes (created mode 0600)
+  --version                print the version and exit
   --help                   this text
 
 Stops cleanly on SIGINT or SIGTERM.
 )";
+}
+
+std::string ServerVersionText() {
+#ifdef RW_VERSION
+    return std::string("reedwater-server ") + RW_VERSION;
+#else
+    return "reedwater-server (unversioned build)";
+#endif
+}
+
+std::string FindContentDir() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    auto holds = [&](const fs::path& dir) { return !dir.empty() && fs::is_regular_file(dir / "catalogue.json", ec); };
+    if (const char* env = std::getenv("REEDWATER_CONTENT"); env && *env && holds(env)) return env;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path bin = exe.parent_path();
+        for (const fs::path& dir : {bin.parent_path() / "share" / "reedwater" / "content", bin / "content"})
+            if (holds(dir)) return dir.string();
+    }
+#ifdef RW_CONTENT_DIR
+    if (holds(RW_CONTENT_DIR)) return RW_CONTENT_DIR;
+#endif
+    return "content";
 }
 
 namespace {
@@ -134,6 +164,10 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
             *helpText = ServerHelpText();
+            return std::nullopt;
+        }
+        if (a == "--version") {
+            *helpText = ServerVersionText() + "\n";
             return std::nullopt;
         }
         if (a == "--verbose") {

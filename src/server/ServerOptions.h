@@ -13,7 +13,7 @@ struct ServerOptions {
     std::string address = "127.0.0.1";  // loopback unless the operator opens it up
     int port = protocol::kDefaultPort;                   // 0 picks a free port (printed at start)
     std::string dbPath = "reedwater-server.db";
-    std::string contentDir = "content";  // folder holding catalogue.json
+    std::string contentDir;              // folder holding catalogue.json; empty: FindContentDir()
     int threads = 0;                     // request workers; 0 = one per core, at least 4
     int ioThreads = 0;                   // network threads; 0 = a quarter of the cores, at least 2
     std::size_t maxBodyBytes = 8192;     // larger forms are refused ("ERROR")
@@ -65,5 +65,14 @@ struct ServerOptions {
 std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& args, std::string* error,
                                                 std::string* helpText);
 std::string ServerHelpText();
+
+// The content folder when --content is not given: the first holding a
+// catalogue.json of $REEDWATER_CONTENT, <program folder>/../share/reedwater/
+// content (installed), <program folder>/content, the source tree's
+// content/ the server was built from, ./content.
+std::string FindContentDir();
+
+// "reedwater-server 0.1" (the project's version).
+std::string ServerVersionText();
 
 }  // namespace rw::server

@@ -84,3 +84,32 @@ TEST(ServerProgram, PrintsItsPortServesAndStopsOnSigterm) {
     EXPECT_FALSE(std::filesystem::exists(db + "-wal") && std::filesystem::file_size(db + "-wal") > 0);
     std::filesystem::remove_all(dir);
 }
+
+// Installed with `cmake --install`, the three programs tell their version
+// and the server runs from any folder, finding the installed content.
+TEST(ServerProgram, InstalledProgramsRunFromAnyFolder) {
+    if (!std::filesystem::exists(kProgram)) GTEST_SKIP() << "build reedwater-server first";
+    char tmpl[] = "/tmp/rw_install_XXXXXX";
+    const std::string prefix = mkdtemp(tmpl);
+    int status = 0;
+    const std::string log = RunToText("cmake --install " + std::string(RW_BIN_DIR) + " --prefix " + prefix + " 2>&1", &status);
+    ASSERT_EQ(WEXITSTATUS(status), 0) << log;
+    ASSERT_TRUE(std::filesystem::exists(prefix + "/share/reedwater/content/catalogue.json"));
+    for (const char* program : {"reedwater-server", "reedwater-headless", "reedwater"}) {
+        const std::string path = prefix + "/bin/" + program;
+        if (!std::filesystem::exists(path)) continue;  // the desktop game is optional
+        EXPECT_EQ(RunToText(path + " --version", &status), std::string(program) + " " + RW_VERSION + "\n");
+        EXPECT_EQ(WEXITSTATUS(status), 0) << program;
+    }
+    // From the root folder, --port and --db only: it must start, name the
+    // installed content and stop cleanly.
+    const std::string db = prefix + "/data.db";
+    const std::string run = RunToText("cd / && timeout -s TERM 1 " + prefix + "/bin/reedwater-server --port 0 --db " +
+                                          db + " 2>&1",
+                                      &status);
+    EXPECT_NE(run.find("content " + prefix + "/share/reedwater/content"), std::string::npos) << run;
+    EXPECT_NE(run.find("listening on 127.0.0.1:"), std::string::npos) << run;
+    EXPECT_NE(run.find("stopped"), std::string::npos) << run;
+    EXPECT_TRUE(std::filesystem::exists(db));
+    std::filesystem::remove_all(prefix);
+}

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/Json.h"
+#include "platform/ContentDir.h"
 
 namespace rw {
 
@@ -166,11 +167,7 @@ float FisheryDesc::GroundHeight(float x, float z) const {
 }
 
 std::string FisheryFolder() {
-#ifdef RW_CONTENT_DIR
-    return std::string(RW_CONTENT_DIR) + "/fisheries";
-#else
-    return "content/fisheries";
-#endif
+    return ContentDir() + "/fisheries";
 }
 
 bool ParseFisheryDesc(const std::string& text, const std::string& fileName, FisheryDesc& d) {
