@@ -17,6 +17,7 @@
 #include "trade/BtFishConfig.h"
 #include "trade/InfoPanelMarket.h"
 #include "trade/ShopCatalogue.h"
+#include "trade/StageSlot.h"
 #include "trade/TradeText.h"
 
 namespace rw {
@@ -181,29 +182,10 @@ void MarketManagerScript::LeftFishLoad() {
     InfoPanelLoad(currentIndex - 1 < 0 ? count - 1 : std::min(currentIndex - 1, count - 1));
 }
 
-void MarketManagerScript::Slide(GameObject* slot, bool current, bool& moving, bool& finished, GameObject*& model, float dt) {
-    if (!slot) return;
-    Transform& t = slot->transform();
-    t.localRotation = Quat::Euler(0, kTurnSpeed * dt, 0) * t.localRotation;
-    if (!moving) return;
-    Vec3 p = t.localPosition;
-    const float target = current ? 0.0f : (leftToward ? kOffStage : -kOffStage);
-    const float step = kSlideSpeed * dt;
-    p.x = std::fabs(target - p.x) <= step ? target : p.x + (target > p.x ? step : -step);
-    t.localPosition = p;
-    if (p.x != target) return;
-    moving = false;
-    if (leftToward) finished = true;
-    if (!current && model && world().IsAlive(model)) {
-        world().Destroy(*model);
-        model = nullptr;
-    }
-}
-
 void MarketManagerScript::Update() {
     const float dt = world().time().deltaTime;
-    Slide(viewFishContainerOne, currentFishContainer == 1, moveContainerOne, leftTowardOne, currentFishInContainerOne, dt);
-    Slide(viewFishContainerTwo, currentFishContainer == 2, moveContainerTwo, leftTowardTwo, currentFishInContainerTwo, dt);
+    SlideStageSlot(world(), viewFishContainerOne, currentFishContainer == 1, leftToward, moveContainerOne, leftTowardOne, currentFishInContainerOne, dt, {kSlideSpeed, kTurnSpeed, kOffStage});
+    SlideStageSlot(world(), viewFishContainerTwo, currentFishContainer == 2, leftToward, moveContainerTwo, leftTowardTwo, currentFishInContainerTwo, dt, {kSlideSpeed, kTurnSpeed, kOffStage});
     if (leftTowardOne && leftTowardTwo) leftToward = leftTowardOne = leftTowardTwo = false;
 }
 

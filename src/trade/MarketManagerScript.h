@@ -63,7 +63,6 @@ public:
 
 private:
     void ShowEmpty();
-    void Slide(GameObject* slot, bool current, bool& moving, bool& finished, GameObject*& model, float dt);
 };
 
 }  // namespace rw

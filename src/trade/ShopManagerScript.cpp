@@ -16,6 +16,7 @@
 #include "trade/InfoPanelShop.h"
 #include "trade/ShopButtonController.h"
 #include "trade/ShopCatalogue.h"
+#include "trade/StageSlot.h"
 
 namespace rw {
 
@@ -220,29 +221,10 @@ void ShopManagerScript::DelayChangeInfoPanelShop() {
     if (!selectItem.empty()) View(panelInfoShop, true);
 }
 
-void ShopManagerScript::Slide(GameObject* slot, bool current, bool& moving, bool& finished, GameObject*& model, float dt) {
-    if (!slot) return;
-    Transform& t = slot->transform();
-    t.localRotation = Quat::Euler(0, kTurnSpeed * dt, 0) * t.localRotation;
-    if (!moving) return;
-    Vec3 p = t.localPosition;
-    const float target = current ? 0.0f : (leftToward ? kOffStage : -kOffStage);
-    const float step = kSlideSpeed * dt;
-    p.x = std::fabs(target - p.x) <= step ? target : p.x + (target > p.x ? step : -step);
-    t.localPosition = p;
-    if (p.x != target) return;
-    moving = false;
-    if (leftToward) finished = true;
-    if (!current && model && world().IsAlive(model)) {
-        world().Destroy(*model);
-        model = nullptr;
-    }
-}
-
 void ShopManagerScript::Update() {
     const float dt = world().time().deltaTime;
-    Slide(viewItemContainerOne, currentItemContainer == 1, moveContainerOne, leftTowardOne, currentItemInContainerOne, dt);
-    Slide(viewItemContainerTwo, currentItemContainer == 2, moveContainerTwo, leftTowardTwo, currentItemInContainerTwo, dt);
+    SlideStageSlot(world(), viewItemContainerOne, currentItemContainer == 1, leftToward, moveContainerOne, leftTowardOne, currentItemInContainerOne, dt, {kSlideSpeed, kTurnSpeed, kOffStage});
+    SlideStageSlot(world(), viewItemContainerTwo, currentItemContainer == 2, leftToward, moveContainerTwo, leftTowardTwo, currentItemInContainerTwo, dt, {kSlideSpeed, kTurnSpeed, kOffStage});
     if (leftTowardOne && leftTowardTwo) leftToward = leftTowardOne = leftTowardTwo = false;
 }
 

@@ -91,7 +91,6 @@ private:
     void SetView(ViewMode mode);
     void FillSequence();
     void AskInterstitial();
-    void Slide(GameObject* slot, bool current, bool& moving, bool& finished, GameObject*& model, float dt);
 };
 
 }  // namespace rw
