@@ -15,16 +15,9 @@
 #include <memory>
 
 #include "flow/GameScenes.h"
-#include "platform/AudioSystem.h"
-#include "platform/Device.h"
-#include "platform/HttpClient.h"
-#include "platform/Input.h"
-#include "platform/PhysicsWorld.h"
-#include "platform/PreferenceStore.h"
-#include "platform/PublisherServices.h"
+#include "platform/HostServices.h"
 #include "platform/Render.h"
 #include "platform/SceneManager.h"
-#include "platform/UISystem.h"
 #include "platform/World.h"
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/GlRenderer.h"
@@ -55,31 +48,16 @@ struct Bench {
     }
 };
 
-// The services a game world runs with, as the desktop host makes them.
+// A game world on the services every host makes.
 struct Game {
-    Input input;
-    UISystem ui{input};
-    AudioSystem audio;
-    RenderSettings render;
-    PhysicsWorld physics;
-    HttpClient http;
-    Device device;
-    PublisherServices publisher{&device};
-    std::unique_ptr<PreferenceStore> prefs = MakeMemoryPreferenceStore();
+    HostServices host{MakeMemoryPreferenceStore()};
+    Input& input = host.input;
+    UISystem& ui = host.ui;
+    RenderSettings& render = host.render;
     std::unique_ptr<World> world;
     Game() {
         input.SetScreenSize(kW, kH);
-        Services s;
-        s.input = &input;
-        s.ui = &ui;
-        s.audio = &audio;
-        s.render = &render;
-        s.physics = &physics;
-        s.http = &http;
-        s.device = &device;
-        s.publisher = &publisher;
-        s.prefs = prefs.get();
-        world = std::make_unique<World>(s, 3);
+        world = std::make_unique<World>(host.services(), 3);
         world->AddServiceSystems();
     }
 };
@@ -126,7 +104,7 @@ void FisheryFrame(benchmark::State& state, float scale) {
         return;
     }
     Game g;
-    GameScenes::Register(*g.world);
+    GameScenes::Start(*g.world);
     if (!g.world->scenes().Has("Fishery_Lake_0")) {
         state.SkipWithError("no fishery Fishery_Lake_0 in content/fisheries");
         return;

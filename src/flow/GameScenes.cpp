@@ -13,6 +13,7 @@
 #include "flow/scenes/QuestMapScene.h"
 #include "flow/scenes/QuestRunPanels.h"
 #include "online/OnlineScenes.h"
+#include "online/ServerManager.h"
 #include "platform/Button.h"
 #include "platform/Canvas.h"
 #include "platform/Image.h"
@@ -48,7 +49,28 @@ void BuildStart(World& w, const Options& o) {
     if (o.online) CreateServerManager(w);
 }
 
+// Scenes that need the kept objects: made here when the host did not start
+// the services (a test's world).
+SceneBuilder WithKeptObjects(const Options& o, void (*build)(World&)) {
+    return [o, build](World& world) {
+        EnsureKeptObjects(world, o);
+        build(world);
+    };
+}
+
 }  // namespace
+
+void Start(World& w, const Options& o) {
+    Register(w, o);
+    StartServices(w, o);
+}
+
+void StartServices(World& w, const Options& o) {
+    EnsureKeptObjects(w, o);
+    if (!o.online) return;
+    ServerManager& server = CreateServerManager(w);
+    if (!o.serverAddress.empty()) server.addressOverride = o.serverAddress;
+}
 
 bool EnsureKeptObjects(World& w, const Options& o) {
     if (GameManager::Instance()) return false;
@@ -93,19 +115,12 @@ void Register(World& w, const Options& o) {
         EnsureKeptObjects(world);
         BuildMainScene(world, *fisheries);
     });
-    w.scenes().Register(kQuestScene, [opts](World& world) {
-        EnsureKeptObjects(world, opts);
-        BuildQuestMapScene(world);
-    });
-    // The shop and the market open straight too (tests, screenshots).
-    w.scenes().Register(TradeScenes::kShopScene, [opts](World& world) {
-        EnsureKeptObjects(world, opts);
-        TradeScenes::BuildShop(world);
-    });
-    w.scenes().Register(TradeScenes::kMarketScene, [opts](World& world) {
-        EnsureKeptObjects(world, opts);
-        TradeScenes::BuildMarket(world);
-    });
+    w.scenes().Register(kQuestScene, WithKeptObjects(opts, BuildQuestMapScene));
+    // The screens the menu opens start on their own too (tests, screenshots).
+    w.scenes().Register(TradeScenes::kShopScene, WithKeptObjects(opts, TradeScenes::BuildShop));
+    w.scenes().Register(TradeScenes::kMarketScene, WithKeptObjects(opts, TradeScenes::BuildMarket));
+    w.scenes().Register(kLeaderboardScene, WithKeptObjects(opts, BuildLeaderboard));
+    w.scenes().Register(kTournamentWindowScene, WithKeptObjects(opts, BuildTournamentWindowScene));
     for (size_t i = 0; i < fisheries->size(); ++i) {
         w.scenes().Register((*fisheries)[i].scene, [fisheries, i, opts](World& world) {
             EnsureKeptObjects(world, opts);

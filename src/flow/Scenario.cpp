@@ -119,7 +119,13 @@ void RegisterHeadlessGame(HeadlessHost& host) {
     host.AddSetup([state, defaultScene = host.defaultScene()](HeadlessRun& run) {
         GameScenes::Options o;
         o.sounds = &run.sounds();
-        GameScenes::Register(run.world, o);
+        // Only a named server is talked to: runs stay repeatable without one.
+        if (const std::string* server = run.Flag("server")) {
+            o.online = true;
+            o.serverAddress = *server;
+        }
+        if (run.options.scene == kDemoScene) GameScenes::Register(run.world, o);
+        else GameScenes::Start(run.world, o);
         std::string name;
         if (const std::string* b = run.Flag("bot")) name = *b;
         else if (const std::string* s = run.Flag("scenario")) name = *s;
@@ -194,12 +200,16 @@ int RunHeadlessProgram(const std::vector<std::string>& args, std::ostream& out, 
         return RunPrefsTool(store, words, out, err);
     }
     HeadlessHost host;
+    RegisterHeadlessProgram(host);
+    return host.Run(args, out, err);
+}
+
+void RegisterHeadlessProgram(HeadlessHost& host) {
     RegisterDemoScene(host);
     // The game's scenes and the bots; the first fishery becomes the default.
     RegisterHeadlessGame(host);
-    // The ranking screen and the tournament window by name; --server ADDRESS.
+    // --server ADDRESS.
     RegisterOnlineHeadless(host);
-    return host.Run(args, out, err);
 }
 
 }  // namespace rw

@@ -26,6 +26,10 @@ class BotRegistry;
 // outing runs there when no flags are given).
 void RegisterHeadlessGame(HeadlessHost& host);
 
+// Everything the headless program adds to its host: the demo, the game's
+// scenes and bots, --server. Tests use it to run the program in-process.
+void RegisterHeadlessProgram(HeadlessHost& host);
+
 // The bots the headless host knows.
 const BotRegistry& HeadlessBots();
 

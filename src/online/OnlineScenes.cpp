@@ -1,7 +1,6 @@
 #include "online/OnlineScenes.h"
 
 #include "core/GameManager.h"
-#include "flow/LanguageManager.h"
 #include "online/LeaderboardManager.h"
 #include "online/OnlineText.h"
 #include "online/PlayerPanel.h"
@@ -214,6 +213,8 @@ GameObject& Window(World& w, Transform* parent) {
 
 // ---- the ranking screen ---------------------------------------------------------------
 
+}  // namespace
+
 void BuildLeaderboard(World& w) {
     GameObject& canvas = RootCanvas(w);
     Transform* root = &canvas.transform();
@@ -298,13 +299,6 @@ void BuildLeaderboard(World& w) {
     player.playerAwards_text = &ui::Label(w, "Awards", &pp.transform(), {1, 0.5f}, {-40, -16}, {60, 26}, 16);
 }
 
-void EnsureManagers(World& w) {
-    if (!LanguageManager::Instance()) w.CreateObject("LanguageManager").AddComponent<LanguageManager>();
-    if (!GameManager::Instance()) w.CreateObject("GameManager").AddComponent<GameManager>();
-}
-
-}  // namespace
-
 void RegisterOnlineScenes(World& world) {
     world.RegisterTemplate("RankingItem", [](World& w) -> GameObject& { return RankingRow(w, "RankingItem", false); });
     world.RegisterTemplate("FishRecordItem", [](World& w) -> GameObject& { return RankingRow(w, "FishRecordItem", true); });
@@ -313,6 +307,7 @@ void RegisterOnlineScenes(World& world) {
     world.RegisterTemplate("TournamentDoneCanvas", DonePanel);
     world.RegisterTemplate(kTournamentWindowTemplate, [](World& w) -> GameObject& { return Window(w, nullptr); });
     world.scenes().Register(kLeaderboardScene, BuildLeaderboard);
+    world.scenes().Register(kTournamentWindowTemplate, BuildTournamentWindowScene);
 }
 
 ServerManager& CreateServerManager(World& world) {
@@ -333,26 +328,12 @@ GameObject* BuildTournamentWindow(World& world, Transform* parent) {
     return &window;
 }
 
+void BuildTournamentWindowScene(World& world) { BuildTournamentWindow(world, &RootCanvas(world).transform()); }
+
 void RegisterOnlineHeadless(HeadlessHost& host) {
     host.AddFlag({"server", "ADDRESS", "talk to the game server at ADDRESS (host:port or URL)", nullptr});
     // The player's server secret never reaches a dump or a bug report.
     host.HidePref(ServerManager::kTokenKey);
-    host.AddSetup([](HeadlessRun& run) {
-        RegisterOnlineScenes(run.world);
-        // The window on its own, for looking at it without the main menu.
-        run.world.scenes().Register("TournamentWindow", [](World& w) {
-            EnsureManagers(w);
-            BuildTournamentWindow(w, &RootCanvas(w).transform());
-        });
-        run.world.scenes().Register(kLeaderboardScene, [](World& w) {
-            EnsureManagers(w);
-            BuildLeaderboard(w);
-        });
-        if (const std::string* address = run.Flag("server")) {
-            ServerManager& sm = CreateServerManager(run.world);
-            sm.addressOverride = *address;
-        }
-    });
 }
 
 }  // namespace rw

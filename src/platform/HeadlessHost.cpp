@@ -18,6 +18,7 @@
 #include "platform/DataDir.h"
 #include "platform/Device.h"
 #include "platform/GameObject.h"
+#include "platform/HostServices.h"
 #include "platform/HttpClient.h"
 #include "platform/Input.h"
 #include "platform/InputScript.h"
@@ -278,8 +279,6 @@ int HeadlessHost::Run(const std::vector<std::string>& args, std::ostream& out, s
     }
 
     // Services, then the world that uses them; they outlive it.
-    Input input;
-    AudioSystem audio;
     std::unique_ptr<PreferenceStore> prefs;
     if (o.prefsDir.empty()) {
         prefs = MakeMemoryPreferenceStore();
@@ -297,36 +296,22 @@ int HeadlessHost::Run(const std::vector<std::string>& args, std::ostream& out, s
         }
         prefs = std::move(store);
     }
-    HttpClient http;
-    PhysicsWorld physics;
-    UISystem ui(input);
-    RenderSettings render;
     // The device's clock is fixed (mid-month, midday) and runs with the
     // host's time, so day-of-month rewards replay like everything else.
     World* clockWorld = nullptr;
-    Device device([&clockWorld] {
+    HostServices host(std::move(prefs), [&clockWorld] {
         using namespace std::chrono;
         const auto base = sys_days{year{2025} / June / 15} + hours{12};
         const double t = clockWorld ? clockWorld->time().unscaledTime : 0.0;
         return time_point_cast<system_clock::duration>(base + duration<double>(t));
     });
-    device.spawnOpener = false;
-    PublisherServices publisher(&device);
-    Services services;
-    services.input = &input;
-    services.device = &device;
-    services.publisher = &publisher;
-    services.physics = &physics;
-    services.audio = &audio;
-    services.http = &http;
-    services.prefs = prefs.get();
-    services.render = &render;
-    services.ui = &ui;
-    World world(services, o.seed);
+    host.device.spawnOpener = false;
+    Input& input = host.input;
+    World world(host.services(), o.seed);
     clockWorld = &world;
     world.AddServiceSystems();
 
-    HeadlessRun run(world, input, *prefs, audio, o, out);
+    HeadlessRun run(world, input, *host.prefs, host.audio, o, out);
     world.log().sink = [&](DevLog::Level, std::string_view line) {
         if (!o.quiet) out << "[" << run.frame_ << "] " << line << '\n';
     };
@@ -379,8 +364,8 @@ int HeadlessHost::Run(const std::vector<std::string>& args, std::ostream& out, s
     run.frames_ = ran;
     Dump(run, out);
     // A run whose profile did not reach the disk must not pass for one that did.
-    if (const int failed = prefs->failedWrites(); failed > 0) {
-        const std::string why = prefs->unsavedReason();
+    if (const int failed = host.prefs->failedWrites(); failed > 0) {
+        const std::string why = host.prefs->unsavedReason();
         err << "reedwater-headless: " << failed << " profile write" << (failed == 1 ? "" : "s")
             << " failed; progress of this run is not saved"
             << (why.empty() ? std::string(" (a later attempt wrote it)") : ": " + why) << "\n";
@@ -664,11 +649,11 @@ void BuildDemo(World& w, std::shared_ptr<SoundBank> bank) {
 
 void RegisterDemoScene(HeadlessHost& host) {
     auto bank = std::make_shared<SoundBank>();
-    host.AddScene("Demo", [bank](World& w) {
+    host.AddScene(kDemoScene, [bank](World& w) {
         if (bank->clips().empty()) *bank = SynthesizeGameSounds(1);
         BuildDemo(w, bank);
     }, 600);
-    if (host.defaultScene().empty()) host.SetDefaultScene("Demo");
+    if (host.defaultScene().empty()) host.SetDefaultScene(kDemoScene);
     host.AddComponentDump<DemoBoat>([](const DemoBoat& b) {
         return std::string(b.rowing ? "rowing" : "resting") + " angle=" + FormatFixed(b.angle, 1) + " radius=" + FormatFixed(b.radius, 2);
     });

@@ -172,7 +172,9 @@ private:
 
 // The stand-in outing: a boat rowing round the lake, an angler casting at
 // whatever the script touches, bites on a timer, ambience and splashes.
-// Registers the scene "Demo" and makes it the default.
+// Registers the scene "Demo" and makes it the default. It needs nothing of
+// the game, and a game's host starts none of its services for it.
+inline constexpr const char* kDemoScene = "Demo";
 void RegisterDemoScene(HeadlessHost& host);
 
 }  // namespace rw

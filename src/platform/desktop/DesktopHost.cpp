@@ -13,6 +13,7 @@
 #include "platform/AudioSystem.h"
 #include "platform/DataDir.h"
 #include "platform/Device.h"
+#include "platform/HostServices.h"
 #include "platform/HttpClient.h"
 #include "platform/Input.h"
 #include "platform/PhysicsWorld.h"
@@ -227,45 +228,33 @@ int DesktopHost::Run(const std::vector<std::string>& args) {
     }
 
     // Services first, then the world that uses them; they outlive it.
-    Input input;
+    std::unique_ptr<PreferenceStore> profile;
+    if (shot && o.prefsDir.empty()) {
+        profile = MakeMemoryPreferenceStore();
+    } else {
+        std::string path = o.prefsDir.empty() ? std::string() : o.prefsDir + "/" + SqlitePreferenceStore::kFileName;
+        profile = std::make_unique<SqlitePreferenceStore>(path);
+    }
+    HostServices host(std::move(profile));
+    Input& input = host.input;
     input.SetScreenSize(window.drawableWidth(), window.drawableHeight());
-    UISystem ui(input);
-    AudioSystem audio;
-    RenderSettings render;
-    PhysicsWorld physics;
-    HttpClient http;
-    Device device;
+    Device& device = host.device;
     Rumble rumble(device);
     device.onVibrate = [&rumble] { rumble.Pulse(SDL_GetTicks64()); };
     device.hasWindow = true;
     device.windowMode = {o.width, o.height, o.fullscreen};
     device.onWindowMode = [&window](Device::WindowMode m) { window.SetMode(m.width, m.height, m.fullscreen); };
-    PublisherServices publisher(&device);
-    std::unique_ptr<PreferenceStore> prefs;
-    if (shot && o.prefsDir.empty()) {
-        prefs = MakeMemoryPreferenceStore();
-    } else {
-        std::string path = o.prefsDir.empty() ? std::string() : o.prefsDir + "/" + SqlitePreferenceStore::kFileName;
-        prefs = std::make_unique<SqlitePreferenceStore>(path);
-    }
+    AudioSystem& audio = host.audio;
     SdlAudio sound;
     if (o.audio && !shot && sound.Open()) audio.SetBackend(&sound);
 
-    Services services;
-    services.input = &input;
-    services.http = &http;
-    services.device = &device;
-    services.publisher = &publisher;
-    services.physics = &physics;
-    services.audio = &audio;
-    services.prefs = prefs.get();
-    services.render = &render;
-    services.ui = &ui;
     uint64_t seed = o.seed ? o.seed : static_cast<uint64_t>(Clock::now().time_since_epoch().count());
-    World world(services, shot && !o.seed ? 1 : seed);
+    World world(host.services(), shot && !o.seed ? 1 : seed);
     world.AddServiceSystems();
 
-    DesktopRun run{world, input, ui, audio, render, physics, *prefs, renderer, o, 0};
+    RenderSettings& render = host.render;
+    UISystem& ui = host.ui;
+    DesktopRun run{world, input, ui, audio, render, host.physics, *host.prefs, renderer, o, 0};
     for (auto& [name, b] : scenes_) world.scenes().Register(name, b);
     for (auto& s : setups_) s(run);
     if (!world.scenes().Has(o.scene)) {

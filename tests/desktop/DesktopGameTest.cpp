@@ -1,0 +1,52 @@
+// The desktop program accepts every scene name the headless program does
+// (apart from each host's own test scenes).
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "flow/Scenario.h"
+#include "platform/HeadlessHost.h"
+#include "platform/desktop/DesktopHost.h"
+#include "reedwater/DesktopGame.h"
+
+namespace rw::desktop {
+namespace {
+
+std::set<std::string> NamesAfter(const std::string& text) {
+    std::set<std::string> names;
+    const size_t at = text.find("scenes:");
+    if (at == std::string::npos) return names;
+    std::istringstream words(text.substr(at + 7, text.find('\n', at) - at - 7));
+    for (std::string w; words >> w;) names.insert(w);
+    return names;
+}
+
+TEST(DesktopGame, AcceptsTheSceneNamesOfTheHeadlessProgram) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+    HeadlessHost headless;
+    RegisterHeadlessProgram(headless);
+    std::ostringstream out, err;
+    ASSERT_EQ(headless.Run({"--scene", "NoSuchScene"}, out, err), 2);
+    std::set<std::string> expected = NamesAfter(err.str());
+    expected.erase("Demo");  // the headless host's stand-in outing
+    ASSERT_FALSE(expected.empty()) << err.str();
+
+    DesktopHost host;
+    InstallDesktopGame(host);
+    testing::internal::CaptureStderr();
+    const int code = host.Run({"--scene", "NoSuchScene", "--no-audio", "--width", "320", "--height", "180", "--seed", "3"});
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(code, 2) << said;
+    std::set<std::string> accepted = NamesAfter(said);
+    accepted.erase("TestLake");  // the renderer's own test scenes
+    accepted.erase("TestLakeStorm");
+    EXPECT_EQ(accepted, expected);
+}
+
+}  // namespace
+}  // namespace rw::desktop
