@@ -284,12 +284,11 @@ int HeadlessHost::Run(const std::vector<std::string>& args, std::ostream& out, s
         prefs = MakeMemoryPreferenceStore();
     } else {
         std::string why;
-        const std::string dir = DataDir(o.prefsDir, &why);
-        if (dir.empty()) {
+        auto store = OpenProfile(o.prefsDir, &why);
+        if (!store) {
             err << "reedwater-headless: " << why << "\n";
             return 2;
         }
-        auto store = std::make_unique<SqlitePreferenceStore>(dir + "/" + SqlitePreferenceStore::kFileName);
         if (!store->persistent()) {
             err << "reedwater-headless: the profile in " << o.prefsDir << " cannot be used: " << store->problem() << "\n";
             return 2;

@@ -10,6 +10,7 @@
 //   world.AddServiceSystems();
 
 #include <memory>
+#include <string>
 
 #include "platform/AudioSystem.h"
 #include "platform/Device.h"
@@ -19,6 +20,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/PublisherServices.h"
 #include "platform/RenderSettings.h"
+#include "platform/SqlitePreferenceStore.h"
 #include "platform/UISystem.h"
 #include "platform/World.h"
 
@@ -58,5 +60,10 @@ struct HostServices {
         return s;
     }
 };
+
+// The player's profile in `folder` (empty: the game's data folder), the
+// folder made (0700, with its parents) when missing, the same in every
+// host. Null, with the reason in `error`, when the folder cannot be made.
+std::unique_ptr<SqlitePreferenceStore> OpenProfile(const std::string& folder, std::string* error = nullptr);
 
 }  // namespace rw

@@ -4,7 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
@@ -46,6 +49,23 @@ TEST(DesktopGame, AcceptsTheSceneNamesOfTheHeadlessProgram) {
     accepted.erase("TestLake");  // the renderer's own test scenes
     accepted.erase("TestLakeStorm");
     EXPECT_EQ(accepted, expected);
+}
+
+// A profile folder named on the command line is made when missing, private
+// to the player, as the headless host makes it.
+TEST(DesktopGame, MakesTheProfileFolderItIsGiven) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+    std::string tmpl = (std::filesystem::temp_directory_path() / "rw-desktop-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const std::filesystem::path folder = std::filesystem::path(tmpl) / "new" / "profile";
+    DesktopHost host;
+    InstallDesktopGame(host);
+    EXPECT_EQ(host.Run({"--scene", "MainScene", "--frames", "3", "--fixed-step", "--no-audio", "--width", "320", "--height",
+                        "180", "--seed", "3", "--prefs", folder.string()}),
+              0);
+    EXPECT_TRUE(std::filesystem::exists(folder / "profile.db"));
+    EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+    std::filesystem::remove_all(tmpl);
 }
 
 }  // namespace

@@ -231,9 +231,11 @@ int DesktopHost::Run(const std::vector<std::string>& args) {
     std::unique_ptr<PreferenceStore> profile;
     if (shot && o.prefsDir.empty()) {
         profile = MakeMemoryPreferenceStore();
-    } else {
-        std::string path = o.prefsDir.empty() ? std::string() : o.prefsDir + "/" + SqlitePreferenceStore::kFileName;
-        profile = std::make_unique<SqlitePreferenceStore>(path);
+    } else if (std::string why; !(profile = OpenProfile(o.prefsDir, &why))) {
+        // The game still starts: the store names the problem on screen and
+        // keeps what the player does in memory.
+        std::cerr << "reedwater: " << why << "\n";
+        profile = std::make_unique<SqlitePreferenceStore>(o.prefsDir + "/" + SqlitePreferenceStore::kFileName);
     }
     HostServices host(std::move(profile));
     Input& input = host.input;
