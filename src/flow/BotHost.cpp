@@ -44,6 +44,7 @@ std::string Words(const std::vector<TextRun>& runs) {
 Perception PerceptionBuilder::Build(World& world) {
     Perception seen;
     seen.time = world.time().time;
+    seen.realTime = world.time().unscaledTime;
     seen.frame = frame_++;
     if (Input* input = world.services().input) seen.screen = input->screenSize();
 

@@ -22,10 +22,10 @@
 #include "platform/Text.h"
 #include "platform/UIBuild.h"
 #include "platform/World.h"
+#include "trade/FishInfoPanel.h"
 #include "waters/ActiveEqupment.h"
 #include "waters/BindCircleForImage.h"
 #include "waters/SteeringWheel.h"
-#include "waters/scenes/LandedFishInfo.h"
 #include "waters/scenes/ModelTemplates.h"
 
 namespace rw {
@@ -198,17 +198,19 @@ FishingScreen BuildFishingScreen(World& w) {
     auto& landed = ui::Element(w, "FishInfoUI", root, {0.5f, 0.5f}, {0, -120}, {520, 200});
     ui::AddImage(landed, kPanel);
     s.landedPanel = &landed.gameObject();
-    s.landedText = &ui::Label(w, "LandedText", &landed.transform(), {0.5f, 1}, {0, -45}, {500, 70}, 28);
-    auto& landedInfo = landed.gameObject().AddComponent<LandedFishInfo>();
-    landedInfo.text = s.landedText;
+    auto& landedInfo = landed.gameObject().AddComponent<FishInfoPanel>();
+    Text& landedName = ui::Label(w, "LandedText", &landed.transform(), {0.5f, 1}, {0, -32}, {500, 40}, 30);
+    landedName.alignment = TextAnchor::MiddleCenter;
+    Text& landedWeight = ui::Label(w, "LandedWeight", &landed.transform(), {0.5f, 1}, {0, -66}, {500, 30}, 24);
+    landedWeight.alignment = TextAnchor::MiddleCenter;
+    s.landedText = &landedName;
+    landedInfo.fishName = &landedName;
+    landedInfo.fishWeight = &landedWeight;
     // Said before the keep button is pressed: this fish will not fit.
-    Text& full = Say(ui::Label(w, "KeepnetFullNotice", &landed.transform(), {0.5f, 1}, {0, -98}, {500, 34}, 20),
-                     "UI_KEEPNET_FULL_RELEASE");
-    full.text = "Keepnet full: release this fish or sell the catch.";
+    Text& full = ui::Label(w, "KeepnetFullNotice", &landed.transform(), {0.5f, 1}, {0, -98}, {500, 30}, 20);
     full.color = {1.0f, 0.65f, 0.2f, 1.0f};
     full.alignment = TextAnchor::MiddleCenter;
-    landedInfo.fullNotice = &full.gameObject();
-    full.gameObject().SetActive(false);
+    landedInfo.infoText = &full;
     s.keep = &Say(ui::TextButton(w, "KeepButton", &landed.transform(), {0.5f, 0}, {-110, 50}, {180, 64}, "<b>Keep</b>",
                                  kGreen, kButtonFont), "UI_KEEP", true);
     s.release = &Say(ui::TextButton(w, "ReleaseButton", &landed.transform(), {0.5f, 0}, {110, 50}, {180, 64},

@@ -14,6 +14,7 @@
 #include "TradeFixture.h"
 #include "platform/Button.h"
 #include "platform/TextList.h"
+#include "fishing/FishManager.h"
 #include "trade/BtFishConfig.h"
 #include "trade/InfoPanelMarket.h"
 #include "trade/MarketManagerScript.h"
@@ -179,6 +180,37 @@ TEST(MarketKill, AKilledSaleLeavesTheFishOrTheCoins) {
         EXPECT_TRUE(coins == 100 || paid) << coins;
     }
     EXPECT_GE(kills, 1) << "the sale took no disk step";
+}
+
+TEST(FishInfoPanel, WarnsWhileTheLandedFishDoesNotFitTheKeepnet) {
+    auto store = MakeMemoryPreferenceStore();
+    store->SetInt("NET", 0);                        // holds 5 kg
+    store->SetString("NET_FISHES", "1;2.0*2;1.5");  // 3.5 kg kept: 1.5 kg of room
+    TradeGame g{*store};
+    g.Start("Fishery_Lake_0");
+    auto* fish = g.world->FindObjectOfType<FishManager>(true);
+    ASSERT_TRUE(fish && fish->FishInfoUI);
+    const std::string warning = LanguageManager::Instance()->GetText("NET_EMPTYSPACE");
+    ASSERT_FALSE(warning.empty());
+    auto land = [&](float kg) {
+        fish->FishInfoUI->SetActive(false);
+        g.Frames(1);
+        fish->random_fish_id = 1;
+        fish->fish_weight = kg;
+        fish->FishInfoUI->SetActive(true);
+        g.Frames(2);
+    };
+    land(1.6f);
+    EXPECT_EQ(g.TextOf("KeepnetFullNotice"), warning);
+    EXPECT_FALSE(g.TextOf("LandedText").empty());
+    EXPECT_NE(g.TextOf("LandedWeight").find("1.6"), std::string::npos) << g.TextOf("LandedWeight");
+    land(1.5f);
+    EXPECT_EQ(g.TextOf("KeepnetFullNotice"), "");
+    // Room made while the fish waits (a fish released from the keepnet) clears it at once.
+    land(1.6f);
+    ASSERT_TRUE(g.player().RemoveFishFromNet(0));
+    g.Frames(2);
+    EXPECT_EQ(g.TextOf("KeepnetFullNotice"), "");
 }
 
 }  // namespace

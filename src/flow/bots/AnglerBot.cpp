@@ -88,6 +88,7 @@ private:
     Policy policy_;
     std::string name_;
     float timeLimit_;
+    double start_ = -1.0;  // s on the game's clock at the first look: a chain may start it late
     Phase phase_ = Phase::Setup;
     double phaseStart_ = 0.0;
     bool cranking_ = false;
@@ -291,7 +292,8 @@ void AnglerBot::Step(const Perception& seen) {
         finger.Lift();
         return;
     }
-    if (seen.time > timeLimit_) return EndOfTime(seen);
+    if (start_ < 0.0) start_ = seen.time;
+    if (seen.time - start_ > timeLimit_) return EndOfTime(seen);
     if (finger.busy()) return;
 
     // A notice over the screen is closed first, as a person would.
@@ -304,7 +306,7 @@ void AnglerBot::Step(const Perception& seen) {
 
     switch (phase_) {
         case Phase::Setup:
-            if (seen.time < 0.1 || !seen.Shown("Joystick") || !seen.Shown("DragSlider")) break;
+            if (seen.time - start_ < 0.1 || !seen.Shown("Joystick") || !seen.Shown("DragSlider")) break;
             SetDrag(seen, PlayingDrag());
             if (plan_ == Plan::Outing) {
                 Walk(seen);
@@ -459,7 +461,7 @@ void AnglerBot::Step(const Perception& seen) {
             }
             if (InPhase(seen) - lastPress_ < 0.5f) break;
             lastPress_ = InPhase(seen);
-            if ((keepnetFull_ || seen.Shown("KeepnetFullNotice")) && seen.CanPress("ReleaseButton")) {
+            if ((keepnetFull_ || !seen.TextOf("KeepnetFullNotice").empty()) && seen.CanPress("ReleaseButton")) {
                 finger.Click(seen.CentreOf("ReleaseButton"));
                 pressed_ = Pressed::Release;
                 Say("keepnet full: release");

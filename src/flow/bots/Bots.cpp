@@ -2,12 +2,14 @@
 #include "flow/bots/AnglerBot.h"
 #include "flow/bots/BoatBot.h"
 #include "flow/bots/PlayerBot.h"
+#include "flow/bots/TradeBot.h"
 
 namespace rw {
 
 void RegisterBuiltInBots(BotRegistry& registry) {
     RegisterAnglerBots(registry);
     RegisterBoatBot(registry);
+    RegisterTradeBot(registry);
 }
 
 }  // namespace rw

@@ -46,6 +46,7 @@ struct Sight {
 
 struct Perception {
     double time = 0.0;           // s on the game's clock
+    double realTime = 0.0;       // s on the player's clock (runs while the game is paused)
     int frame = 0;
     Vec2 screen{1280, 720};      // px
     Vec3 eye{};                  // the view: where it looks from and towards

@@ -1,0 +1,601 @@
+#include "flow/bots/PlaySteps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "flow/bots/AnglerBot.h"
+
+namespace rw {
+
+namespace {
+
+constexpr float kStepTimeout = 25.0f;   // s any screen change may take
+constexpr float kPanelFill = 0.8f;      // s for a shop or market panel to be filled after a change
+constexpr float kCounterSettles = 4.5f; // s for the coin counter to count to a new balance
+constexpr int kMaxBrowse = 40;          // items looked at in one category before giving up
+
+// The words of a text without the markup a text may carry ("<b>12</b>").
+std::string Plain(const std::string& s) {
+    std::string out;
+    bool tag = false;
+    for (char c : s) {
+        if (c == '<') tag = true;
+        else if (c == '>') tag = false;
+        else if (!tag) out += c;
+    }
+    return out;
+}
+
+std::string Trimmed(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    while (!s.empty() && s.front() == ' ') s.erase(s.begin());
+    return s;
+}
+
+}  // namespace
+
+// ---- reading the screen ------------------------------------------------------
+
+bool Visible(const Perception& seen, std::string_view name) {
+    for (const SeenWidget& w : seen.widgets) {
+        if (w.name != name || w.color.a < 0.5f) continue;
+        const Vec2 c = w.rect.Center();
+        if (c.x >= 0 && c.y >= 0 && c.x <= seen.screen.x && c.y <= seen.screen.y) return true;
+    }
+    return false;
+}
+
+int CoinsShown(const Perception& seen) {
+    if (!Visible(seen, "CoinsValue")) return -1;
+    return static_cast<int>(Perception::NumberIn(Plain(seen.TextOf("CoinsValue")), -1.0f));
+}
+
+SeenScreen ScreenOf(const Perception& seen) {
+    if (seen.Shown("Joystick") && seen.Shown("PauseButton")) return SeenScreen::Fishery;
+    if (seen.Shown("MarketTitle")) return SeenScreen::Market;
+    if (seen.Shown("ShopViewButton")) return SeenScreen::Shop;
+    if (seen.Shown("FreeFishingButton") && seen.Shown("MarketButton")) return SeenScreen::Menu;
+    if (seen.Shown("ChooseCountry") || seen.Shown("GlobeTouch")) return SeenScreen::QuestMap;
+    if (seen.Shown("TutorialPanel")) return SeenScreen::Tutorial;
+    return SeenScreen::Unknown;
+}
+
+const char* ScreenName(SeenScreen s) {
+    switch (s) {
+        case SeenScreen::Menu: return "menu";
+        case SeenScreen::Fishery: return "fishery";
+        case SeenScreen::Market: return "market";
+        case SeenScreen::Shop: return "shop";
+        case SeenScreen::QuestMap: return "quest map";
+        case SeenScreen::Tutorial: return "tutorial";
+        case SeenScreen::Unknown: break;
+    }
+    return "unknown";
+}
+
+// ---- the step's common moves ---------------------------------------------------
+
+bool PlayStep::Press(const Perception& seen, std::string_view name) {
+    if (!seen.CanPress(name)) return false;
+    finger.Click(seen.CentreOf(name));
+    return true;
+}
+
+bool PlayStep::ClearNotices(const Perception& seen) {
+    // One press at a time, and time for the screen to answer.
+    if (seen.realTime - lastNotice_ < 0.6) return false;
+    auto acted = [&] {
+        lastNotice_ = seen.realTime;
+        return true;
+    };
+    if (Press(seen, "NewDayOk")) return acted();
+    if (Visible(seen, "WheelPanel")) {
+        // The daily gift: spin, collect what the arrow stops at, close. A
+        // press while the wheel turns does nothing, so each caption is
+        // pressed once (again only after a long wait).
+        const std::string caption = Plain(seen.TextOf("WheelButton"));
+        wheelResult_ = Plain(seen.TextOf("ResultText"));
+        const bool fresh = caption != wheelCaption_ || seen.realTime - lastNotice_ > 4.0;
+        if (seen.CanPress("WheelButton") && fresh && wheelPresses_ < 12) {
+            if (caption != wheelCaption_) ++wheelSteps_;
+            ++wheelPresses_;
+            wheelCaption_ = caption;
+            finger.Click(seen.CentreOf("WheelButton"));
+            lastNotice_ = seen.realTime;
+        }
+        wheelOpen_ = true;
+        return true;  // the wheel covers the screen
+    }
+    if (wheelOpen_) {
+        // Spin, collect, close: three captions pressed is a gift taken.
+        if (wheelSteps_ >= 3) {
+            Say("daily gift: " + wheelResult_);
+            ++tally.giftsCollected;
+        }
+        wheelOpen_ = false;
+        wheelSteps_ = wheelPresses_ = 0;
+        wheelCaption_.clear();
+    }
+    // A coin offer over the screen: no, thanks.
+    if (Visible(seen, "SponsorCard") || Visible(seen, "WatchButton") || Visible(seen, "RateButton"))
+        if (Press(seen, "CloseButton")) return acted();
+    return false;
+}
+
+bool PlayStep::TowardsMenu(const Perception& seen) {
+    switch (ScreenOf(seen)) {
+        case SeenScreen::Menu:
+            return false;
+        case SeenScreen::Fishery:
+            // Pause, then end the fishing.
+            if (Press(seen, "EndFishingButton")) return true;
+            if (!Visible(seen, "PausePanel")) Press(seen, "PauseButton");
+            return true;
+        case SeenScreen::Market:
+        case SeenScreen::Shop:
+            Press(seen, "BackButton");
+            return true;
+        case SeenScreen::QuestMap:
+            Press(seen, "BackButton");
+            return true;
+        case SeenScreen::Tutorial:
+        case SeenScreen::Unknown:
+            break;
+    }
+    return true;  // a scene on its way: wait
+}
+
+// ---- to the menu ---------------------------------------------------------------
+
+namespace {
+
+class ToMenu final : public PlayStep {
+public:
+    ToMenu() : PlayStep("to the menu") {}
+    void Step(const Perception& seen) override {
+        if (result() != Result::Running || finger.busy()) return;
+        if (phase_ == 0) Go(seen, 1);
+        if (ClearNotices(seen)) return;
+        if (In(seen) > kStepTimeout * 2) return Fail("the menu did not come (on the " + std::string(ScreenName(ScreenOf(seen))) + " screen)");
+        // Each press needs its moment: scenes fade in and out.
+        if (seen.realTime - lastMove_ < 1.0) return;
+        if (!TowardsMenu(seen)) {
+            Say("at the menu");
+            return Finish();
+        }
+        lastMove_ = seen.realTime;
+    }
+
+private:
+    double lastMove_ = -10.0;
+};
+
+// ---- free fishing -----------------------------------------------------------------
+
+class FreeFishing final : public PlayStep {
+public:
+    FreeFishing(std::string plan, std::string policy) : PlayStep("free fishing") {
+        BotRegistry anglers;
+        RegisterAnglerBots(anglers);
+        angler_ = anglers.Make(plan, {plan, policy});
+    }
+
+    void Step(const Perception& seen) override {
+        if (result() != Result::Running) return;
+        if (phase_ == Fishing) return Fish(seen);
+        if (finger.busy()) return;
+        if (phase_ != Leave && ClearNotices(seen)) return;
+        const SeenScreen screen = ScreenOf(seen);
+        switch (phase_) {
+            case Start:
+                if (screen == SeenScreen::Fishery) {
+                    Go(seen, Fishing, "fishing where the game started");
+                    break;
+                }
+                if (screen != SeenScreen::Menu) {
+                    if (In(seen) > kStepTimeout) return Fail("no menu to start free fishing from");
+                    TowardsMenu(seen);
+                    break;
+                }
+                if (Press(seen, "FreeFishingButton")) Go(seen, OpenWindow, "free fishing");
+                break;
+            case OpenWindow: {
+                if (In(seen) < 0.5f) break;
+                // The first fishery whose start shows: its permit is held.
+                const SeenWidget* start = nullptr;
+                for (const SeenWidget& w : seen.widgets)
+                    if (w.name == "StartButton" && w.pressable && !start) start = &w;
+                if (start) {
+                    finger.Click(start->rect.Center());
+                    Go(seen, PickWater, "a fishery chosen");
+                } else if (In(seen) > 3.0f) {
+                    return Fail("no fishery in the free-fishing window can be started");
+                }
+                break;
+            }
+            case PickWater:
+                if (screen == SeenScreen::Fishery) Go(seen, Fishing, "at the water");
+                else if (In(seen) > kStepTimeout) return Fail("the fishery did not open");
+                break;
+            case Leave:
+                if (In(seen) > kStepTimeout * 2) return Fail("could not leave the fishery");
+                if (seen.realTime - lastMove_ < 1.0) break;
+                if (screen == SeenScreen::Fishery || screen == SeenScreen::Unknown) {
+                    if (screen == SeenScreen::Fishery) TowardsMenu(seen);
+                    lastMove_ = seen.realTime;
+                    break;
+                }
+                Say("left the fishery");
+                Finish();
+                break;
+        }
+    }
+
+    std::vector<std::string> Report() const override {
+        std::vector<std::string> out;
+        if (angler_)
+            for (const std::string& l : angler_->Report())
+                if (l.rfind("bot scenario=", 0) != 0) out.push_back(l);
+        return out;
+    }
+
+private:
+    enum { Start, OpenWindow, PickWater, Fishing, Leave };
+    void Fish(const Perception& seen) {
+        angler_->Step(seen);
+        const Touch t = angler_->touch();
+        finger.Place(t.position, t.held);
+        for (std::string& line : angler_->TakeSaid()) {
+            if (line == "keep") pending_ = 1;
+            if (line == "keepnet full: release") pending_ = 2;
+            if (line.rfind("landed fish:", 0) == 0) {
+                if (pending_ == 1) ++tally.fishKept;
+                if (pending_ == 2) ++tally.fishReleased;
+                pending_ = 0;
+            }
+            if (line.rfind("the fish is gone", 0) == 0) ++tally.fishLost;
+            Say(line);
+        }
+        if (angler_->result() == Result::Failed) return Fail("fishing: " + angler_->failure());
+        if (angler_->result() == Result::Done) {
+            finger.Lift();
+            Go(seen, Leave, "the outing is over");
+        }
+    }
+
+    std::unique_ptr<PlayerBot> angler_;
+    int pending_ = 0;
+    double lastMove_ = -10.0;
+};
+
+// ---- the fish market ----------------------------------------------------------------
+
+class SellCatch final : public PlayStep {
+public:
+    SellCatch() : PlayStep("sell the catch") {}
+
+    void Step(const Perception& seen) override {
+        if (result() != Result::Running || finger.busy()) return;
+        enum { Start, Open, Look, Sold, Back };
+        if (ClearNotices(seen)) return;
+        const SeenScreen screen = ScreenOf(seen);
+        if (In(seen) > kStepTimeout * 2 && phase_ != Start) return Fail("stuck at the market (step " + std::to_string(phase_) + ")");
+        switch (phase_) {
+            case Start:
+                if (screen == SeenScreen::Market) {
+                    Go(seen, Look);
+                    break;
+                }
+                if (screen != SeenScreen::Menu) {
+                    if (In(seen) > kStepTimeout * 2) return Fail("no way to the market");
+                    if (seen.realTime - lastMove_ > 1.0) {
+                        TowardsMenu(seen);
+                        lastMove_ = seen.realTime;
+                    }
+                    break;
+                }
+                if (Press(seen, "MarketButton")) Go(seen, Open, "to the fish market");
+                break;
+            case Open:
+                if (screen == SeenScreen::Market) Go(seen, Look);
+                else if (In(seen) > 4.0f) Go(seen, Start, "the market did not open; again");
+                break;
+            case Look:
+                if (In(seen) < 2.5f) break;  // the list and the panel fill in
+                if (Visible(seen, "InfoText") && !seen.CanPress("SellAllButton")) {
+                    Say("the keepnet is empty: nothing to sell");
+                    Go(seen, Back);
+                    break;
+                }
+                if (seen.CanPress("SellAllButton")) {
+                    coinsBefore_ = CoinsShown(seen);
+                    total_ = Plain(seen.TextOf("KeepnetTotal"));
+                    fish_ = 0;
+                    for (const SeenWidget& w : seen.widgets)
+                        if (w.name == "MarketFishButton") ++fish_;
+                    finger.Click(seen.CentreOf("SellAllButton"));
+                    Go(seen, Sold, "sell all: " + Trimmed(total_));
+                }
+                break;
+            case Sold: {
+                if (In(seen) < kCounterSettles) break;
+                const int now = CoinsShown(seen);
+                if (!Visible(seen, "InfoText")) return Fail("the keepnet is not empty after selling everything");
+                const int got = coinsBefore_ >= 0 && now >= 0 ? now - coinsBefore_ : 0;
+                tally.fishSold += fish_;
+                tally.coinsFromSales += got;
+                Say("sold " + std::to_string(fish_) + " fish for " + std::to_string(got) + " coins; balance " + std::to_string(now));
+                Go(seen, Back);
+                break;
+            }
+            case Back:
+                if (screen == SeenScreen::Menu) {
+                    Say("back at the menu");
+                    return Finish();
+                }
+                if (seen.realTime - lastMove_ > 1.0) {
+                    TowardsMenu(seen);
+                    lastMove_ = seen.realTime;
+                }
+                break;
+        }
+    }
+
+private:
+    int coinsBefore_ = -1;
+    int fish_ = 0;
+    std::string total_;
+    double lastMove_ = -10.0;
+};
+
+// ---- the shop -----------------------------------------------------------------------
+
+class BuyBest final : public PlayStep {
+public:
+    explicit BuyBest(std::string category) : PlayStep("buy the best " + category), category_(std::move(category)) {}
+
+    void Step(const Perception& seen) override {
+        if (result() != Result::Running || finger.busy()) return;
+        if (ClearNotices(seen)) return;
+        const SeenScreen screen = ScreenOf(seen);
+        if (phase_ != Start && In(seen) > kStepTimeout * 2) return Fail("stuck in the shop (step " + std::to_string(phase_) + ")");
+        switch (phase_) {
+            case Start:
+                if (screen == SeenScreen::Shop) {
+                    Go(seen, Category);
+                    break;
+                }
+                if (screen != SeenScreen::Menu) {
+                    if (In(seen) > kStepTimeout * 2) return Fail("no way to the shop");
+                    Move(seen);
+                    break;
+                }
+                if (Press(seen, "ShopButton")) Go(seen, Open, "to the shop");
+                break;
+            case Open:
+                if (screen == SeenScreen::Shop) Go(seen, Category);
+                else if (In(seen) > 4.0f) Go(seen, Start, "the shop did not open; again");
+                break;
+            case Category:
+                if (In(seen) < 1.0f) break;
+                // The category on show already takes no press.
+                if (!Press(seen, "Category" + category_) && !seen.Shown("Category" + category_))
+                    return Fail("no " + category_ + " category in the shop");
+                Go(seen, Browse);
+                seen_.clear();
+                break;
+            case Browse: {
+                // Every item of the category, one after the other, until the first comes round again.
+                if (In(seen) < kPanelFill + 0.4f) break;
+                const Item it = Shown(seen);
+                if (it.title.empty()) return Fail("the shop shows no " + category_);
+                if (!seen_.empty() && it.title == seen_.front().title) {
+                    Choose(seen);
+                    break;
+                }
+                if (static_cast<int>(seen_.size()) >= kMaxBrowse) return Fail("the " + category_ + " list does not come round");
+                seen_.push_back(it);
+                if (!Press(seen, "RightButton")) return Fail("no way to browse the shop");
+                Go(seen, Browse);
+                break;
+            }
+            case Seek: {
+                if (In(seen) < kPanelFill + 0.4f) break;
+                const Item it = Shown(seen);
+                if (it.title == want_.title) {
+                    if (buying_) {
+                        if (!Press(seen, "ActionButton")) return Fail("no buy button for " + want_.title);
+                        Go(seen, Bought, "buying " + want_.title + " for " + std::to_string(want_.price));
+                    } else {
+                        if (!seen.CanPress("FitButton")) {
+                            Say(want_.title + " is fitted already");
+                            Go(seen, Leave);
+                            break;
+                        }
+                        Press(seen, "FitButton");
+                        Go(seen, Fitted, "fitting " + want_.title);
+                    }
+                    break;
+                }
+                if (++looks_ > kMaxBrowse) return Fail(want_.title + " is not in the list");
+                Press(seen, "RightButton");
+                Go(seen, Seek);
+                break;
+            }
+            case Bought:
+                if (In(seen) < 0.3f) break;
+                if (Press(seen, "ConfirmYes")) {
+                    Say("confirmed");
+                    Go(seen, Bought);
+                    break;
+                }
+                if (In(seen) < kPanelFill) break;
+                if (Shown(seen).badge.empty()) {
+                    const std::string why = Plain(seen.TextOf("ItemMessage"));
+                    return Fail("the purchase did not go through" + (why.empty() ? std::string() : ": " + why));
+                }
+                ++tally.itemsBought;
+                tally.coinsSpent += want_.price;
+                tally.bought.push_back(category_ + ": " + want_.title + " for " + std::to_string(want_.price));
+                Say("bought " + want_.title);
+                // Fitted from the equipment view, where the player's own tackle is.
+                if (!Press(seen, "EquipmentViewButton")) return Fail("no equipment view");
+                buying_ = false;
+                looks_ = 0;
+                Go(seen, EquipmentCategory);
+                break;
+            case EquipmentCategory:
+                if (In(seen) < 1.0f) break;
+                Press(seen, "Category" + category_);
+                Go(seen, Seek);
+                break;
+            case Fitted:
+                if (In(seen) < kPanelFill) break;
+                // A fitted item shows its badge and no fit button.
+                if (Shown(seen).badge.empty() || Visible(seen, "FitButton")) return Fail(want_.title + " was not fitted");
+                ++tally.itemsFitted;
+                Say(want_.title + " fitted");
+                Go(seen, Leave);
+                break;
+            case Leave:
+                if (screen == SeenScreen::Menu) {
+                    Say("back at the menu");
+                    return Finish();
+                }
+                Move(seen);
+                break;
+        }
+    }
+
+private:
+    enum { Start, Open, Category, Browse, Seek, Bought, EquipmentCategory, Fitted, Leave };
+    struct Item {
+        std::string title;
+        int price = -1;
+        std::string badge;
+        bool buyable = false;
+    };
+
+    Item Shown(const Perception& seen) const {
+        Item it;
+        it.title = Trimmed(Plain(seen.TextOf("ItemTitle")));
+        it.price = static_cast<int>(Perception::NumberIn(Plain(seen.TextOf("ItemPrice")), -1.0f));
+        it.badge = Trimmed(Plain(seen.TextOf("ItemBadge")));
+        it.buyable = seen.CanPress("ActionButton");
+        return it;
+    }
+
+    void Choose(const Perception& seen) {
+        const int coins = CoinsShown(seen);
+        const Item* best = nullptr;
+        for (const Item& it : seen_)
+            if (it.buyable && it.badge.empty() && it.price > 0 && it.price <= coins && (!best || it.price > best->price)) best = &it;
+        std::string list;
+        for (const Item& it : seen_) list += (list.empty() ? "" : ", ") + it.title + " " + std::to_string(it.price);
+        Say("the shop's " + category_ + ": " + list + "; coins " + std::to_string(coins));
+        if (!best) {
+            Say("nothing new the coins pay for");
+            Go(seen, Leave);
+            return;
+        }
+        want_ = *best;
+        buying_ = true;
+        looks_ = 0;
+        Go(seen, Seek, "the best " + category_ + " the coins pay for: " + want_.title);
+    }
+
+    void Move(const Perception& seen) {
+        if (seen.realTime - lastMove_ < 1.0) return;
+        TowardsMenu(seen);
+        lastMove_ = seen.realTime;
+    }
+
+    std::string category_;
+    std::vector<Item> seen_;
+    Item want_;
+    bool buying_ = true;
+    int looks_ = 0;
+    double lastMove_ = -10.0;
+};
+
+}  // namespace
+
+std::unique_ptr<PlayStep> MakeToMenu() { return std::make_unique<ToMenu>(); }
+std::unique_ptr<PlayStep> MakeFreeFishing(std::string plan, std::string policy) {
+    return std::make_unique<FreeFishing>(std::move(plan), std::move(policy));
+}
+std::unique_ptr<PlayStep> MakeSellCatch() { return std::make_unique<SellCatch>(); }
+std::unique_ptr<PlayStep> MakeBuyBest(std::string category) { return std::make_unique<BuyBest>(std::move(category)); }
+
+// ---- the chain ------------------------------------------------------------------------
+
+StepChain::StepChain(std::string name, std::vector<std::unique_ptr<PlayStep>> steps)
+    : name_(std::move(name)), steps_(std::move(steps)) {}
+
+void StepChain::Step(const Perception& seen) {
+    if (result() != Result::Running) return;
+    if (next_ >= steps_.size()) {
+        if (finishWhenIdle_) Finish();
+        return;
+    }
+    PlayStep& step = *steps_[next_];
+    step.Step(seen);
+    const Touch t = step.touch();
+    finger.Place(t.position, t.held);
+    for (std::string& line : step.TakeSaid()) Say(step.name() + ": " + line);
+    if (step.result() == Result::Failed) {
+        // What the screen offered, for whoever reads the log.
+        std::string offered;
+        for (const SeenWidget& w : seen.widgets)
+            if (w.pressable) offered += " " + w.name;
+        Say("on the " + std::string(ScreenName(ScreenOf(seen))) + " screen, pressable:" + offered);
+        return Fail(step.name() + ": " + step.failure());
+    }
+    if (step.result() == Result::Done) {
+        finger.Lift();
+        ++next_;
+        if (next_ >= steps_.size() && finishWhenIdle_) Finish();
+    }
+}
+
+PlayTally StepChain::Total() const {
+    PlayTally t;
+    for (const auto& s : steps_) {
+        const PlayTally& a = s->tally;
+        t.fishSold += a.fishSold;
+        t.coinsFromSales += a.coinsFromSales;
+        t.itemsBought += a.itemsBought;
+        t.coinsSpent += a.coinsSpent;
+        t.itemsFitted += a.itemsFitted;
+        t.fishKept += a.fishKept;
+        t.fishReleased += a.fishReleased;
+        t.fishLost += a.fishLost;
+        t.giftsCollected += a.giftsCollected;
+        t.permitsBought += a.permitsBought;
+        t.questTargets += a.questTargets;
+        t.permitsEarned += a.permitsEarned;
+        t.tournaments += a.tournaments;
+        t.bought.insert(t.bought.end(), a.bought.begin(), a.bought.end());
+    }
+    return t;
+}
+
+std::vector<std::string> StepChain::Report() const {
+    std::vector<std::string> out;
+    out.push_back("bot scenario=" + name_ + " result=" +
+                  (result() == Result::Done ? "done" : result() == Result::Failed ? "failed: " + failure() : "running"));
+    const PlayTally t = Total();
+    out.push_back("bot kept=" + std::to_string(t.fishKept) + " released=" + std::to_string(t.fishReleased) +
+                  " lost=" + std::to_string(t.fishLost) + " sold=" + std::to_string(t.fishSold) + " for=" +
+                  std::to_string(t.coinsFromSales) + " bought=" + std::to_string(t.itemsBought) + " spent=" +
+                  std::to_string(t.coinsSpent) + " fitted=" + std::to_string(t.itemsFitted) + " gifts=" +
+                  std::to_string(t.giftsCollected));
+    for (const std::string& b : t.bought) out.push_back("bot bought " + b);
+    for (const auto& s : steps_)
+        for (const std::string& l : s->Report()) out.push_back(l);
+    return out;
+}
+
+}  // namespace rw

@@ -1,0 +1,117 @@
+#pragma once
+// Steps of play that longer bots chain. Each step is a bot of its own: it
+// starts from whatever screen is showing (a fishery, the menu, the market,
+// the shop, the quest map), finds its way by what is drawn, does its one
+// thing and ends back at the menu. A chain runs its steps in turn, passing
+// on each one's finger and words, so the trade bot, the quest bot and the
+// career bot are lists of the same steps.
+//
+//   ToMenu        back to the main menu from any screen
+//   FreeFishing   the menu's free fishing: a fishery whose start button
+//                 shows (its permit held), an outing there, back to the menu
+//   SellCatch     the fish market: sell everything in the keepnet
+//   BuyBest       the shop: the dearest item of a category the coins pay
+//                 for and the player does not own yet; bought, fitted
+//
+// Every step reports what it saw on the way ("sold 3 fish for 57 coins").
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "flow/bots/PlayerBot.h"
+
+namespace rw {
+
+// Which screen is up, as a player tells it from what is drawn.
+enum class SeenScreen { Unknown, Menu, Fishery, Market, Shop, QuestMap, Tutorial };
+SeenScreen ScreenOf(const Perception& seen);
+const char* ScreenName(SeenScreen s);
+
+// Drawn, on the screen and not faded out.
+bool Visible(const Perception& seen, std::string_view name);
+// The coin balance as the counter shows it; -1 when no counter is drawn.
+int CoinsShown(const Perception& seen);
+
+// What every step keeps count of, summed over a chain.
+struct PlayTally {
+    int fishSold = 0;
+    int coinsFromSales = 0;
+    int itemsBought = 0;
+    int coinsSpent = 0;
+    int itemsFitted = 0;
+    int fishKept = 0;
+    int fishReleased = 0;
+    int fishLost = 0;
+    int giftsCollected = 0;
+    int permitsBought = 0;
+    int questTargets = 0;
+    int permitsEarned = 0;
+    int tournaments = 0;
+    std::vector<std::string> bought;   // "Rod: Carbon Feeder 3.6 m for 900"
+};
+
+// A step: a bot with a name that adds to the shared tally.
+class PlayStep : public PlayerBot {
+public:
+    explicit PlayStep(std::string name) : name_(std::move(name)) {}
+    const std::string& name() const { return name_; }
+    std::vector<std::string> Report() const override { return {}; }
+    PlayTally tally;
+
+protected:
+    // Phases as small integers, each with the time it began.
+    // On the player's clock: menus work while the game is paused.
+    void Go(const Perception& seen, int phase, const std::string& why = {}) {
+        phase_ = phase;
+        phaseStart_ = seen.realTime;
+        if (!why.empty()) Say(why);
+    }
+    float In(const Perception& seen) const { return static_cast<float>(seen.realTime - phaseStart_); }
+    // Clicks the named widget when it takes a press now.
+    bool Press(const Perception& seen, std::string_view name);
+    // Closes what lies over the screen (a new day's notice, the daily gift,
+    // a coin offer), as a person would first. True when it acted.
+    bool ClearNotices(const Perception& seen);
+    // One move towards the menu from the screen showing; false at the menu.
+    bool TowardsMenu(const Perception& seen);
+
+    int phase_ = 0;
+    double phaseStart_ = 0.0;
+    double lastNotice_ = -10.0;
+    int wheelPresses_ = 0;
+    int wheelSteps_ = 0;         // captions pressed on the wheel now showing
+    bool wheelOpen_ = false;
+    std::string wheelCaption_;   // the wheel's button caption when last pressed
+    std::string wheelResult_;
+
+private:
+    std::string name_;
+};
+
+std::unique_ptr<PlayStep> MakeToMenu();
+// `plan` is an angler bot's plan ("outing"); `policy` how it plays a fish.
+std::unique_ptr<PlayStep> MakeFreeFishing(std::string plan, std::string policy);
+std::unique_ptr<PlayStep> MakeSellCatch();
+// `category` as the shop's category button names it ("Rod" for CategoryRod).
+std::unique_ptr<PlayStep> MakeBuyBest(std::string category);
+
+// Runs steps in turn; done when the last is, failed with the first that fails.
+class StepChain : public PlayerBot {
+public:
+    StepChain(std::string name, std::vector<std::unique_ptr<PlayStep>> steps);
+    void Step(const Perception& seen) override;
+    std::vector<std::string> Report() const override;
+    // Adds a step at the end (a chain may grow while it runs).
+    void Append(std::unique_ptr<PlayStep> step) { steps_.push_back(std::move(step)); }
+    bool idle() const { return next_ >= steps_.size(); }
+    PlayTally Total() const;
+
+protected:
+    std::string name_;
+    std::vector<std::unique_ptr<PlayStep>> steps_;
+    size_t next_ = 0;
+    bool finishWhenIdle_ = true;
+};
+
+}  // namespace rw

@@ -1,0 +1,89 @@
+// The trade bot through the headless host on a real profile folder: an
+// outing's catch sold at the market and turned into the dearest rod the
+// coins pay for, fitted; from a new profile and from one with coins to
+// spend (a purchase that asks for confirmation); the same bytes for the
+// same seed.
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "flow/Scenario.h"
+
+namespace rw {
+namespace {
+
+class TempDir {
+public:
+    TempDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "rw-trade-XXXXXX").string();
+        path_ = mkdtemp(tmpl.data()) ? tmpl : std::string{};
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+struct Outcome {
+    int code = -1;
+    std::string out;
+};
+
+Outcome Headless(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    Outcome r;
+    r.code = RunHeadlessProgram(args, out, err);
+    r.out = out.str() + err.str();
+    return r;
+}
+
+// "  KEY = value" of the dump's profile list.
+std::string Pref(const std::string& out, const std::string& key) {
+    const std::string tag = "\n  " + key + " = ";
+    const size_t at = out.rfind(tag);
+    if (at == std::string::npos) return "(absent)";
+    const size_t from = at + tag.size();
+    return out.substr(from, out.find('\n', from) - from);
+}
+
+TEST(TradeBot, ANewPlayerSellsTheCatchAndFitsTheRodItPaysFor) {
+    TempDir dir;
+    const std::vector<std::string> args{"--bot", "trade", "--seed", "1", "--prefs-dir", dir.path(), "--quiet"};
+    const Outcome r = Headless(args);
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("bot scenario=trade result=done"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" bought=1 "), std::string::npos) << r.out;
+    // The starter rod kept, the cheapest rod on sale bought and fitted, the keepnet empty.
+    EXPECT_EQ(Pref(r.out, "RODS"), "0;-1*1;1");
+    EXPECT_EQ(Pref(r.out, "CurrentROD"), "1");
+    EXPECT_EQ(Pref(r.out, "NET_FISHES"), "");
+    EXPECT_NE(Pref(r.out, "COINS"), "(absent)");
+
+    TempDir again;
+    std::vector<std::string> same = args;
+    same[5] = again.path();
+    EXPECT_EQ(Headless(same).out, r.out);
+}
+
+TEST(TradeBot, CoinsToSpendBuyTheDearestRodTheyReachAfterConfirming) {
+    TempDir dir;
+    ASSERT_EQ(Headless({"--prefs-dir", dir.path(), "--prefs", "set", "COINS", "1500"}).code, 0);
+    const Outcome r = Headless({"--bot", "trade", "--seed", "2", "--prefs-dir", dir.path(), "--quiet"});
+    ASSERT_EQ(r.code, 0) << r.out;
+    // Rods at 1,200 and (on this play day's offer) 1,440 are in reach; the dearer one is taken.
+    EXPECT_NE(r.out.find("bot bought Rod: Heavy feeder rod 3.9 m for 1440"), std::string::npos) << r.out;
+    EXPECT_EQ(Pref(r.out, "CurrentROD"), "6");
+    EXPECT_EQ(Pref(r.out, "NET_FISHES"), "");
+}
+
+}  // namespace
+}  // namespace rw
