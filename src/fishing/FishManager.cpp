@@ -15,7 +15,7 @@
 #include "platform/World.h"
 #include "waters/ActiveEqupment.h"
 #include "waters/LevelManager.h"
-#include "waters/TutorialManager.h"
+#include "flow/TutorialManager.h"
 
 namespace rw {
 

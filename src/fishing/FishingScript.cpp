@@ -26,7 +26,7 @@
 #include "waters/SonarScript.h"
 #include "waters/SoundPlayer.h"
 #include "waters/SteeringWheel.h"
-#include "waters/TutorialManager.h"
+#include "flow/TutorialManager.h"
 #include "waters/WaterFxWave.h"
 
 namespace rw {

@@ -12,6 +12,7 @@
 #include "flow/scenes/MainMenuScene.h"
 #include "flow/scenes/QuestMapScene.h"
 #include "flow/scenes/QuestRunPanels.h"
+#include "flow/scenes/TutorialScene.h"
 #include "online/OnlineScenes.h"
 #include "online/ServerManager.h"
 #include "platform/Button.h"
@@ -121,6 +122,19 @@ void Register(World& w, const Options& o) {
     w.scenes().Register(TradeScenes::kMarketScene, WithKeptObjects(opts, TradeScenes::BuildMarket));
     w.scenes().Register(kLeaderboardScene, WithKeptObjects(opts, BuildLeaderboard));
     w.scenes().Register(kTournamentWindowScene, WithKeptObjects(opts, BuildTournamentWindowScene));
+    // The tutorial is an outing on the first fishery's bank.
+    if (!fisheries->empty())
+        w.scenes().Register(kTutorialScene, [fisheries, opts](World& world) {
+            EnsureKeptObjects(world, opts);
+            const FisheryDesc* first = &fisheries->front();
+            for (const FisheryDesc& d : *fisheries)
+                if (d.locationID < first->locationID) first = &d;
+            if (GameManager* gm = GameManager::Instance()) {
+                gm->PlayerData_.CurrentLocationType = LocationType::FreeFishing;
+                gm->PlayerData_.CurrentSceneId = first->locationID;
+            }
+            BuildTutorialScene(world, *first, opts.sounds);
+        });
     for (size_t i = 0; i < fisheries->size(); ++i) {
         w.scenes().Register((*fisheries)[i].scene, [fisheries, i, opts](World& world) {
             EnsureKeptObjects(world, opts);

@@ -29,6 +29,7 @@ inline constexpr const char* kMainScene = "MainScene";
 inline constexpr const char* kLeaderboardScene = "Leaderboard";
 inline constexpr const char* kQuestScene = "QuestScene";
 inline constexpr const char* kTournamentWindowScene = "TournamentWindow";
+inline constexpr const char* kTutorialScene = "Tutorial";
 
 struct Options {
     const SoundBank* sounds = nullptr;   // shared clips; null: made when needed

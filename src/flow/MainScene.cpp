@@ -2,6 +2,7 @@
 
 #include "core/GameManager.h"
 #include "flow/LanguageManager.h"
+#include "flow/TutorialManager.h"
 #include "platform/Device.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
@@ -26,18 +27,31 @@ void MainScene::Start() {
         p.CurrentSceneId = -1;
         p.CurrentTournamentId = -1;
         p.CurrentLocationType = LocationType::FreeFishing;
+        // A tutorial quit midway still gives back what it lent.
+        TutorialManager::ReturnLentLures(p);
+        const bool offer = p.Tutorial == 0 && gm->prefs().GetInt(TutorialManager::kOfferedKey, 0) == 0;
+        if (tutorialOffer) tutorialOffer->SetActive(offer);
     }
     Schedule(1.0f, [this] { PayTutorialReward(); }, "tutorial-reward");
+}
+
+void MainScene::AnswerTutorialOffer(bool play) {
+    if (tutorialOffer && !tutorialOffer->activeSelf()) return;
+    if (tutorialOffer) tutorialOffer->SetActive(false);
+    if (GameManager* gm = GameManager::Instance()) gm->prefs().SetInt(TutorialManager::kOfferedKey, 1);
+    if (play) TutorialButton();
 }
 
 void MainScene::PayTutorialReward() {
     GameManager* gm = GameManager::Instance();
     if (!gm) return;
     PlayerData& p = gm->PlayerData_;
-    if (p.isTutorialReached && p.Tutorial == 0) {
-        p.SetTutorialDone();
-        p.ClearTutorialReached();
-    }
+    if (!p.isTutorialReached) return;
+    // Paid and no longer owed in one write: a kill between the two cannot
+    // pay it twice or lose it.
+    PlayerData::WriteTogether together(p);
+    if (p.Tutorial == 0) p.SetTutorialDone();
+    p.ClearTutorialReached();
 }
 
 void MainScene::Update() {
@@ -92,6 +106,8 @@ void MainScene::CloseCurrentWindow() {
 
 void MainScene::OpenWindow(size_t index) {
     if (index >= WindowsScenes.size() || !WindowsScenes[index]) return;
+    // The first-start offer steps aside (it comes back at the next start).
+    if (tutorialOffer) tutorialOffer->SetActive(false);
     for (size_t i = 0; i < WindowsScenes.size(); ++i)
         if (i != index && WindowsScenes[i] && WindowsScenes[i]->activeSelf()) WindowsScenes[i]->SetActive(false);
     WindowsScenes[index]->transform().SetAsLastSibling();

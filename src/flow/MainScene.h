@@ -4,7 +4,8 @@
 // settings) with the marked window button, the gift wheel, the language
 // cycle, the ban panel and the slow turn of the menu's backdrop. It resets
 // the visit fields each time it starts, so every fishery visit begins here
-// with fresh values, and pays a tutorial reward that is still due.
+// with fresh values, pays a tutorial reward that is still due, takes back
+// a lure the tutorial lent, and offers the tutorial on a first start.
 
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ public:
     static constexpr const char* kQuestScene = "QuestScene";
     static constexpr const char* kMarketScene = "Fishmarket";
     static constexpr const char* kLeaderboardScene = "Leaderboard";
+    static constexpr const char* kTutorialScene = "Tutorial";
 
     // ---- fields (set by the scene) ------------------------------------------
     WindowMain current_WindowState = WindowMain::None;  // which window's button is marked
@@ -39,12 +41,17 @@ public:
     Text* ButtonLanguageName = nullptr;                 // ... and its name
     float rotation_speed = 1.0f;                        // deg/s the menu object turns
     GameObject* banPanel = nullptr;                     // shown when the profile is banned
+    GameObject* tutorialOffer = nullptr;                // the tutorial offered on a first start, until answered
 
     // ---- buttons ------------------------------------------------------------
     void ShopAndEquipmentButton() { LoadMenuScene(kShopScene); }
     void QuestButton() { LoadMenuScene(kQuestScene); }
     void FishMarket() { LoadMenuScene(kMarketScene); }
     void Leaderboard() { LoadMenuScene(kLeaderboardScene); }
+    // The tutorial, first time or again (a replay pays nothing).
+    void TutorialButton() { LoadMenuScene(kTutorialScene); }
+    // The first-start offer answered: never asked again; `play` starts it.
+    void AnswerTutorialOffer(bool play);
     void ChangeLanguageButton();
     void CloseCurrentWindow();
     // 1 marks the free-fishing button, 2 the tournament button.

@@ -113,6 +113,7 @@ void RegisterHeadlessGame(HeadlessHost& host) {
     // the set-up below registers their real builders with the world.
     for (const std::string& scene : GameScenes::FisheryScenes())
         host.AddScene(scene, [scene](World& w) { w.log().Error("fishery " + scene + " was not registered"); }, kBotFrames);
+    host.AddScene(GameScenes::kTutorialScene, [](World& w) { w.log().Error("the tutorial was not registered"); }, kBotFrames);
     const auto fisheries = GameScenes::FisheryScenes();
     if (!fisheries.empty()) host.SetDefaultScene(fisheries.front());
 
@@ -134,7 +135,10 @@ void RegisterHeadlessGame(HeadlessHost& host) {
         BotOptions bo;
         if (const std::string* p = run.Flag("policy")) bo.policy = *p;
         if (auto bot = HeadlessBots().Make(name, bo)) state->driver = std::make_unique<BotDriver>(std::move(bot));
-        if (const BotEntry* e = HeadlessBots().Find(name)) state->startItems = e->startItems;
+        if (const BotEntry* e = HeadlessBots().Find(name)) {
+            state->startItems = e->startItems;
+            run.startScene = e->scene;
+        }
     });
     host.AddFrameHook([state](HeadlessRun& run) {
         if (!state->driver) return;

@@ -271,6 +271,7 @@ int HeadlessHost::Run(const std::vector<std::string>& args, std::ostream& out, s
         out << Usage();
         return 0;
     }
+    const bool sceneNamed = !o.scene.empty();
     if (o.scene.empty()) o.scene = defaultScene_;
     InputScript script;
     if (!o.scriptPath.empty() && !LoadInputScript(o.scriptPath, script, error)) {
@@ -323,6 +324,7 @@ int HeadlessHost::Run(const std::vector<std::string>& args, std::ostream& out, s
 
     for (auto& [name, e] : scenes_) world.scenes().Register(name, e.builder);
     for (auto& s : setups_) s(run);
+    if (!sceneNamed && !run.startScene.empty()) o.scene = run.startScene;
     if (!world.scenes().Has(o.scene)) {
         err << "reedwater-headless: unknown scene \"" << o.scene << "\"; scenes:";
         for (auto& n : world.scenes().Names()) err << " " << n;

@@ -71,6 +71,9 @@ public:
     int frames() const { return frames_; }
     // A registered flag's value when given ("" for a switch); null otherwise.
     const std::string* Flag(std::string_view name) const;
+    // Set during set-up: the scene to start in when the command line named
+    // none (a bot that plays a scene of its own).
+    std::string startScene;
     // Ends the run after the current frame; the dump still prints.
     void Stop(int exitCode = 0);
     bool stopped() const { return stopped_; }

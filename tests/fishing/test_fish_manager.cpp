@@ -1,7 +1,7 @@
 // Bites, weights, strikes and the fight, played frame by frame.
 
 #include "FisheryFixture.h"
-#include "waters/TutorialManager.h"
+#include "flow/TutorialManager.h"
 
 namespace rw::test {
 

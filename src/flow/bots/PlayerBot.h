@@ -99,6 +99,9 @@ struct BotEntry {
     // Items the player owns when this bot's outing starts, as "Category id"
     // ("Boat 0"); the host adds any the profile lacks.
     std::vector<std::string> startItems;
+    // The scene the bot plays when the command line names none; empty: the
+    // host's default (the first fishery).
+    std::string scene;
 };
 
 class BotRegistry {

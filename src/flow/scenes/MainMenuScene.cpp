@@ -263,11 +263,11 @@ void BuildMainScene(World& w, const std::vector<FisheryDesc>& fisheries) {
     auto& column = ui::Element(w, "MenuButtons", root, {0, 0.5f}, {175, -30}, {310, 600});
     ui::AddImage(column, kPanel).raycastTarget = false;
     Transform* col = &column.transform();
-    float y = 250;
+    float y = 262;
     auto button = [&](const char* name, const char* key, const char* text, Color c) -> Button& {
-        Button& bt = ui::TextButton(w, name, col, {0.5f, 0.5f}, {0, y}, {270, 54}, text, c, 24);
+        Button& bt = ui::TextButton(w, name, col, {0.5f, 0.5f}, {0, y}, {270, 50}, text, c, 24);
         Say(bt, key);
-        y -= 62;
+        y -= 57;
         return bt;
     };
     Button& free = button("FreeFishingButton", "UI_FREE_FISHING", "Free fishing", kGreen);
@@ -277,6 +277,7 @@ void BuildMainScene(World& w, const std::vector<FisheryDesc>& fisheries) {
     Button& market = button("MarketButton", "UI_FISH_MARKET", "Fish market", kBlue);
     Button& ranks = button("LeaderboardButton", "UI_LEADERBOARD", "Rankings", kBlue);
     Button& gift = button("GiftButton", "UI_DAILY_GIFT", "Daily gift", kGold);
+    Button& tutorial = button("TutorialButton", "UI_TUTORIAL", "Tutorial", kGreen);
     Button& settings = button("SettingsButton", "UI_SETTINGS", "Settings", {0.32f, 0.36f, 0.42f, 1});
     const Device* device = w.services().device;
     if (device && device->hasWindow) {
@@ -290,6 +291,7 @@ void BuildMainScene(World& w, const std::vector<FisheryDesc>& fisheries) {
     market.onClick.AddListener([&menu] { menu.FishMarket(); });
     ranks.onClick.AddListener([&menu] { menu.Leaderboard(); });
     gift.onClick.AddListener([&menu] { menu.AddLuckuSpin(); });
+    tutorial.onClick.AddListener([&menu] { menu.TutorialButton(); });
 
     // ---- windows ----------------------------------------------------------------------------
     auto closeButton = [&](GameObject& win, Vec2 at) {
@@ -356,6 +358,21 @@ void BuildMainScene(World& w, const std::vector<FisheryDesc>& fisheries) {
         menu.CloseCurrentWindow();
         menu.OpenWindow(2);
     });
+
+    // The tutorial offered on a first start, beside the buttons.
+    auto& offer = ui::Element(w, "TutorialOfferPanel", root, {0.5f, 0.5f}, {240, -30}, {560, 230});
+    ui::AddImage(offer, kPanel);
+    Text& offerText = ui::Label(w, "TutorialOfferText", &offer.transform(), {0.5f, 1}, {0, -70}, {510, 110}, 24);
+    offerText.text = "<b>New to fishing?</b>\nA short tutorial shows you how to catch your first fish, and pays 500 coins.";
+    offerText.gameObject().AddComponent<LocalizationUIText>("TUTORIAL_OFFER");
+    Button& yes = ui::TextButton(w, "TutorialOfferYes", &offer.transform(), {0.5f, 0}, {-130, 44}, {230, 56}, "Play the tutorial", kGreen, 22);
+    Say(yes, "TUTORIAL_OFFER_YES");
+    Button& no = ui::TextButton(w, "TutorialOfferNo", &offer.transform(), {0.5f, 0}, {130, 44}, {230, 56}, "Not now", kRed, 22);
+    Say(no, "TUTORIAL_OFFER_NO");
+    yes.onClick.AddListener([&menu] { menu.AnswerTutorialOffer(true); });
+    no.onClick.AddListener([&menu] { menu.AnswerTutorialOffer(false); });
+    offer.gameObject().SetActive(false);
+    menu.tutorialOffer = &offer.gameObject();
 
     // ---- covers -----------------------------------------------------------------------------
     auto& ban = ui::Element(w, "BanPanel", root, {0.5f, 0.5f}, {0, 0}, {1280, 720});
