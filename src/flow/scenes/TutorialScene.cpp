@@ -137,7 +137,7 @@ TutorialManager& BuildTutorialScene(World& w, const FisheryDesc& d, const SoundB
     Transform* root = &fs.screen.canvas->transform();
     for (int n = 0; n < 16; ++n) tm.PanelInfoSteps.push_back(&ChapterPanel(w, root, n, tm));
 
-    Button& skip = ui::TextButton(w, "TutorialSkipButton", root, {0.5f, 1}, {-420, -135}, {140, 52}, "Skip", kGrey, 22);
+    Button& skip = ui::TextButton(w, "TutorialSkipButton", root, {0.5f, 1}, {-420, -135}, {200, 52}, "Skip tutorial", kGrey, 22);
     if (Text* t = skip.gameObject().GetComponentInChildren<Text>(true)) Localise(*t, "TUTORIAL_SKIP");
     TutorialManager* m = &tm;
     skip.onClick.AddListener([m] { m->Skip(); });
