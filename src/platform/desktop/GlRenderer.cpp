@@ -911,17 +911,31 @@ SceneLists Collect(World& world) {
     return s;
 }
 
-}  // namespace
+// One camera's pass over the frame.
+struct View {
+    Camera* cam;
+    Mat4 vp;
+    Vec3 camPos;
+    Frustum fr;
+    uint32_t mask;
+    float pixelAngle;  // radians one framebuffer pixel spans
+    View(Camera* c, GLsizei viewportHeight)
+        : cam(c),
+          vp(c->viewProjectionMatrix()),
+          camPos(c->transform().position()),
+          fr(vp),
+          mask(c->cullingMask),
+          pixelAngle(2.0f * std::tan(c->fieldOfView * kDeg2Rad * 0.5f) / std::max(1.0f, static_cast<float>(viewportHeight))) {}
+};
 
-void GlRenderer::Render(World& world, const RenderSettings* rs, UISystem* ui, int width, int height) {
-    auto& I = *impl_;
-    stats_ = {};
-    ++I.frame;
-    I.time = static_cast<float>(world.time().unscaledTime);
+struct Later {
+    MeshRenderer* r;
+    float dist;
+};
 
-    // Scene-wide values.
-    RenderSettings def;
-    const RenderSettings& S = rs ? *rs : def;
+using Impl = GlRenderer::Impl;
+
+void ReadSceneValues(Impl& I, World& world, const RenderSettings& S) {
     I.quality = S.qualityLevel;
     Light* sun = S.sun;
     if (!sun)
@@ -961,10 +975,11 @@ void GlRenderer::Render(World& world, const RenderSettings* rs, UISystem* ui, in
     I.skyTop = Premul(I.skyTop, skyLight);
     I.skyHorizon = Premul(I.skyHorizon, skyLight);
     I.rain = mathf::Clamp01(S.rainAmount);
+}
 
-    SceneLists L = Collect(world);
-
-    // Static scenery: rebuild merged batches when the set changes.
+// Static scenery: rebuild merged batches when the set changes; what could
+// not be merged is drawn with the moving renderers.
+void RefreshStaticBatches(Impl& I, SceneLists& L) {
     std::vector<std::pair<const MeshRenderer*, uint64_t>> sig;
     sig.reserve(L.statics.size());
     for (auto* r : L.statics) {
@@ -977,6 +992,533 @@ void GlRenderer::Render(World& world, const RenderSettings* rs, UISystem* ui, in
     }
     for (auto* r : L.statics)
         if (!I.batched.count(r)) L.renderers.push_back(r);
+}
+
+void ClearScene(Impl& I, int width, int height) {
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    I.cullOff = false;
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+}
+
+// Viewport and clear of one camera; false when it covers no pixel.
+bool StartCamera(Impl& I, Camera* cam, int width, int height, GLsizei* viewportHeight) {
+    ++I.stats->cameras;
+    Rect pr = cam->pixelRect();
+    // The camera works in the input's screen size; the window may differ
+    // for a frame while resizing, so scale to the framebuffer.
+    Vec2 ss = cam->screenSize();
+    float kx = width / std::max(ss.x, 1.0f), ky = height / std::max(ss.y, 1.0f);
+    GLint vx = static_cast<GLint>(std::lround(pr.x * kx)), vy = static_cast<GLint>(std::lround(pr.y * ky));
+    GLsizei vw = static_cast<GLsizei>(std::lround(pr.width * kx)), vh = static_cast<GLsizei>(std::lround(pr.height * ky));
+    if (vw <= 0 || vh <= 0) return false;
+    glViewport(vx, vy, vw, vh);
+    glScissor(vx, vy, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+    GLbitfield clear = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    if (cam->clearFlags == Camera::ClearFlags::SolidColor) {
+        glClearColor(cam->backgroundColor.r, cam->backgroundColor.g, cam->backgroundColor.b, 1);
+        clear |= GL_COLOR_BUFFER_BIT;
+    }
+    if (cam->clearFlags == Camera::ClearFlags::Nothing) clear = 0;
+    glDepthMask(GL_TRUE);
+    if (clear) glClear(clear);
+    *viewportHeight = vh;
+    return true;
+}
+
+// One renderer's sub-meshes of one kind: 0 opaque, 1 water, 2 see-through.
+void DrawRenderer(Impl& I, const View& v, const std::vector<Terrain*>& terrains, MeshRenderer* r, int pass) {
+    GpuMesh* g = I.Gpu(r->gameObject().GetComponent<MeshFilter>()->mesh);
+    Mat4 w = LocalToWorldMatrix(r->transform());
+    size_t n = g->subs.empty() ? 1 : g->subs.size();
+    bool modelSet = false;
+    for (size_t i = 0; i < n; ++i) {
+        const Material* m = r->materials.empty() ? nullptr : r->materials[std::min(i, r->materials.size() - 1)].get();
+        bool isWater = m && m->shader == "water";
+        int kind = isWater ? 1 : (IsTransparent(m) ? 2 : 0);
+        if (kind != pass) continue;
+        if (isWater) {
+            I.WaterUniforms(*m, v.vp, v.camPos, terrains);
+            I.Model(I.water, w);
+        } else {
+            if (!modelSet) {
+                I.Use(pass == 2 ? I.blend : I.lit);
+                I.Model(*I.cur, w);
+            }
+            modelSet = true;
+            I.UseMaterial(m);
+        }
+        if (g->subs.empty()) I.DrawGpu(*g);
+        else I.DrawGpu(*g, static_cast<GLint>(g->subs[i].indexStart), static_cast<GLsizei>(g->subs[i].indexCount));
+    }
+}
+
+// Opaque, near to far so hidden pixels cost little: the moving renderers,
+// the merged scenery, the water (drawn opaque: it shades its shallows from
+// the ground height below it), then the terrain. Returns the see-through
+// renderers for later.
+std::vector<Later> DrawOpaque(Impl& I, const View& v, const SceneLists& L) {
+    const Vec3 camPos = v.camPos;
+    const uint32_t mask = v.mask;
+    I.SceneUniforms(I.blend, v.vp, camPos);
+    glUniform1f(I.blend["uOutline"], 0.0f);
+    I.SceneUniforms(I.lit, v.vp, camPos);
+    glUniform1f(I.lit["uOutline"], 0.0f);
+    glDisable(GL_BLEND);
+
+    std::vector<Later> transparent, opaque, waters;
+    for (MeshRenderer* r : L.renderers) {
+        if (!(mask & (1u << (r->gameObject().layer & 31)))) continue;
+        auto* f = r->gameObject().GetComponent<MeshFilter>();
+        if (!f || !f->mesh) continue;
+        GpuMesh* g = I.Gpu(f->mesh);
+        if (!g) continue;
+        Bounds wb = r->worldBounds();
+        if (!v.fr.Box(wb)) continue;
+        bool anyOpaque = false, anyTransparent = false, anyWater = false;
+        size_t n = g->subs.empty() ? 1 : g->subs.size();
+        for (size_t i = 0; i < n; ++i) {
+            const Material* m = r->materials.empty() ? nullptr : r->materials[std::min(i, r->materials.size() - 1)].get();
+            if (m && m->shader == "water") anyWater = true;
+            else (IsTransparent(m) ? anyTransparent : anyOpaque) = true;
+        }
+        float d = (wb.center() - camPos).SqrMagnitude();
+        if (anyTransparent) transparent.push_back({r, d});
+        if (anyOpaque) opaque.push_back({r, d});
+        if (anyWater) waters.push_back({r, d});
+    }
+    std::sort(opaque.begin(), opaque.end(), [](const Later& a, const Later& b) { return a.dist < b.dist; });
+    for (const Later& o : opaque)
+        DrawRenderer(I, v, L.terrains, o.r, 0);
+    std::vector<std::pair<float, Impl::Batch*>> order;
+    for (auto& b : I.batches) {
+        if (!(mask & b.layerBit) || !v.fr.Box(b.gpu.bounds)) continue;
+        order.push_back({(b.gpu.bounds.center() - camPos).SqrMagnitude(), &b});
+    }
+    std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    I.Use(I.lit);
+    I.Model(I.lit, Mat4::Identity());
+    for (auto& [d, b] : order) {
+        I.UseMaterial(b->material.get());
+        I.DrawGpu(b->gpu);
+    }
+    for (const Later& o : waters)
+        DrawRenderer(I, v, L.terrains, o.r, 1);
+    I.Use(I.lit);
+    I.DrawTerrains(L.terrains, v.fr, camPos, mask);
+    return transparent;
+}
+
+// Sky fills what the scenery left (depth still at the far plane).
+void DrawSky(Impl& I, const View& v) {
+    const Mat4& vp = v.vp;
+    const Vec3 camPos = v.camPos;
+    Camera* cam = v.cam;
+    glDisable(GL_CULL_FACE);
+    I.cullOff = true;
+    auto& P = I.sky;
+    glUseProgram(P.id);
+    glUniformMatrix4fv(P["uViewProj"], 1, GL_FALSE, vp.m);
+    glUniform3f(P["uCamPos"], camPos.x, camPos.y, camPos.z);
+    glUniform1f(P["uRadius"], 1.0f + cam->nearClipPlane * 4.0f);
+    glUniform3f(P["uTop"], I.skyTop.r, I.skyTop.g, I.skyTop.b);
+    glUniform3f(P["uHorizon"], I.skyHorizon.r, I.skyHorizon.g, I.skyHorizon.b);
+    glUniform3f(P["uGround"], I.skyGround.r, I.skyGround.g, I.skyGround.b);
+    const float clouds = I.quality <= 0 ? 0.0f : I.clouds;
+    glUniform1f(P["uClouds"], clouds);
+    const Color cloud = Color::Lerp(Color{I.cloudLight, I.cloudLight, I.cloudLight, 1}, Premul(I.skyHorizon, 0.85f), clouds * 0.6f);
+    glUniform3f(P["uCloudColor"], cloud.r, cloud.g, cloud.b);
+    glUniform3f(P["uSunDir"], I.sunDir.x, I.sunDir.y, I.sunDir.z);
+    glUniform3f(P["uSunColor"], I.sunColor.r, I.sunColor.g, I.sunColor.b);
+    glUniform1f(P["uFlash"], I.flash * 0.5f);
+    glUniform1f(P["uTime"], I.time);
+    glUniform1i(P["uFogMode"], I.fogMode);
+    glUniform3f(P["uFogColor"], I.fogColor.r, I.fogColor.g, I.fogColor.b);
+    glUniform1i(P["uCloudTex"], 0);
+    glUniform1i(P["uPart"], 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, I.cloudTex);
+    glDepthMask(GL_FALSE);
+    I.DrawGpu(I.skyDome);
+    if (I.sunDir.y < 0.1f) {  // above the horizon (sunDir is where the light travels)
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glUniform1i(P["uPart"], 1);
+        I.DrawGpu(I.sunDisc);
+        glDisable(GL_BLEND);
+    }
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    I.cullOff = false;
+}
+
+// See-through surfaces, far to near.
+void DrawTransparent(Impl& I, const View& v, const SceneLists& L, std::vector<Later>& transparent) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    std::sort(transparent.begin(), transparent.end(), [](const Later& a, const Later& b) { return a.dist > b.dist; });
+    I.Use(I.blend);
+    for (const Later& t : transparent) DrawRenderer(I, v, L.terrains, t.r, 2);
+    I.Use(I.blend);
+    I.Model(I.blend, Mat4::Identity());
+}
+
+// Lines: ribbons turned to this camera, at least a pixel wide.
+void DrawLines(Impl& I, const View& v, const SceneLists& L) {
+    const Vec3 camPos = v.camPos;
+    const float pixelAngle = v.pixelAngle;
+    glDisable(GL_CULL_FACE);
+    I.cullOff = true;
+    for (LineRenderer* lr : L.lines) {
+        if (lr->positions.size() < 2 || !(v.mask & (1u << (lr->gameObject().layer & 31)))) continue;
+        Mesh m;
+        std::vector<Vec3> pts = lr->positions;
+        if (!lr->useWorldSpace)
+            for (auto& p : pts) p = lr->transform().TransformPoint(p);
+        if (lr->loop) pts.push_back(pts.front());
+        size_t n = pts.size();
+        for (size_t i = 0; i < n; ++i) {
+            float t = static_cast<float>(i) / static_cast<float>(n - 1);
+            Vec3 tan = (pts[std::min(i + 1, n - 1)] - pts[i > 0 ? i - 1 : 0]).Normalized();
+            Vec3 view = (pts[i] - camPos);
+            float d = view.Magnitude();
+            Vec3 side = Vec3::Cross(tan, view / std::max(d, 1e-4f)).Normalized();
+            float wdt = std::max(mathf::LerpUnclamped(lr->startWidth, lr->endWidth, t), lr->minPixelWidth * pixelAngle * d);
+            Color c = Color::Lerp(lr->startColor, lr->endColor, t);
+            m.positions.push_back(pts[i] - side * (wdt * 0.5f));
+            m.positions.push_back(pts[i] + side * (wdt * 0.5f));
+            m.colors.push_back(c);
+            m.colors.push_back(c);
+            m.normals.push_back(Vec3::Up());
+            m.normals.push_back(Vec3::Up());
+            if (i > 0) {
+                uint32_t b = static_cast<uint32_t>(2 * i);
+                m.indices.insert(m.indices.end(), {b - 2, b, b + 1, b - 2, b + 1, b - 1});
+            }
+        }
+        MaterialPtr mat = lr->material;
+        Material unlit;
+        unlit.shader = "unlit";
+        unlit.SetFloat("doubleSided", 1.0f);
+        if (mat) unlit.color = mat->color;
+        I.UseMaterial(&unlit);
+        I.DrawStream(m);
+    }
+}
+
+void DrawTexts(Impl& I, const View& v, const SceneLists& L) {
+    if (!I.font->loaded()) return;
+    Camera* cam = v.cam;
+    for (TextMesh* tm : L.texts) {
+        if (tm->text.empty() || !(v.mask & (1u << (tm->gameObject().layer & 31)))) continue;
+        auto runs = tm->richText ? ParseRichText(tm->text, tm->color, tm->bold) : std::vector<TextRun>{{tm->text, tm->color, tm->bold}};
+        float px = I.font->bakePixels();
+        TextLayout lay = I.font->Layout(runs, px, {0, 0, 0, 0}, tm->anchor, false, tm->lineSpacing);
+        float lineH = lay.lines > 0 ? lay.height / lay.lines : px;
+        float k = tm->characterSize / std::max(lineH, 1.0f);
+        Mat4 w = LocalToWorldMatrix(tm->transform());
+        if (tm->faceCamera) {
+            Vec3 s = tm->transform().lossyScale();
+            w = Mat4::TRS(tm->transform().position(), cam->transform().rotation(), s);
+        }
+        w = w * Mat4::TRS({}, Quat::Identity(), {k, k, k});
+        std::map<int, Mesh> byFace;
+        for (const GlyphQuad& q : lay.quads) {
+            Mesh& m = byFace[q.face];
+            uint32_t b = static_cast<uint32_t>(m.positions.size());
+            m.positions.insert(m.positions.end(), {{q.x0, q.y0, 0}, {q.x0 + q.shear, q.y1, 0}, {q.x1 + q.shear, q.y1, 0}, {q.x1, q.y0, 0}});
+            m.uv.insert(m.uv.end(), {{q.u0, q.v0}, {q.u0, q.v1}, {q.u1, q.v1}, {q.u1, q.v0}});
+            for (int i = 0; i < 4; ++i) {
+                m.colors.push_back(q.color);
+                m.normals.push_back(Vec3::Back());
+            }
+            m.indices.insert(m.indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+        }
+        I.Model(I.blend, w);
+        glDisable(GL_CULL_FACE);
+        I.cullOff = true;
+        glUniform4f(I.blend["uColor"], 1, 1, 1, 1);
+        glUniform1i(I.blend["uLit"], 0);
+        glUniform1i(I.blend["uTexMode"], 2);
+        glActiveTexture(GL_TEXTURE0);
+        for (auto& [face, m] : byFace) {
+            glBindTexture(GL_TEXTURE_2D, I.fontTex[face]);
+            I.DrawStream(m);
+        }
+        glUniform1i(I.blend["uTexMode"], 0);
+    }
+}
+
+// Rain: streaks falling in a box that travels with the camera.
+void DrawRain(Impl& I, const View& v) {
+    const Vec3 camPos = v.camPos;
+    const float pixelAngle = v.pixelAngle;
+    Mesh m;
+    int count = static_cast<int>(900 * I.rain);
+    const float box = 24.0f, fall = 9.0f;
+    Vec3 down = Vec3{0.08f, -1.0f, 0.03f}.Normalized();
+    for (int i = 0; i < count; ++i) {
+        auto h = [&](int k) {
+            uint32_t x = static_cast<uint32_t>(i * 73856093) ^ static_cast<uint32_t>(k * 19349663);
+            x = (x ^ (x >> 13)) * 1274126177u;
+            return static_cast<float>((x ^ (x >> 16)) & 0xFFFF) / 65535.0f;
+        };
+        float y = mathf::Repeat(h(3) * box - I.time * fall, box);
+        Vec3 p{camPos.x + (h(1) - 0.5f) * box, camPos.y - box * 0.5f + y, camPos.z + (h(2) - 0.5f) * box};
+        Vec3 view = (p - camPos);
+        float d = view.Magnitude();
+        if (d < 0.5f) continue;
+        Vec3 side = Vec3::Cross(down, view / d).Normalized() * std::max(0.012f, pixelAngle * d);
+        Vec3 q = p + down * 0.45f;
+        uint32_t b = static_cast<uint32_t>(m.positions.size());
+        m.positions.insert(m.positions.end(), {p - side, p + side, q + side, q - side});
+        for (int k = 0; k < 4; ++k) {
+            m.colors.push_back({0.78f, 0.82f, 0.88f, 0.35f});
+            m.normals.push_back(Vec3::Up());
+        }
+        m.indices.insert(m.indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+    }
+    Material unlit;
+    unlit.shader = "unlit";
+    unlit.SetFloat("doubleSided", 1.0f);
+    I.UseMaterial(&unlit);
+    I.DrawStream(m);
+}
+
+// Outline glow of the main camera: silhouettes into the stencil, then a
+// widened copy drawn only outside them, over everything.
+void DrawOutlineGlow(Impl& I, World& world, const View& v, const SceneLists& L) {
+    const float pixelAngle = v.pixelAngle;
+    OutlineGlow* glow = v.cam->gameObject().GetComponent<OutlineGlow>();
+    if (!glow || !glow->enabled()) return;
+    std::vector<MeshRenderer*> rs;
+    glow->objects.erase(std::remove_if(glow->objects.begin(), glow->objects.end(),
+                                       [&](GameObject* o) { return !world.IsAlive(o); }),
+                        glow->objects.end());
+    for (GameObject* o : glow->objects)
+        for (auto* r : o->GetComponentsInChildren<MeshRenderer>()) rs.push_back(r);
+    for (auto* r : L.renderers)
+        if (r->outline) rs.push_back(r);
+    for (auto* r : L.statics)
+        if (r->outline) rs.push_back(r);
+    if (rs.empty()) return;
+    glEnable(GL_STENCIL_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    I.cullOff = true;
+    glStencilFunc(GL_ALWAYS, 1, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    Material flat;
+    flat.shader = "unlit";
+    flat.color = glow->color;
+    I.UseMaterial(&flat);
+    auto drawAll = [&]() {
+        for (auto* r : rs) {
+            auto* f = r->gameObject().GetComponent<MeshFilter>();
+            if (!f || !f->mesh || !r->gameObject().activeInHierarchy()) continue;
+            if (GpuMesh* g = I.Gpu(f->mesh)) {
+                I.Model(I.blend, LocalToWorldMatrix(r->transform()));
+                I.DrawGpu(*g);
+            }
+        }
+    };
+    drawAll();
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glEnable(GL_BLEND);
+    glUniform1f(I.blend["uOutline"], glow->width * pixelAngle);
+    glUniform1f(I.blend["uFlat"], 1.0f);
+    drawAll();
+    glUniform1f(I.blend["uFlat"], 0.0f);
+    glUniform1f(I.blend["uOutline"], 0.0f);
+    glDisable(GL_BLEND);
+    glDisable(GL_STENCIL_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    I.cullOff = false;
+}
+
+// Stretches the scaled scene over the window by a textured triangle: the
+// driver's own scaled blit costs several times as much on software rendering.
+void PresentScaled(Impl& I, int windowW, int windowH) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, windowW, windowH);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glUseProgram(I.present.id);
+    glUniform1i(I.present["uScene"], 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, I.fboColor);
+    glBindVertexArray(I.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    I.stats->drawCalls++;
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    I.cullOff = false;
+}
+
+void DrawInterface(Impl& I, UISystem& uiSystem, int width, int height) {
+    UISystem* ui = &uiSystem;
+    RenderStats& stats_ = *I.stats;
+    auto items = ui->BuildDrawList();
+    stats_.uiItems = static_cast<int>(items.size());
+    Vec2 screen = ui->input().screenSize();
+    if (screen.x < 1 || screen.y < 1) screen = {static_cast<float>(width), static_cast<float>(height)};
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    I.cullOff = true;
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(I.ui.id);
+    glUniform2f(I.ui["uScreen"], screen.x, screen.y);
+    glUniform1i(I.ui["uTex"], 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(I.uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, I.uiVbo);
+
+    std::vector<UiVertex> verts;
+    GLuint curTex = 0;
+    int curMode = -1;
+    bool curClip = false;
+    Rect curRect;
+    auto flush = [&]() {
+        if (verts.empty()) return;
+        // Making a new texture binds it; draw with the batch's own.
+        glBindTexture(GL_TEXTURE_2D, curTex);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(UiVertex)), verts.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
+        stats_.drawCalls++;
+        stats_.triangles += static_cast<int64_t>(verts.size() / 3);
+        verts.clear();
+    };
+    auto state = [&](GLuint tex, int mode, bool clipped, Rect clip) {
+        if (tex == curTex && mode == curMode && clipped == curClip && (!clipped || clip == curRect)) return;
+        flush();
+        curTex = tex;
+        curMode = mode;
+        curClip = clipped;
+        curRect = clip;
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glUniform1i(I.ui["uMode"], mode);
+        if (clipped) {
+            glEnable(GL_SCISSOR_TEST);
+            float kx = width / screen.x, ky = height / screen.y;
+            glScissor(static_cast<GLint>(clip.x * kx), static_cast<GLint>(clip.y * ky),
+                      static_cast<GLsizei>(std::max(0.0f, clip.width * kx)), static_cast<GLsizei>(std::max(0.0f, clip.height * ky)));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+    };
+    auto vtx = [&](Vec2 p, Vec2 uv, Color c) { verts.push_back({{p.x, p.y}, {uv.x, uv.y}, {c.r, c.g, c.b, c.a}}); };
+    for (const UIDrawItem& it : items) {
+        if (it.kind == UIDrawItem::Kind::Image) {
+            PicturePtr pic = it.sprite.picture;
+            if (!pic && !it.sprite.name.empty()) {
+                auto f = I.sprites.find(it.sprite.name);
+                if (f != I.sprites.end()) pic = f->second;
+                else if (*I.lookup) pic = (*I.lookup)(it.sprite.name);
+                if (!pic) {
+                    std::string shape = ShapeFor(it.sprite.name);
+                    if (!shape.empty()) pic = I.shapes[shape];
+                }
+            }
+            GLuint tex = pic ? I.Texture(pic) : I.white;
+            state(tex, 0, it.clipped, it.clip);
+            // Sprite region in texture coordinates (pictures are stored top row first).
+            float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+            if (pic && it.sprite.picture && it.sprite.rect.width > 0 && it.sprite.rect.height > 0) {
+                u0 = it.sprite.rect.x / pic->width;
+                u1 = (it.sprite.rect.x + it.sprite.rect.width) / pic->width;
+                v0 = it.sprite.rect.y / pic->height;
+                v1 = (it.sprite.rect.y + it.sprite.rect.height) / pic->height;
+            }
+            auto uvAt = [&](Vec2 local01) {  // 0..1 in the rect, y up -> texture
+                float u = u0 + (u1 - u0) * local01.x;
+                float vUp = v0 + (v1 - v0) * local01.y;
+                return Vec2{u, 1.0f - vUp};
+            };
+            Rect r = it.rect;
+            if (it.preserveAspect && pic) {
+                float aspect = (u1 - u0) * pic->width / std::max(1e-3f, (v1 - v0) * pic->height);
+                if (r.width / std::max(r.height, 1e-3f) > aspect) {
+                    float w = r.height * aspect;
+                    r.x += (r.width - w) * 0.5f;
+                    r.width = w;
+                } else {
+                    float h = r.width / aspect;
+                    r.y += (r.height - h) * 0.5f;
+                    r.height = h;
+                }
+            }
+            if (it.fillMethod != FillMethod::None) {
+                auto fan = FillFan(r, it.fillMethod, it.fillAmount, it.fillOrigin, it.fillClockwise);
+                auto loc = [&](Vec2 p) {
+                    return Vec2{r.width > 0 ? (p.x - r.x) / r.width : 0, r.height > 0 ? (p.y - r.y) / r.height : 0};
+                };
+                for (size_t k = 1; k + 1 < fan.size(); ++k) {
+                    vtx(fan[0], uvAt(loc(fan[0])), it.color);
+                    vtx(fan[k], uvAt(loc(fan[k])), it.color);
+                    vtx(fan[k + 1], uvAt(loc(fan[k + 1])), it.color);
+                }
+            } else {
+                std::array<Vec2, 4> c = it.corners;
+                if (it.preserveAspect) c = {Vec2{r.x, r.y}, Vec2{r.x, r.y + r.height}, Vec2{r.x + r.width, r.y + r.height}, Vec2{r.x + r.width, r.y}};
+                Vec2 t0 = uvAt({0, 0}), t1 = uvAt({0, 1}), t2 = uvAt({1, 1}), t3 = uvAt({1, 0});
+                vtx(c[0], t0, it.color);
+                vtx(c[1], t1, it.color);
+                vtx(c[2], t2, it.color);
+                vtx(c[0], t0, it.color);
+                vtx(c[2], t2, it.color);
+                vtx(c[3], t3, it.color);
+            }
+        } else if (I.font->loaded()) {
+            float px = static_cast<float>(it.fontSize) * it.scale;
+            TextLayout lay = I.font->Layout(it.runs, px, it.rect, it.alignment, it.wrap, it.lineSpacing, it.scale);
+            for (const GlyphQuad& q : lay.quads) {
+                state(I.fontTex[q.face], 1, it.clipped, it.clip);
+                Vec2 a{q.x0, q.y0}, b{q.x0 + q.shear, q.y1}, c{q.x1 + q.shear, q.y1}, d{q.x1, q.y0};
+                vtx(a, {q.u0, q.v0}, q.color);
+                vtx(b, {q.u0, q.v1}, q.color);
+                vtx(c, {q.u1, q.v1}, q.color);
+                vtx(a, {q.u0, q.v0}, q.color);
+                vtx(c, {q.u1, q.v1}, q.color);
+                vtx(d, {q.u1, q.v0}, q.color);
+            }
+        }
+    }
+    flush();
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+}
+
+}  // namespace
+
+void GlRenderer::Render(World& world, const RenderSettings* rs, UISystem* ui, int width, int height) {
+    auto& I = *impl_;
+    stats_ = {};
+    ++I.frame;
+    I.time = static_cast<float>(world.time().unscaledTime);
+    RenderSettings def;
+    const RenderSettings& S = rs ? *rs : def;
+    ReadSceneValues(I, world, S);
+    SceneLists L = Collect(world);
+    RefreshStaticBatches(I, L);
 
     // The scene may be drawn at fewer pixels than the window and stretched;
     // the interface always gets the window's own pixels.
@@ -991,509 +1533,33 @@ void GlRenderer::Render(World& world, const RenderSettings* rs, UISystem* ui, in
     }
     stats_.sceneWidth = width;
     stats_.sceneHeight = height;
-    glViewport(0, 0, width, height);
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    I.cullOff = false;
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);
+    ClearScene(I, width, height);
 
     Camera* mainCam = Camera::main(world);
     for (Camera* cam : L.cameras) {
-        ++stats_.cameras;
-        Rect pr = cam->pixelRect();
-        // The camera works in the input's screen size; the window may differ
-        // for a frame while resizing, so scale to the framebuffer.
-        Vec2 ss = cam->screenSize();
-        float kx = width / std::max(ss.x, 1.0f), ky = height / std::max(ss.y, 1.0f);
-        GLint vx = static_cast<GLint>(std::lround(pr.x * kx)), vy = static_cast<GLint>(std::lround(pr.y * ky));
-        GLsizei vw = static_cast<GLsizei>(std::lround(pr.width * kx)), vh = static_cast<GLsizei>(std::lround(pr.height * ky));
-        if (vw <= 0 || vh <= 0) continue;
-        glViewport(vx, vy, vw, vh);
-        glScissor(vx, vy, vw, vh);
-        glEnable(GL_SCISSOR_TEST);
-        GLbitfield clear = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
-        if (cam->clearFlags == Camera::ClearFlags::SolidColor) {
-            glClearColor(cam->backgroundColor.r, cam->backgroundColor.g, cam->backgroundColor.b, 1);
-            clear |= GL_COLOR_BUFFER_BIT;
-        }
-        if (cam->clearFlags == Camera::ClearFlags::Nothing) clear = 0;
-        glDepthMask(GL_TRUE);
-        if (clear) glClear(clear);
-
-        Mat4 vp = cam->viewProjectionMatrix();
-        Vec3 camPos = cam->transform().position();
-        Frustum fr(vp);
-        uint32_t mask = cam->cullingMask;
-        I.SceneUniforms(I.blend, vp, camPos);
-        glUniform1f(I.blend["uOutline"], 0.0f);
-        I.SceneUniforms(I.lit, vp, camPos);
-        glUniform1f(I.lit["uOutline"], 0.0f);
-        glDisable(GL_BLEND);
-
-        // Opaque, near to far so hidden pixels cost little: the moving
-        // renderers, the merged scenery, the water (drawn opaque: it shades
-        // its shallows from the ground height below it), then the terrain.
-        struct Later {
-            MeshRenderer* r;
-            float dist;
-        };
-        std::vector<Later> transparent, opaque, waters;
-        for (MeshRenderer* r : L.renderers) {
-            if (!(mask & (1u << (r->gameObject().layer & 31)))) continue;
-            auto* f = r->gameObject().GetComponent<MeshFilter>();
-            if (!f || !f->mesh) continue;
-            GpuMesh* g = I.Gpu(f->mesh);
-            if (!g) continue;
-            Bounds wb = r->worldBounds();
-            if (!fr.Box(wb)) continue;
-            bool anyOpaque = false, anyTransparent = false, anyWater = false;
-            size_t n = g->subs.empty() ? 1 : g->subs.size();
-            for (size_t i = 0; i < n; ++i) {
-                const Material* m = r->materials.empty() ? nullptr : r->materials[std::min(i, r->materials.size() - 1)].get();
-                if (m && m->shader == "water") anyWater = true;
-                else (IsTransparent(m) ? anyTransparent : anyOpaque) = true;
-            }
-            float d = (wb.center() - camPos).SqrMagnitude();
-            if (anyTransparent) transparent.push_back({r, d});
-            if (anyOpaque) opaque.push_back({r, d});
-            if (anyWater) waters.push_back({r, d});
-        }
-        std::sort(opaque.begin(), opaque.end(), [](const Later& a, const Later& b) { return a.dist < b.dist; });
-        auto drawRenderer = [&](MeshRenderer* r, int pass) {  // 0 opaque, 1 water, 2 transparent
-            GpuMesh* g = I.Gpu(r->gameObject().GetComponent<MeshFilter>()->mesh);
-            Mat4 w = LocalToWorldMatrix(r->transform());
-            size_t n = g->subs.empty() ? 1 : g->subs.size();
-            bool modelSet = false;
-            for (size_t i = 0; i < n; ++i) {
-                const Material* m = r->materials.empty() ? nullptr : r->materials[std::min(i, r->materials.size() - 1)].get();
-                bool isWater = m && m->shader == "water";
-                int kind = isWater ? 1 : (IsTransparent(m) ? 2 : 0);
-                if (kind != pass) continue;
-                if (isWater) {
-                    I.WaterUniforms(*m, vp, camPos, L.terrains);
-                    I.Model(I.water, w);
-                } else {
-                    if (!modelSet) {
-                        I.Use(pass == 2 ? I.blend : I.lit);
-                        I.Model(*I.cur, w);
-                    }
-                    modelSet = true;
-                    I.UseMaterial(m);
-                }
-                if (g->subs.empty()) I.DrawGpu(*g);
-                else I.DrawGpu(*g, static_cast<GLint>(g->subs[i].indexStart), static_cast<GLsizei>(g->subs[i].indexCount));
-            }
-        };
-        for (const Later& o : opaque)
-            drawRenderer(o.r, 0);
-        std::vector<std::pair<float, Impl::Batch*>> order;
-        for (auto& b : I.batches) {
-            if (!(mask & b.layerBit) || !fr.Box(b.gpu.bounds)) continue;
-            order.push_back({(b.gpu.bounds.center() - camPos).SqrMagnitude(), &b});
-        }
-        std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first < b.first; });
-        I.Use(I.lit);
-        I.Model(I.lit, Mat4::Identity());
-        for (auto& [d, b] : order) {
-            I.UseMaterial(b->material.get());
-            I.DrawGpu(b->gpu);
-        }
-        for (const Later& o : waters)
-            drawRenderer(o.r, 1);
-        I.Use(I.lit);
-        I.DrawTerrains(L.terrains, fr, camPos, mask);
-
-        // Sky fills what the scenery left (depth still at the far plane).
-        if (cam->clearFlags == Camera::ClearFlags::Skybox) {
-            glDisable(GL_CULL_FACE);
-            I.cullOff = true;
-            auto& P = I.sky;
-            glUseProgram(P.id);
-            glUniformMatrix4fv(P["uViewProj"], 1, GL_FALSE, vp.m);
-            glUniform3f(P["uCamPos"], camPos.x, camPos.y, camPos.z);
-            glUniform1f(P["uRadius"], 1.0f + cam->nearClipPlane * 4.0f);
-            glUniform3f(P["uTop"], I.skyTop.r, I.skyTop.g, I.skyTop.b);
-            glUniform3f(P["uHorizon"], I.skyHorizon.r, I.skyHorizon.g, I.skyHorizon.b);
-            glUniform3f(P["uGround"], I.skyGround.r, I.skyGround.g, I.skyGround.b);
-            const float clouds = I.quality <= 0 ? 0.0f : I.clouds;
-            glUniform1f(P["uClouds"], clouds);
-            const Color cloud = Color::Lerp(Color{I.cloudLight, I.cloudLight, I.cloudLight, 1}, Premul(I.skyHorizon, 0.85f), clouds * 0.6f);
-            glUniform3f(P["uCloudColor"], cloud.r, cloud.g, cloud.b);
-            glUniform3f(P["uSunDir"], I.sunDir.x, I.sunDir.y, I.sunDir.z);
-            glUniform3f(P["uSunColor"], I.sunColor.r, I.sunColor.g, I.sunColor.b);
-            glUniform1f(P["uFlash"], I.flash * 0.5f);
-            glUniform1f(P["uTime"], I.time);
-            glUniform1i(P["uFogMode"], I.fogMode);
-            glUniform3f(P["uFogColor"], I.fogColor.r, I.fogColor.g, I.fogColor.b);
-            glUniform1i(P["uCloudTex"], 0);
-            glUniform1i(P["uPart"], 0);
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, I.cloudTex);
-            glDepthMask(GL_FALSE);
-            I.DrawGpu(I.skyDome);
-            if (I.sunDir.y < 0.1f) {  // above the horizon (sunDir is where the light travels)
-                glEnable(GL_BLEND);
-                glBlendFunc(GL_ONE, GL_ONE);
-                glUniform1i(P["uPart"], 1);
-                I.DrawGpu(I.sunDisc);
-                glDisable(GL_BLEND);
-            }
-            glDepthMask(GL_TRUE);
-            glEnable(GL_CULL_FACE);
-            I.cullOff = false;
-        }
-
-        // See-through surfaces, far to near.
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        std::sort(transparent.begin(), transparent.end(), [](const Later& a, const Later& b) { return a.dist > b.dist; });
-        I.Use(I.blend);
-        for (const Later& t : transparent) drawRenderer(t.r, 2);
-        I.Use(I.blend);
+        GLsizei vh = 0;
+        if (!StartCamera(I, cam, width, height, &vh)) continue;
+        const View v(cam, vh);
+        std::vector<Later> transparent = DrawOpaque(I, v, L);
+        if (cam->clearFlags == Camera::ClearFlags::Skybox) DrawSky(I, v);
+        DrawTransparent(I, v, L, transparent);
+        DrawLines(I, v, L);
+        DrawTexts(I, v, L);
         I.Model(I.blend, Mat4::Identity());
-
-        // Lines: ribbons turned to this camera, at least a pixel wide.
-        float pixelAngle = 2.0f * std::tan(cam->fieldOfView * kDeg2Rad * 0.5f) / std::max(1.0f, static_cast<float>(vh));
-        glDisable(GL_CULL_FACE);
-        I.cullOff = true;
-        for (LineRenderer* lr : L.lines) {
-            if (lr->positions.size() < 2 || !(mask & (1u << (lr->gameObject().layer & 31)))) continue;
-            Mesh m;
-            std::vector<Vec3> pts = lr->positions;
-            if (!lr->useWorldSpace)
-                for (auto& p : pts) p = lr->transform().TransformPoint(p);
-            if (lr->loop) pts.push_back(pts.front());
-            size_t n = pts.size();
-            for (size_t i = 0; i < n; ++i) {
-                float t = static_cast<float>(i) / static_cast<float>(n - 1);
-                Vec3 tan = (pts[std::min(i + 1, n - 1)] - pts[i > 0 ? i - 1 : 0]).Normalized();
-                Vec3 view = (pts[i] - camPos);
-                float d = view.Magnitude();
-                Vec3 side = Vec3::Cross(tan, view / std::max(d, 1e-4f)).Normalized();
-                float wdt = std::max(mathf::LerpUnclamped(lr->startWidth, lr->endWidth, t), lr->minPixelWidth * pixelAngle * d);
-                Color c = Color::Lerp(lr->startColor, lr->endColor, t);
-                m.positions.push_back(pts[i] - side * (wdt * 0.5f));
-                m.positions.push_back(pts[i] + side * (wdt * 0.5f));
-                m.colors.push_back(c);
-                m.colors.push_back(c);
-                m.normals.push_back(Vec3::Up());
-                m.normals.push_back(Vec3::Up());
-                if (i > 0) {
-                    uint32_t b = static_cast<uint32_t>(2 * i);
-                    m.indices.insert(m.indices.end(), {b - 2, b, b + 1, b - 2, b + 1, b - 1});
-                }
-            }
-            MaterialPtr mat = lr->material;
-            Material unlit;
-            unlit.shader = "unlit";
-            unlit.SetFloat("doubleSided", 1.0f);
-            if (mat) unlit.color = mat->color;
-            I.UseMaterial(&unlit);
-            I.DrawStream(m);
-        }
-
-        // 3D text.
-        if (I.font->loaded())
-            for (TextMesh* tm : L.texts) {
-                if (tm->text.empty() || !(mask & (1u << (tm->gameObject().layer & 31)))) continue;
-                auto runs = tm->richText ? ParseRichText(tm->text, tm->color, tm->bold) : std::vector<TextRun>{{tm->text, tm->color, tm->bold}};
-                float px = I.font->bakePixels();
-                TextLayout lay = I.font->Layout(runs, px, {0, 0, 0, 0}, tm->anchor, false, tm->lineSpacing);
-                float lineH = lay.lines > 0 ? lay.height / lay.lines : px;
-                float k = tm->characterSize / std::max(lineH, 1.0f);
-                Mat4 w = LocalToWorldMatrix(tm->transform());
-                if (tm->faceCamera) {
-                    Vec3 s = tm->transform().lossyScale();
-                    w = Mat4::TRS(tm->transform().position(), cam->transform().rotation(), s);
-                }
-                w = w * Mat4::TRS({}, Quat::Identity(), {k, k, k});
-                std::map<int, Mesh> byFace;
-                for (const GlyphQuad& q : lay.quads) {
-                    Mesh& m = byFace[q.face];
-                    uint32_t b = static_cast<uint32_t>(m.positions.size());
-                    m.positions.insert(m.positions.end(), {{q.x0, q.y0, 0}, {q.x0 + q.shear, q.y1, 0}, {q.x1 + q.shear, q.y1, 0}, {q.x1, q.y0, 0}});
-                    m.uv.insert(m.uv.end(), {{q.u0, q.v0}, {q.u0, q.v1}, {q.u1, q.v1}, {q.u1, q.v0}});
-                    for (int i = 0; i < 4; ++i) {
-                        m.colors.push_back(q.color);
-                        m.normals.push_back(Vec3::Back());
-                    }
-                    m.indices.insert(m.indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
-                }
-                I.Model(I.blend, w);
-                glDisable(GL_CULL_FACE);
-                I.cullOff = true;
-                glUniform4f(I.blend["uColor"], 1, 1, 1, 1);
-                glUniform1i(I.blend["uLit"], 0);
-                glUniform1i(I.blend["uTexMode"], 2);
-                glActiveTexture(GL_TEXTURE0);
-                for (auto& [face, m] : byFace) {
-                    glBindTexture(GL_TEXTURE_2D, I.fontTex[face]);
-                    I.DrawStream(m);
-                }
-                glUniform1i(I.blend["uTexMode"], 0);
-            }
-        I.Model(I.blend, Mat4::Identity());
-
-        // Rain: streaks falling in a box that travels with the camera.
-        if (I.rain > 0.0f) {
-            Mesh m;
-            int count = static_cast<int>(900 * I.rain);
-            const float box = 24.0f, fall = 9.0f;
-            Vec3 down = Vec3{0.08f, -1.0f, 0.03f}.Normalized();
-            for (int i = 0; i < count; ++i) {
-                auto h = [&](int k) {
-                    uint32_t x = static_cast<uint32_t>(i * 73856093) ^ static_cast<uint32_t>(k * 19349663);
-                    x = (x ^ (x >> 13)) * 1274126177u;
-                    return static_cast<float>((x ^ (x >> 16)) & 0xFFFF) / 65535.0f;
-                };
-                float y = mathf::Repeat(h(3) * box - I.time * fall, box);
-                Vec3 p{camPos.x + (h(1) - 0.5f) * box, camPos.y - box * 0.5f + y, camPos.z + (h(2) - 0.5f) * box};
-                Vec3 view = (p - camPos);
-                float d = view.Magnitude();
-                if (d < 0.5f) continue;
-                Vec3 side = Vec3::Cross(down, view / d).Normalized() * std::max(0.012f, pixelAngle * d);
-                Vec3 q = p + down * 0.45f;
-                uint32_t b = static_cast<uint32_t>(m.positions.size());
-                m.positions.insert(m.positions.end(), {p - side, p + side, q + side, q - side});
-                for (int k = 0; k < 4; ++k) {
-                    m.colors.push_back({0.78f, 0.82f, 0.88f, 0.35f});
-                    m.normals.push_back(Vec3::Up());
-                }
-                m.indices.insert(m.indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
-            }
-            Material unlit;
-            unlit.shader = "unlit";
-            unlit.SetFloat("doubleSided", 1.0f);
-            I.UseMaterial(&unlit);
-            I.DrawStream(m);
-        }
+        if (I.rain > 0.0f) DrawRain(I, v);
         glEnable(GL_CULL_FACE);
         I.cullOff = false;
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
-
-        // Outline glow of the main camera: silhouettes into the stencil, then
-        // a widened copy drawn only outside them, over everything.
-        OutlineGlow* glow = cam == mainCam ? cam->gameObject().GetComponent<OutlineGlow>() : nullptr;
-        if (glow && glow->enabled()) {
-            std::vector<MeshRenderer*> rs;
-            glow->objects.erase(std::remove_if(glow->objects.begin(), glow->objects.end(),
-                                               [&](GameObject* o) { return !world.IsAlive(o); }),
-                                glow->objects.end());
-            for (GameObject* o : glow->objects)
-                for (auto* r : o->GetComponentsInChildren<MeshRenderer>()) rs.push_back(r);
-            for (auto* r : L.renderers)
-                if (r->outline) rs.push_back(r);
-            for (auto* r : L.statics)
-                if (r->outline) rs.push_back(r);
-            if (!rs.empty()) {
-                glEnable(GL_STENCIL_TEST);
-                glDisable(GL_DEPTH_TEST);
-                glDisable(GL_CULL_FACE);
-                I.cullOff = true;
-                glStencilFunc(GL_ALWAYS, 1, 0xFF);
-                glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-                glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-                Material flat;
-                flat.shader = "unlit";
-                flat.color = glow->color;
-                I.UseMaterial(&flat);
-                auto drawAll = [&]() {
-                    for (auto* r : rs) {
-                        auto* f = r->gameObject().GetComponent<MeshFilter>();
-                        if (!f || !f->mesh || !r->gameObject().activeInHierarchy()) continue;
-                        if (GpuMesh* g = I.Gpu(f->mesh)) {
-                            I.Model(I.blend, LocalToWorldMatrix(r->transform()));
-                            I.DrawGpu(*g);
-                        }
-                    }
-                };
-                drawAll();
-                glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-                glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
-                glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-                glEnable(GL_BLEND);
-                glUniform1f(I.blend["uOutline"], glow->width * pixelAngle);
-                glUniform1f(I.blend["uFlat"], 1.0f);
-                drawAll();
-                glUniform1f(I.blend["uFlat"], 0.0f);
-                glUniform1f(I.blend["uOutline"], 0.0f);
-                glDisable(GL_BLEND);
-                glDisable(GL_STENCIL_TEST);
-                glEnable(GL_DEPTH_TEST);
-                glEnable(GL_CULL_FACE);
-                I.cullOff = false;
-            }
-        }
+        if (cam == mainCam) DrawOutlineGlow(I, world, v, L);
     }
 
     glDisable(GL_SCISSOR_TEST);
-    if (scaled) {
-        // Stretched by a textured triangle: the driver's own scaled blit
-        // costs several times as much on software rendering.
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, windowW, windowH);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        glDepthMask(GL_FALSE);
-        glUseProgram(I.present.id);
-        glUniform1i(I.present["uScene"], 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, I.fboColor);
-        glBindVertexArray(I.emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        stats_.drawCalls++;
-        glDepthMask(GL_TRUE);
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_CULL_FACE);
-        I.cullOff = false;
-    }
-    width = windowW;
-    height = windowH;
+    if (scaled) PresentScaled(I, windowW, windowH);
 
     // ---- interface --------------------------------------------------------
-    glViewport(0, 0, width, height);
-    if (ui) {
-        auto items = ui->BuildDrawList();
-        stats_.uiItems = static_cast<int>(items.size());
-        Vec2 screen = ui->input().screenSize();
-        if (screen.x < 1 || screen.y < 1) screen = {static_cast<float>(width), static_cast<float>(height)};
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        I.cullOff = true;
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(I.ui.id);
-        glUniform2f(I.ui["uScreen"], screen.x, screen.y);
-        glUniform1i(I.ui["uTex"], 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindVertexArray(I.uiVao);
-        glBindBuffer(GL_ARRAY_BUFFER, I.uiVbo);
-
-        std::vector<UiVertex> verts;
-        GLuint curTex = 0;
-        int curMode = -1;
-        bool curClip = false;
-        Rect curRect;
-        auto flush = [&]() {
-            if (verts.empty()) return;
-            // Making a new texture binds it; draw with the batch's own.
-            glBindTexture(GL_TEXTURE_2D, curTex);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(UiVertex)), verts.data(), GL_STREAM_DRAW);
-            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
-            stats_.drawCalls++;
-            stats_.triangles += static_cast<int64_t>(verts.size() / 3);
-            verts.clear();
-        };
-        auto state = [&](GLuint tex, int mode, bool clipped, Rect clip) {
-            if (tex == curTex && mode == curMode && clipped == curClip && (!clipped || clip == curRect)) return;
-            flush();
-            curTex = tex;
-            curMode = mode;
-            curClip = clipped;
-            curRect = clip;
-            glBindTexture(GL_TEXTURE_2D, tex);
-            glUniform1i(I.ui["uMode"], mode);
-            if (clipped) {
-                glEnable(GL_SCISSOR_TEST);
-                float kx = width / screen.x, ky = height / screen.y;
-                glScissor(static_cast<GLint>(clip.x * kx), static_cast<GLint>(clip.y * ky),
-                          static_cast<GLsizei>(std::max(0.0f, clip.width * kx)), static_cast<GLsizei>(std::max(0.0f, clip.height * ky)));
-            } else {
-                glDisable(GL_SCISSOR_TEST);
-            }
-        };
-        auto vtx = [&](Vec2 p, Vec2 uv, Color c) { verts.push_back({{p.x, p.y}, {uv.x, uv.y}, {c.r, c.g, c.b, c.a}}); };
-        for (const UIDrawItem& it : items) {
-            if (it.kind == UIDrawItem::Kind::Image) {
-                PicturePtr pic = it.sprite.picture;
-                if (!pic && !it.sprite.name.empty()) {
-                    auto f = I.sprites.find(it.sprite.name);
-                    if (f != I.sprites.end()) pic = f->second;
-                    else if (spriteLookup) pic = spriteLookup(it.sprite.name);
-                    if (!pic) {
-                        std::string shape = ShapeFor(it.sprite.name);
-                        if (!shape.empty()) pic = I.shapes[shape];
-                    }
-                }
-                GLuint tex = pic ? I.Texture(pic) : I.white;
-                state(tex, 0, it.clipped, it.clip);
-                // Sprite region in texture coordinates (pictures are stored top row first).
-                float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
-                if (pic && it.sprite.picture && it.sprite.rect.width > 0 && it.sprite.rect.height > 0) {
-                    u0 = it.sprite.rect.x / pic->width;
-                    u1 = (it.sprite.rect.x + it.sprite.rect.width) / pic->width;
-                    v0 = it.sprite.rect.y / pic->height;
-                    v1 = (it.sprite.rect.y + it.sprite.rect.height) / pic->height;
-                }
-                auto uvAt = [&](Vec2 local01) {  // 0..1 in the rect, y up -> texture
-                    float u = u0 + (u1 - u0) * local01.x;
-                    float vUp = v0 + (v1 - v0) * local01.y;
-                    return Vec2{u, 1.0f - vUp};
-                };
-                Rect r = it.rect;
-                if (it.preserveAspect && pic) {
-                    float aspect = (u1 - u0) * pic->width / std::max(1e-3f, (v1 - v0) * pic->height);
-                    if (r.width / std::max(r.height, 1e-3f) > aspect) {
-                        float w = r.height * aspect;
-                        r.x += (r.width - w) * 0.5f;
-                        r.width = w;
-                    } else {
-                        float h = r.width / aspect;
-                        r.y += (r.height - h) * 0.5f;
-                        r.height = h;
-                    }
-                }
-                if (it.fillMethod != FillMethod::None) {
-                    auto fan = FillFan(r, it.fillMethod, it.fillAmount, it.fillOrigin, it.fillClockwise);
-                    auto loc = [&](Vec2 p) {
-                        return Vec2{r.width > 0 ? (p.x - r.x) / r.width : 0, r.height > 0 ? (p.y - r.y) / r.height : 0};
-                    };
-                    for (size_t k = 1; k + 1 < fan.size(); ++k) {
-                        vtx(fan[0], uvAt(loc(fan[0])), it.color);
-                        vtx(fan[k], uvAt(loc(fan[k])), it.color);
-                        vtx(fan[k + 1], uvAt(loc(fan[k + 1])), it.color);
-                    }
-                } else {
-                    std::array<Vec2, 4> c = it.corners;
-                    if (it.preserveAspect) c = {Vec2{r.x, r.y}, Vec2{r.x, r.y + r.height}, Vec2{r.x + r.width, r.y + r.height}, Vec2{r.x + r.width, r.y}};
-                    Vec2 t0 = uvAt({0, 0}), t1 = uvAt({0, 1}), t2 = uvAt({1, 1}), t3 = uvAt({1, 0});
-                    vtx(c[0], t0, it.color);
-                    vtx(c[1], t1, it.color);
-                    vtx(c[2], t2, it.color);
-                    vtx(c[0], t0, it.color);
-                    vtx(c[2], t2, it.color);
-                    vtx(c[3], t3, it.color);
-                }
-            } else if (I.font->loaded()) {
-                float px = static_cast<float>(it.fontSize) * it.scale;
-                TextLayout lay = I.font->Layout(it.runs, px, it.rect, it.alignment, it.wrap, it.lineSpacing, it.scale);
-                for (const GlyphQuad& q : lay.quads) {
-                    state(I.fontTex[q.face], 1, it.clipped, it.clip);
-                    Vec2 a{q.x0, q.y0}, b{q.x0 + q.shear, q.y1}, c{q.x1 + q.shear, q.y1}, d{q.x1, q.y0};
-                    vtx(a, {q.u0, q.v0}, q.color);
-                    vtx(b, {q.u0, q.v1}, q.color);
-                    vtx(c, {q.u1, q.v1}, q.color);
-                    vtx(a, {q.u0, q.v0}, q.color);
-                    vtx(c, {q.u1, q.v1}, q.color);
-                    vtx(d, {q.u1, q.v0}, q.color);
-                }
-            }
-        }
-        flush();
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_BLEND);
-        glEnable(GL_DEPTH_TEST);
-    }
+    glViewport(0, 0, windowW, windowH);
+    if (ui) DrawInterface(I, *ui, windowW, windowH);
     glBindVertexArray(0);
     if (I.frame % 120 == 0) I.Purge();
 }
