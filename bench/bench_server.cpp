@@ -9,7 +9,7 @@
 #include "server/GameServer.h"
 #include "server/RankIndex.h"
 #include "server/ServerCatalogue.h"
-#include "server/Sha256.h"
+#include "server/TokenHash.h"
 
 using namespace rw::server;
 
@@ -51,7 +51,7 @@ BENCHMARK(BM_RankIndexTop100);
 
 void BM_TokenDigest(benchmark::State& state) {
     const std::string token(64, 'a');
-    for (auto _ : state) benchmark::DoNotOptimize(Sha256(token));
+    for (auto _ : state) benchmark::DoNotOptimize(HashToken(token));
 }
 BENCHMARK(BM_TokenDigest);
 

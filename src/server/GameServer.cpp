@@ -87,7 +87,7 @@ std::optional<Digest256> TokenBytesToHash(std::string_view token) {
     if (token.size() != 64) return std::nullopt;
     for (char c : token)
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return std::nullopt;
-    return Sha256(token);
+    return HashToken(token);
 }
 
 // Names end up inside list replies and rich-text labels on other players'
@@ -385,7 +385,7 @@ std::string GameServer::Register(const FormBody& form, const std::string& remote
         return "ERROR";
     }
     const std::string token = ToHex(raw.data(), raw.size());
-    const Digest256 hash = Sha256(token);
+    const Digest256 hash = HashToken(token);
     std::lock_guard write(writeMutex_);
     const std::int64_t id = store_.InsertPlayer(hash, name, country, clock_());
     if (!id) return "ERROR";
@@ -413,7 +413,7 @@ std::vector<std::pair<std::int64_t, std::string>> GameServer::SeedPlayers(std::i
         std::array<std::uint8_t, 32> raw{};
         if (getrandom(raw.data(), raw.size(), 0) != ssize_t(raw.size())) return {};
         tokens.push_back(ToHex(raw.data(), raw.size()));
-        hashes.push_back(Sha256(tokens.back()));
+        hashes.push_back(HashToken(tokens.back()));
         // Varied totals, so every ranking has a full, realistic top.
         StoredPlayer& p = players[i];
         const std::uint64_t h = std::uint64_t(i) * 2654435761u;

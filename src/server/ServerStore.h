@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "server/Sha256.h"
+#include "server/TokenHash.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

@@ -11,13 +11,13 @@
 #include "server/RankIndex.h"
 #include "server/ServerCatalogue.h"
 #include "server/ServerStore.h"
-#include "server/Sha256.h"
+#include "server/TokenHash.h"
 
 using namespace rw::server;
 
-TEST(ServerSha256, KnownDigests) {
+TEST(ServerTokenHash, KnownDigests) {
     auto hex = [](std::string_view s) {
-        auto d = Sha256(s);
+        auto d = HashToken(s);
         return ToHex(d.data(), d.size());
     };
     EXPECT_EQ(hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
@@ -26,8 +26,8 @@ TEST(ServerSha256, KnownDigests) {
     EXPECT_EQ(hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
               "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
     EXPECT_EQ(hex(std::string(1000000, 'a')), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
-    EXPECT_TRUE(ConstantTimeEqual(Sha256("x"), Sha256("x")));
-    EXPECT_FALSE(ConstantTimeEqual(Sha256("x"), Sha256("y")));
+    EXPECT_TRUE(ConstantTimeEqual(HashToken("x"), HashToken("x")));
+    EXPECT_FALSE(ConstantTimeEqual(HashToken("x"), HashToken("y")));
 }
 
 TEST(ServerForm, ReadsCleanFormsOnly) {

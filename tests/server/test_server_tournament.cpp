@@ -200,7 +200,9 @@ TEST(ServerTournament, RestartKeepsEverythingAndRebuildsBoards) {
 
 TEST(ServerTournament, MigratesAnOlderFileAndRefusesANewerOne) {
     TestServer s;
-    const Digest256 hash = Sha256(std::string(64, 'b'));
+    // The digest of the token "bbb…b" (64 letters) as the first server
+    // stored it: a login kept across every change of how tokens are hashed.
+    const std::string storedHash = "a0fab1377f49a759b57f63318262ebe89fabfc990e8e93ceac2984561482b9d4";
     {
         // A file as the first released server left it: no weekly records,
         // no record counts.
@@ -235,11 +237,9 @@ TEST(ServerTournament, MigratesAnOlderFileAndRefusesANewerOne) {
                                nullptr, nullptr, nullptr),
                   SQLITE_OK);
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO player (id, token_hash, name, created_ms, saved, level, world_seq) "
-                           "VALUES (7, ?1, 'Old', 0, 1, 6, 1)",
-                           -1, &st, nullptr);
-        sqlite3_bind_blob(st, 1, hash.data(), 32, SQLITE_STATIC);
+        const std::string insert = "INSERT INTO player (id, token_hash, name, created_ms, saved, level, world_seq) "
+                                   "VALUES (7, X'" + storedHash + "', 'Old', 0, 1, 6, 1)";
+        sqlite3_prepare_v2(db, insert.c_str(), -1, &st, nullptr);
         ASSERT_EQ(sqlite3_step(st), SQLITE_DONE);
         sqlite3_finalize(st);
         sqlite3_close(db);
