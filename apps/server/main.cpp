@@ -67,6 +67,9 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
+    // Past a file-size limit (ulimit -f) a write fails like one on a full
+    // disk and is refused, instead of the signal ending the server.
+    signal(SIGXFSZ, SIG_IGN);
 
     GameServer game(*options, std::move(*catalogue));
     if (!game.Open(&error)) {

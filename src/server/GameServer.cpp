@@ -145,7 +145,7 @@ bool GameServer::Open(std::string* error) {
                  std::to_string(catalogue_.fisheries - 1) + ")";
         return false;
     }
-    if (!store_.Open(options_.dbPath, error)) return false;
+    if (!store_.Open(options_.dbPath, error, options_.maxDbBytes)) return false;
     std::unique_lock lock(stateMutex_);
     LoadLocked();
     Log("store " + options_.dbPath + ": " + std::to_string(players_.size()) + " players, schema version " +

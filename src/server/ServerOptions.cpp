@@ -23,6 +23,8 @@ Usage: reedwater-server [flags]
                            printed as "listening on A:PORT")
   --db FILE                SQLite store (default reedwater-server.db), created
                            and migrated as needed
+  --max-db-mb N            refuse writes (as on a full disk) once the store
+                           would pass N MiB (default 0: no cap)
   --content DIR            folder with catalogue.json (default: the installed
                            share/reedwater/content beside the program's
                            folder, else the source tree's content/)
@@ -136,6 +138,12 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
         {"--address", text(&o.address)},
         {"--port", num(&o.port, 0, 65535)},
         {"--db", text(&o.dbPath)},
+        {"--max-db-mb", Setter([&o](const std::string& v) {
+             std::int64_t mb = 0;
+             if (!ParseNumber(v, &mb) || mb < 0 || mb > (std::int64_t(1) << 30)) return false;
+             o.maxDbBytes = mb << 20;
+             return true;
+         })},
         {"--content", text(&o.contentDir)},
         {"--threads", num(&o.threads, 0, 1024)},
         {"--io-threads", num(&o.ioThreads, 0, 256)},

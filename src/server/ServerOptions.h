@@ -13,6 +13,9 @@ struct ServerOptions {
     std::string address = "127.0.0.1";  // loopback unless the operator opens it up
     int port = protocol::kDefaultPort;                   // 0 picks a free port (printed at start)
     std::string dbPath = "reedwater-server.db";
+    // The most the store file may grow to; past it writes are refused as on
+    // a full disk (nothing acknowledged is lost). 0: as far as the disk goes.
+    std::int64_t maxDbBytes = 0;
     std::string contentDir;              // folder holding catalogue.json; empty: FindContentDir()
     int threads = 0;                     // request workers; 0 = one per core, at least 4
     int ioThreads = 0;                   // network threads; 0 = a quarter of the cores, at least 2

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -317,7 +318,7 @@ bool CheckFolder(const std::string& path, std::string* error) {
 
 }  // namespace
 
-bool ServerStore::Open(const std::string& path, std::string* error) {
+bool ServerStore::Open(const std::string& path, std::string* error, std::int64_t maxBytes) {
     if (!CheckFolder(path, error)) return false;
     path_ = path;
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
@@ -338,6 +339,19 @@ bool ServerStore::Open(const std::string& path, std::string* error) {
     if (!Migrate(error)) {
         *error = path + ": " + *error;
         return false;
+    }
+    if (maxBytes > 0) {
+        // The cap is counted in pages of the file's page size.
+        sqlite3_stmt* q = nullptr;
+        std::int64_t page = 4096;
+        if (sqlite3_prepare_v2(db_, "PRAGMA page_size", -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW)
+            page = std::max<std::int64_t>(512, sqlite3_column_int64(q, 0));
+        sqlite3_finalize(q);
+        const std::string cap = "PRAGMA max_page_count = " + std::to_string(std::max<std::int64_t>(1, maxBytes / page));
+        if (!Exec(cap.c_str(), &why)) {
+            *error = path + ": " + why;
+            return false;
+        }
     }
     // Checkpoints run from Checkpoint() on a second connection; without one
     // (it failed to open) the writer keeps checkpointing for itself.
@@ -379,6 +393,10 @@ ServerStore::Stmt& ServerStore::S(int which) { return *stmts_[which]; }
 // Writes nest: inside a batch each write is a savepoint, so a refused one
 // is undone alone and the batch commits the rest together.
 bool ServerStore::Begin() {
+    // SQLite may roll a whole transaction back by itself (a full disk, out
+    // of memory); a savepoint now would open a new one that commits alone,
+    // so the rest of the batch is refused instead.
+    if (depth_ > 0 && sqlite3_get_autocommit(db_)) return false;
     if (depth_ == 0 ? S(kBegin).Done() : S(kSavepoint).Done()) {
         ++depth_;
         return true;

@@ -63,7 +63,8 @@ public:
 
     // Opens (creating if needed) and migrates. False with a message when the
     // file cannot be used, e.g. it was written by a newer server.
-    bool Open(const std::string& path, std::string* error);
+    // `maxBytes` caps the file (0: no cap); writes past it are refused.
+    bool Open(const std::string& path, std::string* error, std::int64_t maxBytes = 0);
     int SchemaVersion();
 
     // --- start-up reads, to rebuild the in-memory boards ---

@@ -1,9 +1,14 @@
 // Tournaments end to end, plus what survives a restart and an older file.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <numeric>
 #include <string>
 #include <thread>
 #include <vector>
@@ -308,4 +313,111 @@ TEST(ServerTournament, ConcurrentSubmissionsAreAllCounted) {
     std::string error;
     ASSERT_TRUE(store.Open(s.options.dbPath, &error)) << error;
     EXPECT_EQ(store.CountTournamentFish(1), kPlayers * kFish);
+}
+
+// Two stand-ins for a full disk: a store capped far below the disk (its
+// writes fail as they are made), and a file-size limit on this process (the
+// log cannot grow, so whole batches fail at their commit and are undone in
+// memory). Either way each refusal gives back what it took, the server goes
+// on reading, and memory and file agree on every acknowledged fish, also
+// after the space returns.
+TEST(ServerTournament, AFullDiskRefusesWritesAndLosesNothingAcknowledged) {
+    for (const bool fileLimit : {false, true}) {
+        SCOPED_TRACE(fileLimit ? "file-size limit" : "capped store");
+        TestServer s;
+        s.options.tournamentRule = 0;
+        s.options.tournamentMaxParticipants = 100;
+        s.options.ratePerSecond = 0;
+        if (!fileLimit) s.options.maxDbBytes = 160 * 1024;
+        ASSERT_TRUE(s.Start());
+        constexpr int kPlayers = 6;
+        std::vector<Player> players;
+        for (int i = 0; i < kPlayers; ++i) {
+            players.push_back(s.Register("Pl" + std::to_string(i)));
+            ASSERT_EQ(s.Ask(players.back(), "JOIN_TOURNAMENT", {{"TOURNAMENT_ID", "1"}}), "1\n");
+        }
+        rlimit unlimited{};
+        getrlimit(RLIMIT_FSIZE, &unlimited);
+        if (fileLimit) {
+            std::error_code ec;
+            const auto db = std::filesystem::file_size(s.options.dbPath, ec);
+            const auto wal = std::filesystem::file_size(s.options.dbPath + "-wal", ec);
+            signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the process
+            rlimit limited = unlimited;
+            limited.rlim_cur = std::max(db, ec ? 0 : wal) + 256 * 1024;
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        }
+        // Each thread writes until the store has refused it `refusals`
+        // times; record checks in between put writes of another kind into
+        // the same batches.
+        std::vector<int> acknowledged(kPlayers, 0);
+        auto fill = [&](int refusals) {
+            std::vector<std::thread> threads;
+            for (int i = 0; i < kPlayers; ++i) {
+                threads.emplace_back([&, i] {
+                    httplib::Client c("127.0.0.1", s.port);
+                    c.set_tcp_nodelay(true);
+                    const Player& p = players[i];
+                    int refused = 0;
+                    for (int k = 0; refused < refusals && k < 20000; ++k) {
+                        Fields f = {{"QUERY", "ADD_TOURNAMENT_FISH"}, {"PLAYER_ID", p.Id()}, {"TOURNAMENT_ID", "1"},
+                                    {"FISH_WEIGHT", "0.50"}, {"FISH_ID", std::to_string(k % 4)}, {"TOKEN", p.token}};
+                        auto r = c.Post(kEndpointPath, Encode(f), "application/x-www-form-urlencoded");
+                        ASSERT_TRUE(r);
+                        if (r->body == "1\n") ++acknowledged[i];
+                        else ++refused;
+                        Fields q = {{"QUERY", "CHECK_FISH_RECORD"}, {"PLAYER_ID", p.Id()},
+                                    {"FISH_ID", std::to_string(k % 4)},
+                                    {"FISH_WEIGHT", std::to_string(1 + k % 9) + "." + std::to_string(i)},
+                                    {"TOKEN", p.token}};
+                        c.Post(kEndpointPath, Encode(q), "application/x-www-form-urlencoded");
+                    }
+                });
+            }
+            for (auto& t : threads) t.join();
+        };
+        fill(20);
+        const int beforeMore = std::accumulate(acknowledged.begin(), acknowledged.end(), 0);
+        EXPECT_GT(beforeMore, 0) << "the stand-in left no room to write at all";
+        const std::int64_t heldAfterFirst = sqlite3_memory_used();
+        fill(150);  // 900 more refusals: none may keep memory
+        EXPECT_LT(sqlite3_memory_used(), heldAfterFirst + 256 * 1024);
+        const int total = std::accumulate(acknowledged.begin(), acknowledged.end(), 0);
+        // (Under the file limit a checkpoint now and then empties the log and
+        // makes room again, so only the cap is a wall.)
+        if (!fileLimit) {
+            EXPECT_LT(total - beforeMore, 60) << "the store kept taking writes past its cap";
+        }
+        if (fileLimit) {
+            bool undone = false;
+            for (const auto& l : s.log) undone = undone || l.find("could not be committed") != std::string::npos;
+            EXPECT_TRUE(undone) << "no batch failed at its commit: the undo path was not taken";
+        }
+
+        // Reads go on, and memory holds exactly what was acknowledged.
+        EXPECT_EQ(s.game->Snapshot().tournamentFish, total);
+        for (int i = 0; i < kPlayers; ++i)
+            EXPECT_EQ(Standings(s, players[i])["PLAYER_TARGET_VALUE"], std::to_string(acknowledged[i])) << i;
+        EXPECT_NE(s.Ask(players[0], "GET_WORLD_RANKING"), "ERROR");
+        if (fileLimit) {
+            // The space comes back: the same server writes again.
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &unlimited), 0);
+            EXPECT_EQ(AddFish(s, players[0], "0", "0.50"), "1\n");
+            ++acknowledged[0];
+        }
+        s.Stop();
+        {
+            ServerStore store;
+            std::string error;
+            ASSERT_TRUE(store.Open(s.options.dbPath, &error)) << error;
+            EXPECT_EQ(store.CountTournamentFish(1), std::accumulate(acknowledged.begin(), acknowledged.end(), 0));
+        }
+        // Restarted with room, the server goes on from the same counts.
+        TestServer again(s.Dir());
+        again.options.tournamentRule = 0;
+        again.options.ratePerSecond = 0;
+        ASSERT_TRUE(again.Start()) << again.openError;
+        EXPECT_EQ(AddFish(again, players[0], "0", "0.50"), "1\n");
+        EXPECT_EQ(Standings(again, players[0])["PLAYER_TARGET_VALUE"], std::to_string(acknowledged[0] + 1));
+    }
 }
