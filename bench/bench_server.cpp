@@ -115,6 +115,6 @@ void BM_RequestTournamentFish(benchmark::State& state) {
         benchmark::DoNotOptimize(s.game->Handle(
             s.Form("ADD_TOURNAMENT_FISH", i++ % 1000, "&TOURNAMENT_ID=1&FISH_WEIGHT=1.25&FISH_ID=0"), "127.0.0.1"));
 }
-BENCHMARK(BM_RequestTournamentFish);
+BENCHMARK(BM_RequestTournamentFish)->ThreadRange(1, 16)->UseRealTime();
 
 }  // namespace

@@ -3,7 +3,8 @@
 -- MODE "rank": ranking requests from COUNT players in turn, the five boards
 --              in turn; "join": the first COUNT players join tournament 1
 --              (run it with one thread and one connection);
--- "fish": the first COUNT players submit fish to tournament 1.
+-- "fish": the first COUNT players submit fish to tournament 1;
+-- "const": the same fish requests to /constant (the HTTP ceiling).
 -- Every reply is checked; done() prints "OK n" and "BAD n".
 
 local threads = {}
@@ -45,7 +46,8 @@ function request()
     body = string.format("QUERY=ADD_TOURNAMENT_FISH&PLAYER_ID=%s&TOURNAMENT_ID=1&FISH_WEIGHT=0.%02d&FISH_ID=0",
                          ids[i], 1 + n % 50)
   end
-  return wrk.format("POST", "/Reedwater/connector43.php", nil, body .. "&TOKEN=" .. tokens[i])
+  local path = mode == "const" and "/constant" or "/Reedwater/connector43.php"
+  return wrk.format("POST", path, nil, body .. "&TOKEN=" .. tokens[i])
 end
 
 function response(status, headers, body)
