@@ -145,11 +145,12 @@ bool GameServer::Open(std::string* error) {
                  std::to_string(catalogue_.fisheries - 1) + ")";
         return false;
     }
-    if (!store_.Open(options_.dbPath, error, options_.maxDbBytes)) return false;
+    store_ = OpenServerStore(options_.dbPath, options_.maxDbBytes, error);
+    if (!store_) return false;
     std::unique_lock lock(stateMutex_);
     LoadLocked();
-    Log("store " + options_.dbPath + ": " + std::to_string(players_.size()) + " players, schema version " +
-        std::to_string(store_.SchemaVersion()));
+    Log("store " + store_->Describe() + ": " + std::to_string(players_.size()) + " players, schema version " +
+        std::to_string(store_->SchemaVersion()));
     return true;
 }
 
@@ -157,33 +158,28 @@ void GameServer::LoadLocked() {
     players_.clear();
     for (auto& b : boards_) b.Clear();
     tournaments_.clear();
-    nextSeq_ = store_.MaxSeq() + 1;
-    store_.ForEachPlayer([&](const StoredPlayer& p) {
+    nextSeq_ = store_->MaxSeq() + 1;
+    store_->ForEachPlayer([&](const StoredPlayer& p) {
         Player& pl = players_[p.id];
         pl.stored = p;
         pl.bucketTokens = options_.rateBurst;
         IndexPlayer(p);
     });
     species_.assign(catalogue_.fish.size(), std::nullopt);
-    for (const auto& r : store_.SpeciesRecords())
+    for (const auto& r : store_->SpeciesRecords())
         if (r.fishId >= 0 && std::size_t(r.fishId) < species_.size()) species_[r.fishId] = r;
     const std::int64_t now = clock_();
     weeklyWeek_ = WeekOf(now);
     weekly_.assign(catalogue_.fish.size(), std::nullopt);
-    for (const auto& r : store_.WeeklyRecords(weeklyWeek_))
+    for (const auto& r : store_->WeeklyRecords(weeklyWeek_))
         if (r.fishId >= 0 && std::size_t(r.fishId) < weekly_.size()) weekly_[r.fishId] = r;
 
-    auto latest = store_.LatestTournaments(2);
+    auto latest = store_->LatestTournaments(2);
     std::reverse(latest.begin(), latest.end());
     for (const auto& info : latest) {
         auto t = std::make_unique<Tournament>();
         t->info = info;
-        for (const auto& p : store_.Participants(info.id)) {
-            t->participants[p.playerId] = p;
-            t->feeSum += p.feePaid;
-            t->fishCount += p.fishCount;
-            if (ValueOf(info.rule, p) > 0) t->standings.Set(p.playerId, {ValueOf(info.rule, p), 0, 0}, p.seq);
-        }
+        ReadParticipants(*t);
         tournaments_.push_back(std::move(t));
     }
     const std::int64_t breakMs = std::llround(options_.tournamentBreakMinutes * 60000.0);
@@ -215,9 +211,9 @@ std::string GameServer::InBatch(const std::function<std::string()>& run, const s
         {
             std::lock_guard write(writeMutex_);
             batchUndo_.clear();
-            const bool batched = store_.BeginBatch();
+            const bool batched = store_->BeginBatch();
             for (BatchJob* j : jobs) j->reply = (*j->run)();
-            if (batched && !store_.CommitBatch()) {
+            if (batched && !store_->CommitBatch()) {
                 Log("a batch of " + std::to_string(jobs.size()) + " writes could not be committed (disk full?); refused");
                 for (BatchJob* j : jobs) j->reply = *j->error;
                 std::unique_lock lock(stateMutex_);
@@ -316,9 +312,30 @@ GameServer::Answer GameServer::Serve(std::string_view body, const std::string& r
     return reply;
 }
 
-bool GameServer::Knows(std::int64_t playerId) const {
-    std::shared_lock lock(stateMutex_);
-    return players_.count(playerId) > 0;
+bool GameServer::Knows(std::int64_t playerId) {
+    {
+        std::shared_lock lock(stateMutex_);
+        if (players_.count(playerId) > 0) return true;
+    }
+    return Adopt(playerId);
+}
+
+bool GameServer::Adopt(std::int64_t playerId) {
+    if (!store_->Shared()) return false;
+    std::lock_guard write(writeMutex_);
+    {
+        std::shared_lock lock(stateMutex_);
+        if (players_.count(playerId) > 0) return true;
+    }
+    auto stored = store_->FindPlayer(playerId);
+    if (!stored) return false;
+    std::unique_lock lock(stateMutex_);
+    Player& p = players_[playerId];
+    p.stored = *stored;
+    p.bucketTokens = options_.rateBurst;
+    IndexPlayer(p.stored);
+    MarkAllDirty();
+    return true;
 }
 
 bool GameServer::Authenticate(std::int64_t playerId, std::string_view token) {
@@ -332,6 +349,11 @@ bool GameServer::Authenticate(std::int64_t playerId, std::string_view token) {
             held = it->second.stored.tokenHash;
             known = true;
         }
+    }
+    if (!known && presented && Adopt(playerId)) {
+        std::shared_lock lock(stateMutex_);
+        held = players_.at(playerId).stored.tokenHash;
+        known = true;
     }
     // Always compare, so a wrong token for a known player and an unknown
     // player cost the same.
@@ -387,7 +409,7 @@ std::string GameServer::Register(const FormBody& form, const std::string& remote
     const std::string token = ToHex(raw.data(), raw.size());
     const Digest256 hash = HashToken(token);
     std::lock_guard write(writeMutex_);
-    const std::int64_t id = store_.InsertPlayer(hash, name, country, clock_());
+    const std::int64_t id = store_->InsertPlayer(hash, name, country, clock_());
     if (!id) return "ERROR";
     {
         std::unique_lock lock(stateMutex_);
@@ -424,7 +446,7 @@ std::vector<std::pair<std::int64_t, std::string>> GameServer::SeedPlayers(std::i
         p.totalCentiKg = p.totalFish * std::int64_t(20 + (h >> 20) % 200);
         p.worldSeq = nextSeq_++;
     }
-    auto ids = store_.InsertPlayers(hashes, &players, clock_());
+    auto ids = store_->InsertPlayers(hashes, &players, clock_());
     std::vector<std::pair<std::int64_t, std::string>> out;
     std::unique_lock lock(stateMutex_);
     for (std::size_t i = 0; i < ids.size(); ++i) {
@@ -503,6 +525,13 @@ std::string GameServer::Save(std::int64_t playerId, const FormBody& form) {
         if (it == players_.end()) return err;
         next = it->second.stored;
     }
+    if (store_->Shared()) {
+        // Another server may have taken an upload since: weigh against the
+        // store's figures.
+        auto stored = store_->FindPlayer(playerId);
+        if (!stored) return err;
+        next = *stored;
+    }
     const StoredPlayer before = next;
     const std::int64_t now = clock_();
     // Each ranking figure is weighed against what play can produce since the
@@ -520,7 +549,7 @@ std::string GameServer::Save(std::int64_t playerId, const FormBody& form) {
     if (*level < before.level) refuse("LEVEL", std::to_string(*level), "below the accepted " + std::to_string(before.level));
     else if (*level > maxLevel) refuse("LEVEL", std::to_string(*level), "above " + std::to_string(maxLevel) + ", the most the quests give");
     else next.level = *level;
-    const std::int64_t wins = std::max(before.awards, store_.CountWins(playerId));
+    const std::int64_t wins = std::max(before.awards, store_->CountWins(playerId));
     if (*awards < before.awards) refuse("AWARDS", std::to_string(*awards), "below the accepted " + std::to_string(before.awards));
     else if (*awards > wins) refuse("AWARDS", std::to_string(*awards), "more than the " + std::to_string(wins) + " tournaments won");
     else next.awards = *awards;
@@ -543,7 +572,7 @@ std::string GameServer::Save(std::int64_t playerId, const FormBody& form) {
     if (before.totalFish != next.totalFish) next.fishSeq = nextSeq_;
     if (before.totalCentiKg != next.totalCentiKg) next.weightSeq = nextSeq_;
     next.saved = true;
-    if (!store_.SaveProfile(next, profile.dump(-1, ' ', false, json::error_handler_t::replace))) return err;
+    if (!store_->SaveProfile(next, profile.dump(-1, ' ', false, json::error_handler_t::replace))) return err;
     ++nextSeq_;
     {
         std::unique_lock lock(stateMutex_);
@@ -578,7 +607,7 @@ std::string GameServer::CheckFishRecord(std::int64_t playerId, const FormBody& f
         c.centiKg = *centi;
         c.seq = nextSeq_;
         c.week = week;
-        const auto own = store_.OwnBest(playerId, *fish);
+        const auto own = store_->OwnBest(playerId, *fish);
         const auto& record = species_[*fish];
         const bool weekFresh = week != weeklyWeek_;
         const auto& weekRec = weekly_[*fish];
@@ -591,7 +620,7 @@ std::string GameServer::CheckFishRecord(std::int64_t playerId, const FormBody& f
             records = players_.at(playerId).stored.records;
         }
         c.newRecordCount = records + 1;
-        if ((c.ownBest || c.speciesRecord || c.weeklyRecord) && !store_.WriteCatch(c)) return err;
+        if ((c.ownBest || c.speciesRecord || c.weeklyRecord) && !store_->WriteCatch(c)) return err;
         ++nextSeq_;
 
         namespace r = protocol::reply;
@@ -650,7 +679,7 @@ std::string GameServer::Prizes(std::int64_t playerId) {
     std::vector<StoredPrize> prizes;
     {
         std::lock_guard write(writeMutex_);  // the store is not shared between threads
-        prizes = store_.PrizesOf(playerId, 0);
+        prizes = store_->PrizesOf(playerId, 0);
     }
     std::string out;
     for (const auto& p : prizes) {
@@ -770,10 +799,12 @@ void GameServer::AdvanceSchedule(std::int64_t now) {
         // A server that was down does not start tournaments in the past.
         info.startMs = std::max(now, nextStartMs_);
         info.endMs = info.startMs + lengthMs;
-        info.id = store_.InsertTournament(info);
+        // Another server sharing the store may have started it already.
+        info = store_->StartTournament(info, n);
         if (!info.id) return;
         auto t = std::make_unique<Tournament>();
         t->info = info;
+        ReadParticipants(*t);
         std::unique_lock lock(stateMutex_);
         tournaments_.push_back(std::move(t));
         if (tournaments_.size() > 2) tournaments_.erase(tournaments_.begin());
@@ -783,12 +814,32 @@ void GameServer::AdvanceSchedule(std::int64_t now) {
     }
 }
 
+void GameServer::ReadParticipants(Tournament& t) {
+    for (const auto& p : store_->Participants(t.info.id)) {
+        t.participants[p.playerId] = p;
+        t.feeSum += p.feePaid;
+        t.fishCount += p.fishCount;
+        if (ValueOf(t.info.rule, p) > 0) t.standings.Set(p.playerId, {ValueOf(t.info.rule, p), 0, 0}, p.seq);
+    }
+}
+
 void GameServer::FinishLocked(Tournament& t) {
+    if (store_->Shared()) {
+        // Other servers counted fish too: the places come from the store.
+        auto fresh = std::make_unique<Tournament>();
+        fresh->info = t.info;
+        ReadParticipants(*fresh);
+        std::unique_lock lock(stateMutex_);
+        t.participants = std::move(fresh->participants);
+        t.standings = std::move(fresh->standings);
+        t.feeSum = fresh->feeSum;
+        t.fishCount = fresh->fishCount;
+    }
     std::vector<StoredPrize> prizes;
     const auto top = t.standings.Top(3);
     for (std::size_t i = 0; i < top.size(); ++i)
         prizes.push_back({int(i + 1), top[i].player, PrizeShare(t.Pool(), int(i + 1)), t.info.id});
-    if (!store_.FinishTournament(t.info.id, prizes)) {
+    if (!store_->FinishTournament(t.info.id, prizes)) {
         Log("tournament " + std::to_string(t.info.id) + ": could not store its end; will retry");
         return;
     }
@@ -824,7 +875,7 @@ std::string GameServer::JoinTournament(std::int64_t playerId, const FormBody& fo
     if (!t || t->info.id != *id || t->participants.count(playerId) ||
         std::int64_t(t->participants.size()) >= t->info.maxParticipants)
         return err;
-    if (!store_.InsertParticipant(t->info.id, playerId, t->info.fee)) return err;
+    if (!store_->InsertParticipant(t->info.id, playerId, t->info.fee)) return err;
     std::unique_lock lock(stateMutex_);
     t->participants[playerId] = StoredParticipant{playerId, t->info.fee};
     t->feeSum += t->info.fee;
@@ -843,30 +894,33 @@ std::string GameServer::AddTournamentFish(std::int64_t playerId, const FormBody&
         Tournament* t = Running(now);
         if (!t || t->info.id != *id) return err;
         auto it = t->participants.find(playerId);
-        if (it == t->participants.end()) return err;
-        StoredParticipant after = it->second;
-        const std::int64_t before = ValueOf(t->info.rule, after);
-        after.fishCount += 1;
-        after.totalCentiKg += *centi;
-        if (*centi > after.bestCentiKg) {
-            after.bestCentiKg = *centi;
-            after.bestFish = *fish;
-        }
-        const std::int64_t value = ValueOf(t->info.rule, after);
-        if (value != before) after.seq = nextSeq_;
-        if (!store_.AddTournamentFish(t->info.id, after, *fish, *centi, now)) return err;
+        const bool known = it != t->participants.end();
+        // With a shared store the player may have joined through another
+        // server: the store knows.
+        if (!known && !store_->Shared()) return err;
+        auto after = store_->AddTournamentFish(t->info.id, playerId, t->info.rule, *fish, *centi, nextSeq_, now);
+        if (!after) return err;
         ++nextSeq_;
         std::unique_lock lock(stateMutex_);
-        batchUndo_.push_back([this, t, playerId, prev = it->second] {
-            t->participants[playerId] = prev;
+        std::optional<StoredParticipant> prev;
+        if (known) prev = it->second;
+        batchUndo_.push_back([this, t, playerId, prev] {
             t->fishCount -= 1;
-            const std::int64_t v = ValueOf(t->info.rule, prev);
-            if (v > 0) t->standings.Set(playerId, {v, 0, 0}, prev.seq);
+            if (!prev) {
+                t->participants.erase(playerId);
+                t->standings.Remove(playerId);
+                return;
+            }
+            t->participants[playerId] = *prev;
+            const std::int64_t v = ValueOf(t->info.rule, *prev);
+            if (v > 0) t->standings.Set(playerId, {v, 0, 0}, prev->seq);
             else t->standings.Remove(playerId);
         });
-        it->second = after;
+        if (!known) t->feeSum += after->feePaid;
+        t->participants[playerId] = *after;
         t->fishCount += 1;
-        if (value > 0) t->standings.Set(playerId, {value, 0, 0}, after.seq);
+        const std::int64_t value = ValueOf(t->info.rule, *after);
+        if (value > 0) t->standings.Set(playerId, {value, 0, 0}, after->seq);
         return Word(protocol::reply::kOk);
     }, err);
 }

@@ -76,7 +76,9 @@ public:
     // too, so the schedule holds even without the ticker thread.
     void Tick();
     // Moves the store's log into its main file; the ticker calls it.
-    void Checkpoint() { store_.Checkpoint(); }
+    void Checkpoint() {
+        if (store_) store_->Checkpoint();
+    }
 
     // Load tests: registers players straight into the store, bypassing the
     // registration limit. Returns (id, token) pairs.
@@ -137,7 +139,10 @@ private:
     void LoadLocked();  // under both locks: memory from the store
 
     bool Authenticate(std::int64_t playerId, std::string_view token);
-    bool Knows(std::int64_t playerId) const;
+    bool Knows(std::int64_t playerId);
+    // A shared store's player this server has not seen yet (registered
+    // through another server) is read in on first use.
+    bool Adopt(std::int64_t playerId);
     // 0 when the player may ask now, else the seconds until it may.
     double TakeRate(std::int64_t playerId);
     bool TakeRegistration(const std::string& remoteAddress);
@@ -150,6 +155,7 @@ private:
     void AdvanceSchedule(std::int64_t now);
     bool ScheduleDue(std::int64_t now) const;
     void FinishLocked(Tournament& t);
+    void ReadParticipants(Tournament& t);  // from the store, into a tournament not yet shared
     Tournament* Running(std::int64_t now);
     const Tournament* FindTournament(std::int64_t id) const;
     std::string ValueText(int rule, const StoredParticipant& p) const;
@@ -163,7 +169,7 @@ private:
 
     std::mutex writeMutex_;              // one change at a time, store then memory
     mutable std::shared_mutex stateMutex_;  // guards everything below
-    ServerStore store_;
+    std::unique_ptr<ServerStore> store_;
     std::int64_t nextSeq_ = 1;
     std::unordered_map<std::int64_t, Player> players_;
     std::array<RankIndex, 4> boards_;  // world, fishes, weight, records

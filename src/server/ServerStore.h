@@ -1,8 +1,9 @@
 #pragma once
-// The server's SQLite file: one file, WAL, synchronous=NORMAL, every
-// statement prepared once at open. The schema carries its version in
-// user_version and brings older files up to date itself. Not thread-safe:
-// the game server calls it under its write lock.
+// What the game server keeps across restarts, behind one interface: an
+// SQLite file (the embedded default) or a PostgreSQL database that several
+// servers share. Both carry the schema's version and bring an older one up
+// to date themselves. Not thread-safe: the game server calls a store under
+// its write lock (the checkpoint excepted).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,9 +12,6 @@
 #include <vector>
 
 #include "server/TokenHash.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace rw::server {
 
@@ -56,94 +54,90 @@ class ServerStore {
 public:
     static constexpr int kSchemaVersion = 3;
 
-    ServerStore();
-    ~ServerStore();
-    ServerStore(const ServerStore&) = delete;
-    ServerStore& operator=(const ServerStore&) = delete;
+    virtual ~ServerStore() = default;
 
-    // Opens (creating if needed) and migrates. False with a message when the
-    // file cannot be used, e.g. it was written by a newer server.
-    // `maxBytes` caps the file (0: no cap); writes past it are refused.
-    bool Open(const std::string& path, std::string* error, std::int64_t maxBytes = 0);
-    int SchemaVersion();
+    virtual int SchemaVersion() = 0;
+    // Where the data lives, for logs (never a password).
+    virtual std::string Describe() const = 0;
+    // True when other servers may write the same store at the same time, so
+    // what this server holds in memory can be behind the store.
+    virtual bool Shared() const { return false; }
 
     // --- start-up reads, to rebuild the in-memory boards ---
-    void ForEachPlayer(const std::function<void(const StoredPlayer&)>& fn);
-    std::vector<StoredRecord> SpeciesRecords();
-    std::vector<StoredRecord> WeeklyRecords(std::int64_t week);
-    std::vector<StoredTournament> LatestTournaments(int n);  // newest first
-    std::vector<StoredParticipant> Participants(std::int64_t tournamentId);
-    std::vector<StoredPrize> Prizes(std::int64_t tournamentId);
-    std::int64_t MaxSeq();
+    virtual void ForEachPlayer(const std::function<void(const StoredPlayer&)>& fn) = 0;
+    virtual std::optional<StoredPlayer> FindPlayer(std::int64_t id) = 0;
+    virtual std::vector<StoredRecord> SpeciesRecords() = 0;
+    virtual std::vector<StoredRecord> WeeklyRecords(std::int64_t week) = 0;
+    virtual std::vector<StoredTournament> LatestTournaments(int n) = 0;  // newest first
+    virtual std::vector<StoredParticipant> Participants(std::int64_t tournamentId) = 0;
+    virtual std::vector<StoredPrize> Prizes(std::int64_t tournamentId) = 0;
+    virtual std::int64_t MaxSeq() = 0;
 
     // --- writes; each is one transaction, false when it did not commit ---
     // Registers a player and returns the new id (0 on failure).
-    std::int64_t InsertPlayer(const Digest256& tokenHash, const std::string& name, const std::string& country,
-                              std::int64_t nowMs);
+    virtual std::int64_t InsertPlayer(const Digest256& tokenHash, const std::string& name, const std::string& country,
+                                      std::int64_t nowMs) = 0;
     // Many players with uploaded totals in one transaction (load tests);
     // ids come back in order, and each player's seq fields are set.
-    std::vector<std::int64_t> InsertPlayers(const std::vector<Digest256>& hashes, std::vector<StoredPlayer>* players,
-                                            std::int64_t nowMs);
-    bool SaveProfile(const StoredPlayer& p, const std::string& profileJson);
+    virtual std::vector<std::int64_t> InsertPlayers(const std::vector<Digest256>& hashes,
+                                                    std::vector<StoredPlayer>* players, std::int64_t nowMs) = 0;
+    virtual bool SaveProfile(const StoredPlayer& p, const std::string& profileJson) = 0;
     // Tournaments the player won (first places).
-    std::int64_t CountWins(std::int64_t playerId);
+    virtual std::int64_t CountWins(std::int64_t playerId) = 0;
     // The player's prizes of tournaments after `afterTournament`, the 20
     // most recent, newest first.
-    std::vector<StoredPrize> PrizesOf(std::int64_t playerId, std::int64_t afterTournament);
+    virtual std::vector<StoredPrize> PrizesOf(std::int64_t playerId, std::int64_t afterTournament) = 0;
 
-    std::optional<std::int64_t> OwnBest(std::int64_t playerId, std::int64_t fishId);
+    virtual std::optional<std::int64_t> OwnBest(std::int64_t playerId, std::int64_t fishId) = 0;
     // The catch of a record check: own best, and (when set) the species
-    // record, the week's record and the holder's record count.
+    // record, the week's record and the holder's record count. A record is
+    // only ever replaced by a heavier fish, whatever the caller believed.
     struct CatchWrite {
         std::int64_t playerId = 0, fishId = 0, centiKg = 0, seq = 0;
         bool ownBest = false, speciesRecord = false, weeklyRecord = false;
         std::int64_t week = 0;
         std::int64_t newRecordCount = 0;  // written when speciesRecord
     };
-    bool WriteCatch(const CatchWrite& c);
+    virtual bool WriteCatch(const CatchWrite& c) = 0;
 
-    std::int64_t InsertTournament(const StoredTournament& t);  // returns id, 0 on failure
-    bool InsertParticipant(std::int64_t tournamentId, std::int64_t playerId, std::int64_t fee);
-    bool AddTournamentFish(std::int64_t tournamentId, const StoredParticipant& after, std::int64_t fishId,
-                           std::int64_t centiKg, std::int64_t nowMs);
+    // Starts a tournament unless one newer than `afterId` exists already
+    // (another server started it): returns the one that runs now, id 0 on
+    // failure.
+    virtual StoredTournament StartTournament(const StoredTournament& t, std::int64_t afterId) = 0;
+    // Enters a player who is not in yet, while the tournament runs and has
+    // room; the store decides, so the cap holds over every server.
+    virtual bool InsertParticipant(std::int64_t tournamentId, std::int64_t playerId, std::int64_t fee) = 0;
+    // Counts one fish for a participant in the store itself (so fish sent
+    // to different servers all count) and returns the participant after
+    // it; nothing when the player is not in the tournament or the write
+    // failed. `seq` is the participant's new seq when the score changed.
+    virtual std::optional<StoredParticipant> AddTournamentFish(std::int64_t tournamentId, std::int64_t playerId,
+                                                               int rule, std::int64_t fishId, std::int64_t centiKg,
+                                                               std::int64_t seq, std::int64_t nowMs) = 0;
     // Marks the tournament finished and writes its prizes, once: a second
-    // call for the same tournament changes nothing.
-    bool FinishTournament(std::int64_t tournamentId, const std::vector<StoredPrize>& prizes);
+    // call for the same tournament (from any server) changes nothing.
+    virtual bool FinishTournament(std::int64_t tournamentId, const std::vector<StoredPrize>& prizes) = 0;
 
-    std::int64_t CountTournamentFish(std::int64_t tournamentId);
+    virtual std::int64_t CountTournamentFish(std::int64_t tournamentId) = 0;
 
     // Groups the writes between these into one commit (each write stays
     // atomic on its own). CommitBatch is false when nothing was committed.
-    bool BeginBatch();
-    bool CommitBatch();
-    void RollbackBatch();
+    virtual bool BeginBatch() = 0;
+    virtual bool CommitBatch() = 0;
+    virtual void RollbackBatch() = 0;
 
-    // Copies the write-ahead log into the main file from a connection of its
-    // own, so writers never wait for it (the writing connection has its
-    // automatic checkpoints off). Safe to call from another thread while
-    // the store is written.
-    void Checkpoint();
-    // Size of the write-ahead log file now (0 when there is none).
-    std::int64_t WalBytes() const;
-
-private:
-    struct Stmt;
-    bool Exec(const char* sql, std::string* error = nullptr);
-    bool Migrate(std::string* error);
-    Stmt& S(int which);
-    static std::vector<StoredRecord> ReadRecords(Stmt& s);
-    bool Begin();
-    bool Commit();
-    void Rollback();
-    // Commits when every write went through (`ok`), otherwise rolls back
-    // and is false.
-    bool CommitOrRollback(bool ok);
-
-    std::string path_;
-    sqlite3* db_ = nullptr;
-    sqlite3* checkpointDb_ = nullptr;
-    int depth_ = 0;  // open transactions and savepoints
-    std::vector<std::unique_ptr<Stmt>> stmts_;
+    // Housekeeping from the ticker thread, safe while the store is written
+    // (SQLite: moves the write-ahead log into the main file).
+    virtual void Checkpoint() {}
+    // Size of the write-ahead log the server itself keeps (0 when none).
+    virtual std::int64_t WalBytes() const { return 0; }
 };
+
+// True for "postgresql://…" and "postgres://…" (libpq connection URIs).
+bool IsPostgresUrl(const std::string& db);
+
+// The store `db` names: a PostgreSQL URI, else an SQLite file. `maxBytes`
+// caps an SQLite file (0: no cap). Nothing with the reason in *error.
+std::unique_ptr<ServerStore> OpenServerStore(const std::string& db, std::int64_t maxBytes, std::string* error);
 
 }  // namespace rw::server

@@ -10,7 +10,7 @@
 #include "server/GameServer.h"
 #include "server/RankIndex.h"
 #include "server/ServerCatalogue.h"
-#include "server/ServerStore.h"
+#include "server/SqliteStore.h"
 #include "server/TokenHash.h"
 
 using namespace rw::server;
@@ -155,7 +155,7 @@ namespace rw::server {
 // A store in a folder that is not there says what to do about it, and the
 // log file of a written store is cut back once it has been copied home.
 TEST(ServerStoreFile, MissingFolderSaysHowToFixIt) {
-    ServerStore store;
+    SqliteStore store;
     std::string error;
     EXPECT_FALSE(store.Open("/tmp/rw-no-such-folder-h17/sub/server.db", &error));
     EXPECT_NE(error.find("does not exist"), std::string::npos) << error;
@@ -166,7 +166,7 @@ TEST(ServerStoreFile, CheckpointsKeepTheLogSmall) {
     char tmpl[] = "/tmp/rw_store_wal_XXXXXX";
     const std::string dir = mkdtemp(tmpl);
     {
-        ServerStore store;
+        SqliteStore store;
         std::string error;
         ASSERT_TRUE(store.Open(dir + "/s.db", &error)) << error;
         std::int64_t largest = 0;

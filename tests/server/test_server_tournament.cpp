@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "ServerHarness.h"
-#include "server/ServerStore.h"
+#include "server/SqliteStore.h"
 
 using namespace rw::server;
 using namespace rw::server::test;
@@ -113,7 +113,7 @@ TEST(ServerTournament, JoinSubmitStandingsEndAndPrizesOnce) {
     EXPECT_EQ(closed["TIME_NEXT"], "10");  // the break between tournaments
 
     s.Stop();
-    ServerStore store;
+    SqliteStore store;
     std::string error;
     ASSERT_TRUE(store.Open(s.options.dbPath, &error)) << error;
     auto prizes = store.Prizes(1);
@@ -309,7 +309,7 @@ TEST(ServerTournament, ConcurrentSubmissionsAreAllCounted) {
     for (const auto& p : players) EXPECT_EQ(Standings(s, p)["PLAYER_TARGET_VALUE"], std::to_string(kFish));
     EXPECT_EQ(s.game->Snapshot().tournamentFish, kPlayers * kFish);
     s.Stop();
-    ServerStore store;
+    SqliteStore store;
     std::string error;
     ASSERT_TRUE(store.Open(s.options.dbPath, &error)) << error;
     EXPECT_EQ(store.CountTournamentFish(1), kPlayers * kFish);
@@ -407,7 +407,7 @@ TEST(ServerTournament, AFullDiskRefusesWritesAndLosesNothingAcknowledged) {
         }
         s.Stop();
         {
-            ServerStore store;
+            SqliteStore store;
             std::string error;
             ASSERT_TRUE(store.Open(s.options.dbPath, &error)) << error;
             EXPECT_EQ(store.CountTournamentFish(1), std::accumulate(acknowledged.begin(), acknowledged.end(), 0));
