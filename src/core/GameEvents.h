@@ -4,12 +4,41 @@
 // sounds, the journal and the bot's view subscribe instead of being called.
 // Weights in kg, fish by catalogue id.
 
+#include <string>
+
 namespace rw {
 
 // A fish takes the bait or lure: the float goes under, the rod tip pulls.
 struct FishBite {
     int fishId = -1;
     float kg = 0.0f;
+};
+
+// The strike set the hook: the fight begins. It says what the fish was
+// caught with and where, so a record of the fight needs no look into the
+// tackle or the fishery. Item ids index the catalogue's arrays; -1 none.
+struct FishHooked {
+    int fishId = -1;
+    float kg = 0.0f;
+    int fishery = -1;    // fishery id (permits, weather); -1 unknown
+    int weather = 0;     // weather type the fishery opened with, 0 sunny .. 4 storm
+    int baitId = -1;     // bait, or lure when spinning
+    bool lure = false;   // the bait is a spinning lure
+    int hookId = -1;
+    int lineId = -1;
+    int rodId = -1;
+    float drag = 1.0f;   // drag setting at the strike, 0 free .. 1 locked
+};
+
+// The fight as the angler feels it, every kFightSampleSeconds of game time
+// while a fish is on, and once more at the moment the line parts.
+inline constexpr float kFightSampleSeconds = 0.1f;
+struct FightSample {
+    float t = 0.0f;        // s since the hook was set
+    float tension = 0.0f;  // line strain as a share of what parts it: 1 = at the limit
+    float lineOut = 0.0f;  // m of line off the reel
+    float drag = 1.0f;     // drag setting, 0..1
+    bool run = false;      // the fish is running
 };
 
 // A hooked fish is out of the water: lifted on the line or in the net.
@@ -39,6 +68,7 @@ struct FishLost {
     int fishId = -1;
     float kg = 0.0f;
     LossReason reason = LossReason::LineBroke;
+    std::string why;  // the reason as the player was told it, in their language; empty when untold
 };
 
 // A landed fish goes into the keepnet (profile written) or back.

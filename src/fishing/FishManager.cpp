@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/GameEvents.h"
+#include "core/GameManager.h"
 #include "fishing/FishingParts.h"
 #include "fishing/FishingScript.h"
 #include "fishing/HandsOfFish.h"
@@ -12,6 +13,7 @@
 #include "fishing/RaciczkiScript.h"
 #include "platform/Animator.h"
 #include "platform/GameObject.h"
+#include "platform/Slider.h"
 #include "platform/World.h"
 #include "waters/ActiveEqupment.h"
 #include "waters/LevelManager.h"
@@ -206,6 +208,7 @@ void FishManager::Strike(FishingMethod method) {
     if (random_cast == 2) {
         CreateFish(random_fish_id);
         isCatch = true;
+        PublishHooked(method);
         parts::SetCameraEnabledByTag(world(), isFloat ? "FloatCamera" : "LureCamera", false);
     }
     isTake = false;
@@ -215,6 +218,24 @@ void FishManager::Strike(FishingMethod method) {
     if (isFloat) SetFloatBehaviour(0);
     Schedule(0.5f, [this] { SetHandsBlockFish(false); }, "SetToAnimationFishing");
     Schedule(1.5f, [this] { if (FishingScript* a = Angler()) a->isCast = false; }, "ResetIsCast");
+}
+
+void FishManager::PublishHooked(FishingMethod method) {
+    FishHooked e;
+    e.fishId = random_fish_id;
+    e.kg = fish_weight;
+    if (const GameManager* gm = GameManager::Instance()) e.fishery = gm->PlayerData_.CurrentSceneId;
+    if (!levelManager) levelManager = world().FindObjectOfType<LevelManager>();
+    if (levelManager) e.weather = levelManager->weather_id;
+    if (const ActiveEqupment* t = Tackle()) {
+        e.baitId = t->currentBaitId;
+        e.hookId = t->currentHookId;
+        e.lineId = t->currentLineId;
+        e.rodId = t->currentRodId;
+    }
+    e.lure = method == FishingMethod::Spinning;
+    if (FishingScript* angler = Angler(); angler && angler->breakSlider) e.drag = angler->breakSlider->value();
+    world().events().Publish(e);
 }
 
 void FishManager::CreateFish(int fish_id) {

@@ -77,6 +77,7 @@ private:
     void StrikeFloat();
     void StrikeSpinning();
     void Strike(FishingMethod method);
+    void PublishHooked(FishingMethod method);
     bool StrokeUp() const;
     void FightStep();
     bool RunBlocked(Vec3 destination) const;

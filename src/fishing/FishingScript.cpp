@@ -530,14 +530,15 @@ void FishingScript::LoseTackle(bool bait, int line, bool hook, bool floatItem) {
     if (floatItem) activeEqupment->SubCurrentPlayerItem(ItemCategory::Float, 1);
 }
 
-void FishingScript::CutFishOut() {
+void FishingScript::CutFishOut(const std::string& why) {
     const bool isFloat = Method == FishingMethod::Float;
     const bool tutorial = world().FindObjectOfType<TutorialManager>() != nullptr;
     const bool floatLost = isFloat && world().random().Range(0, 2) == 0;
     LoseTackle(!tutorial, 2, isFloat, floatLost);
     if (fishManager) {
         if (FishManager::isCatch)
-            world().events().Publish(FishLost{fishManager->random_fish_id, fishManager->fish_weight, LossReason::LineBroke});
+            world().events().Publish(
+                FishLost{fishManager->random_fish_id, fishManager->fish_weight, LossReason::LineBroke, why});
         fishManager->ResetFish();
     }
     PulledRod();
@@ -545,10 +546,12 @@ void FishingScript::CutFishOut() {
 
 void FishingScript::CutLineManual() {
     const bool isFloat = Method == FishingMethod::Float;
+    std::string told;
     if (FishManager::isCatch && fishManager)
         if (LostFishReason* why = world().FindObjectOfType<LostFishReason>(true)) {
             const GameManager* gm = GameManager::Instance();
             why->LineCut(gm ? StripRichText(gm->ConvertWeight(fishManager->fish_weight)) : std::to_string(fishManager->fish_weight));
+            told = why->lastReason;
         }
     LoseTackle(true, 2, isFloat, isFloat);
     isZaczep = false;
@@ -557,7 +560,7 @@ void FishingScript::CutLineManual() {
         lineBar->gameObject().SetActive(false);
     }
     if (FishManager::isCatch && fishManager) {
-        world().events().Publish(FishLost{fishManager->random_fish_id, fishManager->fish_weight, LossReason::LineCut});
+        world().events().Publish(FishLost{fishManager->random_fish_id, fishManager->fish_weight, LossReason::LineCut, told});
         fishManager->ResetFish();
     }
     PulledRod();

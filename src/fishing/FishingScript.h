@@ -99,8 +99,8 @@ public:
     // Button handlers.
     void ThrowRod();
     void CutLineManual();
-    // Called by the tension bar.
-    void CutFishOut();
+    // Called by the tension bar; `why` is the reason the player was told.
+    void CutFishOut(const std::string& why = {});
     bool ZaczepControler();
     // Line and arm resets.
     void ResetHands();

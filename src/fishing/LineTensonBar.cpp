@@ -1,5 +1,7 @@
 #include "fishing/LineTensonBar.h"
 
+#include "core/GameEvents.h"
+
 #include "fishing/FishManager.h"
 #include "fishing/FishingParts.h"
 #include "fishing/FishingScript.h"
@@ -45,12 +47,14 @@ void LineTensonBar::OnShow() {
     time_maximum_tenson = 0.0f;
     value = 0.0f;
     max_value = 10.0f;
+    fightClock_ = nextSample_ = 0.0f;
     shownLevel_ = 0;
     if (Image* img = Bar(); img && !frames.empty()) img->sprite = frames[0];
 }
 
 void LineTensonBar::FixedUpdate() {
     if (!fishingScript) fishingScript = world().FindObjectOfType<FishingScript>(true);
+    if (!FishManager::isCatch) fightClock_ = nextSample_ = 0.0f;
     if (!fishingScript || !(FishManager::isCatch || FishingScript::isZaczep)) return;
     const float dt = world().time().deltaTime;
 
@@ -62,6 +66,7 @@ void LineTensonBar::FixedUpdate() {
     }
     const float drag = fishingScript->breakSlider ? fishingScript->breakSlider->value() : 1.0f;
     const int level = mathf::Clamp(raw, 0, static_cast<int>(drag * 10.0f + kLevelSlack));
+    if (FishManager::isCatch) SampleFight(dt, drag, false);
 
     Image* img = Bar();
     if (level >= 1 && img) {
@@ -87,7 +92,8 @@ void LineTensonBar::FixedUpdate() {
         if (FishManager::isCatch) {
             if (box) box->ShowInfoBox(0);
             if (why) why->LineBroke(WeightOfFish(), time_maximum_tenson, drag);
-            fishingScript->CutFishOut();
+            SampleFight(0.0f, drag, true);
+            fishingScript->CutFishOut(why ? why->lastReason : std::string());
         }
         if (FishingScript::isZaczep) {
             const bool lost = fishingScript->ZaczepControler();
@@ -98,6 +104,23 @@ void LineTensonBar::FixedUpdate() {
         }
         time_maximum_tenson = 0.0f;
     }
+}
+
+// The fight as a trace for whoever records it: strain against the limit,
+// line out, drag and runs, every kFightSampleSeconds, and the last moment
+// before the line parts.
+void LineTensonBar::SampleFight(float dt, float drag, bool last) {
+    fightClock_ += dt;
+    if (!last && fightClock_ + 1e-4f < nextSample_) return;
+    if (!last) nextSample_ += kFightSampleSeconds;
+    if (!fishManager_) fishManager_ = world().FindObjectOfType<FishManager>();
+    FightSample s;
+    s.t = fightClock_;
+    s.tension = max_value > 0.0f ? value / max_value : 0.0f;
+    s.lineOut = fishingScript ? fishingScript->virtual_rope_lenght : 0.0f;
+    s.drag = drag;
+    s.run = fishManager_ && fishManager_->isFishForce;
+    world().events().Publish(s);
 }
 
 }  // namespace rw

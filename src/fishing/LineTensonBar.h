@@ -11,6 +11,7 @@
 namespace rw {
 
 class FishingScript;
+class FishManager;
 class Image;
 
 class LineTensonBar : public Component {
@@ -31,8 +32,12 @@ public:
 private:
     Image* Bar();
     std::string WeightOfFish() const;  // the hooked fish's weight as the player reads it
+    void SampleFight(float dt, float drag, bool last);
     Image* image_ = nullptr;
     int shownLevel_ = -1;
+    float fightClock_ = 0.0f;   // s since the hook was set
+    float nextSample_ = 0.0f;   // fight time of the next FightSample
+    FishManager* fishManager_ = nullptr;
 };
 
 }  // namespace rw

@@ -6,6 +6,7 @@
 #include "core/GameManager.h"
 #include "flow/LanguageManager.h"
 #include "flow/LocalizationUIText.h"
+#include "flow/Journal.h"
 #include "flow/SaveNotice.h"
 #include "flow/SettingsPanel.h"
 #include "flow/StartGameScene.h"
@@ -80,6 +81,7 @@ bool EnsureKeptObjects(World& w, const Options& o) {
     gmObj.AddComponent<WeatherManager>();
     w.DontDestroyOnLoad(gmObj);
     if (!w.FindObjectOfType<SaveNotice>()) SaveNotice::Create(w);
+    if (!Journal::Of(w)) Journal::Create(w);
     if (!LanguageManager::Instance()) {
         GameObject& lang = w.CreateObject("LanguageManager");
         lang.AddComponent<LanguageManager>();

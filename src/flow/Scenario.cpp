@@ -14,6 +14,7 @@
 #include "online/OnlineScenes.h"
 #include "platform/DataDir.h"
 #include "platform/HeadlessHost.h"
+#include "flow/Journal.h"
 #include "platform/SqlitePreferenceStore.h"
 #include "platform/PreferenceStore.h"
 #include "platform/World.h"
@@ -162,6 +163,35 @@ void RegisterHeadlessGame(HeadlessHost& host) {
         // A few frames more so the last step's effects settle into the dump.
         if (state->stopIn < 0) state->stopIn = 30;
         if (--state->stopIn == 0) run.Stop(state->driver->bot().result() == PlayerBot::Result::Done ? 0 : 1);
+    });
+    host.AddFlag({"journal-csv", "FILE", "write the angler's journal as CSV to FILE at the end of the run", nullptr});
+    // With the flag, the dump lists the journal too: each hooked fish with
+    // its outcome, reason and the end of its fight's trace.
+    host.AddDumpHook([](HeadlessRun& run, std::vector<std::string>& lines) {
+        const std::string* file = run.Flag("journal-csv");
+        Journal* journal = file ? Journal::Of(run.world) : nullptr;
+        if (!journal) return;
+        JournalStore& store = journal->store();
+        lines.push_back("journal: " + std::to_string(store.entries().size()) + " entries" +
+                        (store.persistent() ? "" : " (not kept: " + store.problem() + ")"));
+        for (const JournalEntry& e : store.entries()) {
+            JournalEntry t = e;
+            store.LoadTrace(t);
+            std::string tail;
+            for (size_t i = t.tension.size() > 3 ? t.tension.size() - 3 : 0; i < t.tension.size(); ++i)
+                tail += " " + FormatFixed(t.tension[i], 2);
+            lines.push_back("journal entry " + std::to_string(e.id) + ": fish " + std::to_string(e.fishId) + " " +
+                            FormatFixed(e.kg, 2) + " kg, " + OutcomeWord(e.outcome) + ", fight " +
+                            FormatFixed(e.fightSeconds, 1) + " s, max tension " + FormatFixed(e.maxTension, 2) + ", " +
+                            std::to_string(t.tension.size()) + " samples, last" + tail +
+                            (e.reason.empty() ? "" : ", reason: " + e.reason));
+        }
+        std::string why;
+        if (journal->WriteCsv(*file, &why)) lines.push_back("journal written to " + *file);
+        else {
+            lines.push_back("journal not written: " + why);
+            run.Stop(2);
+        }
     });
     host.AddComponentDump<SaveNotice>([](const SaveNotice& n) {
         return n.shown() ? "shown: " + n.reason() : std::string("hidden");

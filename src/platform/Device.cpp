@@ -28,8 +28,12 @@ void Device::SetNeverSleep(bool on) {
     if (onNeverSleep) onNeverSleep(on);
 }
 
+std::chrono::system_clock::time_point Device::Now() const {
+    return clock_ ? clock_() : std::chrono::system_clock::now();
+}
+
 int Device::DayOfMonth() const {
-    auto now = clock_ ? clock_() : std::chrono::system_clock::now();
+    auto now = Now();
     std::time_t t = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
     if (!localtime_r(&t, &local)) return 1;

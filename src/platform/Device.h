@@ -62,6 +62,8 @@ public:
     // ---- clock -------------------------------------------------------------
     // Day of the month (1-31) of "now" in local time.
     int DayOfMonth() const;
+    // "now" as the clock gives it.
+    std::chrono::system_clock::time_point Now() const;
     void SetClock(Clock clock) { clock_ = std::move(clock); }
 
     // ---- pages -------------------------------------------------------------

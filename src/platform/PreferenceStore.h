@@ -80,6 +80,10 @@ public:
     // Empty while every change is on disk; otherwise why it is not, in
     // words for the player (what is wrong and how to fix it).
     virtual std::string unsavedReason() const { return {}; }
+    // The file this store writes, for parts of the game that keep their
+    // own tables in it; empty when it writes no file (memory, read-only,
+    // refused).
+    virtual std::string filePath() const { return {}; }
     // Writes again what has not reached the disk. True when nothing is left unsaved.
     virtual bool RetrySave() { return unsavedReason().empty(); }
     // Writes refused or failed since the store opened (a later success does

@@ -368,15 +368,22 @@ bool SqlitePreferenceStore::Inspect(bool writable, std::string& why, bool& damag
         return false;
     }
     bool hasPrefs = false, hasStamp = false;
+    std::vector<std::string> parts;
     std::string unknown;
+    auto isPart = [](const std::string& name) {
+        for (const char* t : kPartTables)
+            if (name == t) return true;
+        return false;
+    };
     for (auto& r : rows) {
         if (r[1] == "prefs" && r[0] == "table") hasPrefs = true;
         else if (r[1] == "profile_stamp" && r[0] == "table") hasStamp = true;
+        else if (version >= 2 && r[0] == "table" && isPart(r[1])) parts.push_back(r[1]);
         else if (r[1] == "sqlite_autoindex_prefs_1" || r[1].rfind("sqlite_", 0) == 0) continue;
         else unknown += (unknown.empty() ? "" : ", ") + r[1];
     }
     if (!unknown.empty()) return foreign("holds tables this game does not know (" + unknown + ")");
-    if (version == kFormat && (!hasPrefs || !hasStamp))
+    if (version >= 1 && (!hasPrefs || !hasStamp))
         return foreign("has format " + out + " but not the tables of a " + kGame + " profile");
     if (version == 0 && hasStamp) return foreign("has a profile stamp but no format number");
     if (!hasPrefs && !rows.empty()) return foreign("has no profile table");
@@ -412,10 +419,27 @@ bool SqlitePreferenceStore::Inspect(bool writable, std::string& why, bool& damag
     // The full check, not the quick one: a key index that no longer
     // matches its rows passes the quick check, and an upsert through it
     // then lands on another row while reporting success.
+    partProblem_.clear();
     if (!QueryText(db_, "PRAGMA integrity_check(1)", out, rc) || out != "ok") {
         why = rc != SQLITE_OK ? sqlite3_errmsg(db_) : "integrity check: " + out.substr(0, out.find('\n'));
         damaged = rc == SQLITE_OK || IsDamage(rc);
-        return false;
+        // Whose damage is it? Only a broken part table with the profile's
+        // own tables sound lets the profile open; damage no table owns
+        // (page accounting, the free list) keeps the whole file refused.
+        if (!damaged || parts.empty()) return false;
+        auto sound = [&](const std::string& table) {
+            std::string o;
+            int r2;
+            const std::string sql = "PRAGMA integrity_check(\"" + table + "\")";
+            return QueryText(db_, sql.c_str(), o, r2) && o == "ok";
+        };
+        if (!sound("prefs") || (hasStamp && !sound("profile_stamp"))) return false;
+        std::string broken;
+        for (auto& t : parts)
+            if (!sound(t)) broken += (broken.empty() ? "" : ", ") + t;
+        if (broken.empty()) return false;
+        partProblem_ = "the table " + broken + " in " + path_ + " is damaged (" + why + ")";
+        Report(partProblem_ + "; the profile itself is sound and opens");
     }
     (void)writable;
     return true;
@@ -431,9 +455,12 @@ bool SqlitePreferenceStore::Stamp(std::string& why) {
         return false;
     }
     if (std::atoll(out.c_str()) == kFormat) return true;
+    // From format 0 (no stamp) or 1 (stamped, no part tables): the stamp's
+    // row and the version change together.
     const std::string sql = std::string("BEGIN IMMEDIATE;"
                                         "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value);"
-                                        "CREATE TABLE profile_stamp(game TEXT NOT NULL, format INTEGER NOT NULL);"
+                                        "CREATE TABLE IF NOT EXISTS profile_stamp(game TEXT NOT NULL, format INTEGER NOT NULL);"
+                                        "DELETE FROM profile_stamp;"
                                         "INSERT INTO profile_stamp VALUES('") +
                             kGame + "', " + std::to_string(kFormat) + ");PRAGMA user_version=" +
                             std::to_string(kFormat) + ";COMMIT;";
@@ -575,6 +602,10 @@ bool SqlitePreferenceStore::Flush() {
 bool SqlitePreferenceStore::EndBatch() {
     if (batchDepth_ > 0) --batchDepth_;
     return Flush();
+}
+
+std::string SqlitePreferenceStore::filePath() const {
+    return db_ && block_ == Block::None ? path_ : std::string();
 }
 
 std::string SqlitePreferenceStore::unsavedReason() const {

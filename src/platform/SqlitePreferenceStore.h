@@ -8,8 +8,17 @@
 //
 // The file is stamped as ours: "PRAGMA user_version" is kFormat and the
 // table profile_stamp holds one row (game "Reedwater", format kFormat).
-// Files of format 0 (older builds: the prefs table alone) are stamped on
-// first open.
+// Files of format 0 (older builds: the prefs table alone) and 1 (before
+// the part tables) are stamped on first open, in one transaction.
+//
+// Format 2 lets other parts of the game keep their own tables in the same
+// file (kPartTables: the angler's journal). The store knows only their
+// names: each part creates and checks its table on its own connection.
+// Damage inside a part table does not cost the profile: when the full
+// integrity check fails but the profile's own tables check sound and a
+// part table is the one broken, the profile opens and that part reports
+// its table and runs without it. A build of format 1 refuses a format-2
+// file as newer and leaves it untouched.
 //
 // Durability: WAL journal with synchronous=NORMAL. Each set (or batch) is
 // one transaction, committed before the set returns, so a process killed
@@ -46,7 +55,9 @@ class DevLog;
 class SqlitePreferenceStore final : public PreferenceStore {
 public:
     static constexpr const char* kFileName = "profile.db";
-    static constexpr int kFormat = 1;  // user_version this build writes and reads
+    static constexpr int kFormat = 2;  // user_version this build writes and reads
+    // Tables other parts of the game keep in the profile file.
+    static constexpr const char* kPartTables[] = {"journal"};
 
     // `path` names the profile file; empty means DataDir()/profile.db
     // (which honours REEDWATER_DATA_DIR). Problems go to `log` when given
@@ -67,6 +78,7 @@ public:
     std::vector<Entry> List() const override;  // sorted by key
 
     std::string unsavedReason() const override;
+    std::string filePath() const override;
     bool RetrySave() override;
     int failedWrites() const override { return failedWrites_; }
     void KeepAsFound(std::string_view key, std::string reason) override;
@@ -76,6 +88,10 @@ public:
     const std::string& path() const { return path_; }
     // Why the store is not persistent (empty when it is).
     const std::string& problem() const { return problem_; }
+
+    // What the open found wrong outside the profile's own tables (a
+    // damaged part table); empty when nothing.
+    const std::string& partProblem() const { return partProblem_; }
 
     // SQLite's own "PRAGMA integrity_check" answer ("ok" when sound), for
     // tools and tests; empty when no file is open.
@@ -111,6 +127,7 @@ private:
     sqlite3_stmt* delete_ = nullptr;
     Block block_ = Block::None;
     std::string problem_;       // why the file is not open for writing
+    std::string partProblem_;   // damage found in a part table only
     std::string lastFailure_;   // why the last write failed; empty after a success
     int failedWrites_ = 0;
     int batchDepth_ = 0;

@@ -173,8 +173,13 @@ TEST_F(ProfileOpen, FilesNotOursAreRefusedAndKeepEveryByte) {
         const char* says;
     } cases[] = {
         {"newer format", std::string(kOldProfile) + "CREATE TABLE profile_stamp(game TEXT NOT NULL, format INTEGER NOT NULL);"
-                                                    "INSERT INTO profile_stamp VALUES('Reedwater', 2); PRAGMA user_version=2;",
-         "newer version of the game (format 2"},
+                                                    "INSERT INTO profile_stamp VALUES('Reedwater', 3); PRAGMA user_version=3;",
+         "newer version of the game (format 3"},
+        {"a part's table in a format that has none",
+         std::string(kOldProfile) + "CREATE TABLE profile_stamp(game TEXT NOT NULL, format INTEGER NOT NULL);"
+                                    "INSERT INTO profile_stamp VALUES('Reedwater', 1); PRAGMA user_version=1;"
+                                    "CREATE TABLE journal(id INTEGER PRIMARY KEY);",
+         "tables this game does not know (journal)"},
         {"extra column", "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value, updated INTEGER);"
                          "INSERT INTO prefs VALUES('COINS', 6, 1700000000);",
          "column this game does not know (prefs.updated"},
