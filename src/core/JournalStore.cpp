@@ -181,6 +181,8 @@ bool JournalStore::OpenFile(std::string& why) {
         }
     } else {
         if (!one("PRAGMA integrity_check(journal)", out) || out != "ok") {
+            // SQLite heads its list with "*** in database main ***": the line after says what.
+            if (out.rfind("***", 0) == 0 && out.find('\n') != std::string::npos) out = out.substr(out.find('\n') + 1);
             why = "is damaged (" + (out.empty() ? std::string(sqlite3_errmsg(db_)) : out.substr(0, out.find('\n'))) + ")";
             return false;
         }

@@ -107,7 +107,8 @@ void Journal::Hooked(const FishHooked& e) {
     landed_ = false;
     inRun_ = false;
     lastT_ = 0.0f;
-    markedDrag_ = e.drag;
+    markedDrag_ = lastDrag_ = e.drag;
+    dragMovedAt_ = -1.0f;
     store();  // open the file now, not at the fight's end
 }
 
@@ -117,14 +118,18 @@ void Journal::Sampled(const FightSample& s) {
     fight_.lineOut.push_back(s.lineOut);
     fight_.maxTension = std::max(fight_.maxTension, s.tension);
     lastT_ = s.t;
-    if (std::fabs(s.drag - markedDrag_) >= kDragMarkStep) {
+    if (std::fabs(s.drag - lastDrag_) > 1e-4f) {
         // One turn of the drag is one mark, wherever it settles.
-        if (!fight_.marks.empty() && fight_.marks.back().kind == FightMark::Kind::Drag &&
-            s.t - fight_.marks.back().t < kDragMarkMerge)
+        const bool turning = s.t - dragMovedAt_ < kDragMarkMerge;
+        if (turning && !fight_.marks.empty() && fight_.marks.back().kind == FightMark::Kind::Drag) {
             fight_.marks.back().value = s.drag;
-        else
+            markedDrag_ = s.drag;
+        } else if (std::fabs(s.drag - markedDrag_) >= kDragMarkStep) {
             fight_.marks.push_back({FightMark::Kind::Drag, s.t, s.drag});
-        markedDrag_ = s.drag;
+            markedDrag_ = s.drag;
+        }
+        dragMovedAt_ = s.t;
+        lastDrag_ = s.drag;
     }
     if (s.run && !inRun_) fight_.marks.push_back({FightMark::Kind::Run, s.t, 0.0f});
     if (!s.run && inRun_) MarkRunEnd(s.t);

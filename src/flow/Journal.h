@@ -77,7 +77,9 @@ private:
     bool landed_ = false;
     bool inRun_ = false;
     float lastT_ = 0.0f;
-    float markedDrag_ = 1.0f;
+    float markedDrag_ = 1.0f;   // drag of the last mark (or the strike)
+    float lastDrag_ = 1.0f;     // drag of the last sample
+    float dragMovedAt_ = -1.0f; // fight time the drag last moved
     std::vector<EventBus::Subscription> subs_;
 };
 
