@@ -12,8 +12,10 @@
 
 #include "server/GameServer.h"
 #include "server/HttpFront.h"
+#include "server/PgStore.h"
 #include "server/ServerCatalogue.h"
 #include "server/ServerOptions.h"
+#include "server/SqliteStore.h"
 
 using namespace rw::server;
 
@@ -39,6 +41,23 @@ int Seed(GameServer& game, const ServerOptions& o) {
     return 0;
 }
 
+// Copies an SQLite store into an empty PostgreSQL database.
+int CopyStore(const ServerOptions& o) {
+    std::string error, summary;
+    SqliteStore from;
+    if (!from.Open(o.copyFrom, &error)) {
+        std::fprintf(stderr, "reedwater-server: %s\n", error.c_str());
+        return 1;
+    }
+    PgStore to;
+    if (!to.Open(o.dbPath, &error) || !to.CopyFrom(from, &summary, &error)) {
+        std::fprintf(stderr, "reedwater-server: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("copied %s from %s into %s\n", summary.c_str(), o.copyFrom.c_str(), to.Describe().c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,6 +71,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "reedwater-server: %s\n", error.c_str());
         return 2;
     }
+    if (!options->copyFrom.empty()) return CopyStore(*options);
     if (options->contentDir.empty()) options->contentDir = FindContentDir();
     std::fprintf(stderr, "reedwater-server: content %s\n", options->contentDir.c_str());
     auto catalogue = ServerCatalogue::Load(options->contentDir + "/catalogue.json", &error);

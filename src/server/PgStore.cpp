@@ -180,6 +180,14 @@ PgStore::Result PgStore::Q(const char* sql, const std::vector<std::string>& para
     return Result(r, ok);
 }
 
+bool PgStore::Script(const char* sql) {
+    PGresult* r = PQexec(conn_, sql);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+    if (!ok) lastError_ = PQerrorMessage(conn_);
+    PQclear(r);
+    return ok;
+}
+
 bool PgStore::Connected() {
     if (PQstatus(conn_) == CONNECTION_OK) return true;
     if (depth_ > 0) return false;  // the transaction is gone with the connection
@@ -231,7 +239,7 @@ bool PgStore::Migrate(std::string* error) {
     // All steps and the version commit together: a crash midway leaves the
     // old version, ready to retry.
     for (; version < kSchemaVersion; ++version) {
-        if (!Q(kMigrations[version]).ok())
+        if (!Script(kMigrations[version]))
             return fail("migrating the schema from version " + std::to_string(version) + " failed");
         if (!Q("UPDATE reedwater_schema SET version = $1", {N(version + 1)}).ok())
             return fail("cannot write the schema's version");

@@ -74,6 +74,7 @@ private:
     // lastError_ and yields a result that is not ok.
     Result Q(const char* sql, std::initializer_list<std::string> params = {});
     Result Q(const char* sql, const std::vector<std::string>& params);
+    bool Script(const char* sql);  // several statements, no parameters
     bool Connected();  // opens the connection again when it was lost (outside a transaction)
     bool Migrate(std::string* error);
     bool Begin();

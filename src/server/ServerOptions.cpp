@@ -8,6 +8,7 @@
 #include <map>
 
 #include "server/Protocol.h"
+#include "server/ServerStore.h"
 
 namespace rw::server {
 
@@ -21,8 +22,10 @@ Usage: reedwater-server [flags]
   --address A              address to listen on (default 127.0.0.1)
   --port N                 port to listen on (default 8043; 0 picks a free one,
                            printed as "listening on A:PORT")
-  --db FILE                SQLite store (default reedwater-server.db), created
-                           and migrated as needed
+  --db FILE|URI            the store, created and migrated as needed: an
+                           SQLite file (default reedwater-server.db), or a
+                           PostgreSQL database several servers share
+                           (postgresql://user@host:port/dbname)
   --max-db-mb N            refuse writes (as on a full disk) once the store
                            would pass N MiB (default 0: no cap)
   --content DIR            folder with catalogue.json (default: the installed
@@ -60,6 +63,8 @@ Usage: reedwater-server [flags]
   --seed-players N         load tests: register N players into --db, write
                            "id token" lines to --seed-tokens FILE, and exit
   --seed-tokens FILE       where --seed-players writes (created mode 0600)
+  --copy-from FILE         copy the SQLite store FILE into the PostgreSQL
+                           --db (which must hold no players yet) and exit
   --version                print the version and exit
   --help                   this text
 
@@ -167,6 +172,7 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
         {"--tournament-rule", num(&o.tournamentRule, -1, 2)},
         {"--seed-players", num(&o.seedPlayers, 0, 1e7)},
         {"--seed-tokens", text(&o.seedTokensPath)},
+        {"--copy-from", text(&o.copyFrom)},
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -192,6 +198,10 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
             return std::nullopt;
         }
         ++i;
+    }
+    if (!o.copyFrom.empty() && !IsPostgresUrl(o.dbPath)) {
+        *error = "--copy-from needs a PostgreSQL --db (postgresql://...)";
+        return std::nullopt;
     }
     if (o.seedPlayers > 0 && o.seedTokensPath.empty()) {
         *error = "--seed-players needs --seed-tokens FILE";

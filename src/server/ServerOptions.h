@@ -61,6 +61,10 @@ struct ServerOptions {
     // store, write "id token" lines to seedTokensPath (mode 0600) and exit.
     std::int64_t seedPlayers = 0;
     std::string seedTokensPath;
+
+    // Moving to PostgreSQL: copy this SQLite file into the --db database
+    // (which must be empty) and exit.
+    std::string copyFrom;
 };
 
 // Parses argv; on --help fills *helpText and returns nullopt with an empty
