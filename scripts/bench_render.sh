@@ -23,7 +23,7 @@ echo "== frame time (LP_NUM_THREADS=$LP_NUM_THREADS, 1280x720, $runs runs)"
 for i in $(seq "$runs"); do
   "${xvfb[@]}" "./$dir/rw_bench_render" --benchmark_counters_tabular=true | tee -a "$out" | grep '^BM_'
 done
-for b in BM_FisheryFrame/ BM_FisheryFrameFullResolution BM_TestLakeFrame/ BM_TestLakeFrameStorm; do
+for b in BM_FisheryFrame/ BM_FisheryFrameScaled BM_TestLakeFrame/ BM_TestLakeFrameStorm; do
   printf '%-32s median %s ms\n' "${b%/}" "$(grep "^$b" "$out" | awk '{ print $2 }' | median)"
 done
 

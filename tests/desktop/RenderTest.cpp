@@ -15,6 +15,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/Input.h"
+#include "platform/Light.h"
 #include "platform/Render.h"
 #include "platform/UISystem.h"
 #include "platform/World.h"
@@ -154,6 +155,38 @@ TEST_F(RenderTest, StormSkyIsDarkerThanSunny) {
     EXPECT_LT(sb.luma(), sa.luma() - 0.15f);
     EXPECT_LT(sb.b - sb.r, sa.b - sa.r);  // grey, not blue
     EXPECT_EQ(storm.render.rainAmount, 1.0f);
+    // The land darkens with the sky, not the sky alone.
+    Vec3 sand{4.0f, 0.6f, -4.0f};
+    EXPECT_LT(AtWorld(b, storm.camera(), sand).luma(), AtWorld(a, cam, sand).luma() * 0.75f);
+}
+
+TEST_F(RenderTest, LightningLightsTheSceneButNeverTheInterface) {
+    Scene s(4, true);
+    Picture calm = Draw(s);
+    // As the storm does it: the flash, and the sun's intensity thrown up.
+    s.render.lightningFlash = 1.0f;
+    for (Light* l : s.world->FindObjectsOfType<Light>()) l->intensity = 8.0f;
+    Picture flash = Draw(s);
+    Camera& cam = s.camera();
+    Rgb before = AtWorld(calm, cam, {4.0f, 0.6f, -4.0f}), after = AtWorld(flash, cam, {4.0f, 0.6f, -4.0f});
+    EXPECT_GT(after.luma(), before.luma() + 0.1f);
+    EXPECT_LT(after.luma(), 0.9f) << "the flash burns the scene out to white";
+    const Vec2 bar{260.0f, kH - 16.0f};  // the opaque tension bar
+    Rgb a = At(calm, bar), b = At(flash, bar);
+    EXPECT_NEAR(a.r, b.r, 0.01f);
+    EXPECT_NEAR(a.g, b.g, 0.01f);
+    EXPECT_NEAR(a.b, b.b, 0.01f);
+}
+
+TEST_F(RenderTest, FreshProfileDrawsEveryPixelLowerLevelsFewer) {
+    renderer_->renderScale = 0.0f;
+    Scene s(0, false);
+    const std::pair<int, int> levels[] = {{0, kW * 6 / 10}, {1, kW * 8 / 10}, {2, kW}, {3, kW}};
+    for (auto [level, width] : levels) {
+        s.render.qualityLevel = level;
+        Draw(s);
+        EXPECT_EQ(renderer_->stats().sceneWidth, width) << "level " << level;
+    }
 }
 
 TEST_F(RenderTest, SunIsABrightDiscWhereTheLightComesFrom) {

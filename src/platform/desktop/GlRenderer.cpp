@@ -238,6 +238,82 @@ std::string ShapeFor(std::string_view name) {
     return "";
 }
 
+
+// Value noise on a lattice that wraps every `period` cells, so textures
+// made of it tile.
+float TilingNoise(float x, float y, int period) {
+    auto lattice = [period](int ix, int iy) {
+        ix = ((ix % period) + period) % period;
+        iy = ((iy % period) + period) % period;
+        uint32_t h = static_cast<uint32_t>(ix) * 374761393u + static_cast<uint32_t>(iy) * 668265263u + static_cast<uint32_t>(period);
+        h = (h ^ (h >> 13)) * 1274126177u;
+        return static_cast<float>((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
+    };
+    int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
+    float fx = x - ix, fy = y - iy;
+    fx = fx * fx * (3 - 2 * fx);
+    fy = fy * fy * (3 - 2 * fy);
+    float a = lattice(ix, iy), b = lattice(ix + 1, iy);
+    float c = lattice(ix, iy + 1), d = lattice(ix + 1, iy + 1);
+    return (a + (b - a) * fx) * (1 - fy) + (c + (d - c) * fx) * fy;
+}
+
+GLuint RepeatingTexture(GLint format, GLenum channels, int n, const uint8_t* px, bool mipmaps) {
+    GLuint id;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, format, n, n, 0, channels, GL_UNSIGNED_BYTE, px);
+    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return id;
+}
+
+// Tiling cloud noise, sampled once per sky pixel.
+GLuint CloudTexture() {
+    const int n = 128;
+    std::vector<uint8_t> px(n * n);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            float u = static_cast<float>(x) / n, v = static_cast<float>(y) / n;
+            float f = TilingNoise(u * 8, v * 8, 8) * 0.55f + TilingNoise(u * 16, v * 16, 16) * 0.3f + TilingNoise(u * 32, v * 32, 32) * 0.15f;
+            px[static_cast<size_t>(y * n + x)] = static_cast<uint8_t>(mathf::Clamp01(f) * 255.0f);
+        }
+    return RepeatingTexture(GL_R8, GL_RED, n, px.data(), false);
+}
+
+// The water's ripples: the slope of a tiling wave height in red and green
+// (0.5 is flat), foam noise in alpha.
+GLuint RippleTexture() {
+    const int n = 128;
+    std::vector<float> height(n * n);
+    auto at = [&](int x, int y) { return height[static_cast<size_t>(((y + n) % n) * n + (x + n) % n)]; };
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            float u = static_cast<float>(x) / n, v = static_cast<float>(y) / n;
+            // Ridged octaves: sharp crests, wide troughs, as wind ripples are.
+            float h = 0;
+            for (int o = 0, f = 4; o < 3; ++o, f *= 2) h += (1.0f - std::fabs(TilingNoise(u * f, v * f, f) * 2 - 1)) / static_cast<float>(1 << o);
+            height[static_cast<size_t>(y * n + x)] = h;
+        }
+    std::vector<uint8_t> px(n * n * 4);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            float gx = (at(x + 1, y) - at(x - 1, y)) * 2.0f, gy = (at(x, y + 1) - at(x, y - 1)) * 2.0f;
+            float u = static_cast<float>(x) / n, v = static_cast<float>(y) / n;
+            float foam = TilingNoise(u * 8, v * 8, 8) * 0.6f + TilingNoise(u * 32, v * 32, 32) * 0.4f;
+            uint8_t* p = &px[static_cast<size_t>(y * n + x) * 4];
+            p[0] = static_cast<uint8_t>(mathf::Clamp01(0.5f - gx) * 255.0f);
+            p[1] = static_cast<uint8_t>(mathf::Clamp01(0.5f - gy) * 255.0f);
+            p[2] = 255;
+            p[3] = static_cast<uint8_t>(mathf::Clamp01(foam) * 255.0f);
+        }
+    return RepeatingTexture(GL_RGBA8, GL_RGBA, n, px.data(), true);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -285,7 +361,7 @@ struct GlRenderer::Impl {
         std::vector<Chunk> chunks;
         GLuint heightTex = 0;  // ground heights for the water's shallows
     };
-    GLuint cloudTex = 0;
+    GLuint cloudTex = 0, rippleTex = 0;
     std::unordered_map<const Terrain*, TerrainCache> terrains;
 
     GpuMesh stream;  // lines, rain, 3D text: rebuilt per draw
@@ -686,10 +762,19 @@ struct GlRenderer::Impl {
         glUniform3f(P["uDeep"], deep.r * body.r, deep.g * body.g, deep.b * body.b);
         glUniform3f(P["uShallow"], shallow.r * body.r, shallow.g * body.g, shallow.b * body.b);
         glUniform3f(P["uRim"], 0.85f * rim.r, 0.88f * rim.g, 0.85f * rim.b);
-        Color sky = Color::Lerp(skyHorizon, skyTop, 0.35f);
-        glUniform3f(P["uSkyColor"], sky.r, sky.g, sky.b);
+        glUniform3f(P["uSkyTop"], skyTop.r, skyTop.g, skyTop.b);
+        glUniform3f(P["uSkyHorizon"], skyHorizon.r, skyHorizon.g, skyHorizon.b);
         float wave = quality <= 0 ? 0.0f : m.GetFloat("waveHeight", 0.04f);
         glUniform3f(P["uWave"], wave, m.GetFloat("waveScale", 0.9f), m.GetFloat("waveSpeed", 1.0f));
+        glUniform1f(P["uRippleStrength"], m.GetFloat("ripple", 0.45f) * (0.6f + rain * 0.6f));
+        const float meanderLength = std::max(1.0f, m.GetFloat("flowMeanderLength", 100.0f));
+        glUniform4f(P["uFlow"], m.GetFloat("flowSpeed", 0.0f), m.GetFloat("flowMeander", 0.0f), 2.0f * kPi / meanderLength,
+                    m.GetFloat("flowMeanderX", 0.0f));
+        glUniform1f(P["uRiverFoam"], m.GetFloat("flowFoam", 0.0f));
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, rippleTex);
+        glActiveTexture(GL_TEXTURE0);
+        glUniform1i(P["uRipples"], 2);
         const Terrain* ground = nullptr;
         for (Terrain* t : ts)
             if (t->terrainData && t->terrainData->valid()) {
@@ -730,6 +815,7 @@ GlRenderer::~GlRenderer() {
         if (p) glDeleteProgram(p);
     glDeleteTextures(1, &I.white);
     glDeleteTextures(1, &I.cloudTex);
+    glDeleteTextures(1, &I.rippleTex);
     glDeleteTextures(Font::kFaces, I.fontTex);
     glDeleteVertexArrays(1, &I.emptyVao);
     if (I.uiVao) {
@@ -747,8 +833,10 @@ GlRenderer::~GlRenderer() {
 }
 
 float GlRenderer::AutoRenderScale(int qualityLevel) {
-    static const float byLevel[] = {0.6f, 0.7f, 0.8f, 0.9f, 1.0f};
-    return byLevel[mathf::Clamp(qualityLevel, 0, 4)];
+    // A fresh profile's level (2) and up draw every pixel; the levels below
+    // it trade sharpness for speed on slow machines.
+    static const float byLevel[] = {0.6f, 0.8f, 1.0f};
+    return byLevel[mathf::Clamp(qualityLevel, 0, 2)];
 }
 
 void GlRenderer::ForgetCaches() {
@@ -810,41 +898,8 @@ bool GlRenderer::Init(std::string* error) {
         }
     }
     for (const char* s : {"circle", "ring", "rounded"}) I.shapes[s] = MakeShape(s, 128);
-    {
-        // Tiling cloud noise, sampled once per sky pixel.
-        const int n = 128;
-        std::vector<uint8_t> px(n * n);
-        auto lattice = [](int x, int y, int period) {
-            x = ((x % period) + period) % period;
-            y = ((y % period) + period) % period;
-            uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + static_cast<uint32_t>(period);
-            h = (h ^ (h >> 13)) * 1274126177u;
-            return static_cast<float>((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
-        };
-        auto value = [&](float x, float y, int period) {
-            int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
-            float fx = x - ix, fy = y - iy;
-            fx = fx * fx * (3 - 2 * fx);
-            fy = fy * fy * (3 - 2 * fy);
-            float a = lattice(ix, iy, period), b = lattice(ix + 1, iy, period);
-            float c = lattice(ix, iy + 1, period), d = lattice(ix + 1, iy + 1, period);
-            return (a + (b - a) * fx) * (1 - fy) + (c + (d - c) * fx) * fy;
-        };
-        for (int y = 0; y < n; ++y)
-            for (int x = 0; x < n; ++x) {
-                float u = static_cast<float>(x) / n, v = static_cast<float>(y) / n;
-                float f = value(u * 8, v * 8, 8) * 0.55f + value(u * 16, v * 16, 16) * 0.3f + value(u * 32, v * 32, 32) * 0.15f;
-                px[static_cast<size_t>(y * n + x)] = static_cast<uint8_t>(mathf::Clamp01(f) * 255.0f);
-            }
-        glGenTextures(1, &I.cloudTex);
-        glBindTexture(GL_TEXTURE_2D, I.cloudTex);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, n, n, 0, GL_RED, GL_UNSIGNED_BYTE, px.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    }
+    I.cloudTex = CloudTexture();
+    I.rippleTex = RippleTexture();
     glGenVertexArrays(1, &I.uiVao);
     glGenBuffers(1, &I.uiVbo);
     glBindVertexArray(I.uiVao);
@@ -944,15 +999,23 @@ void ReadSceneValues(Impl& I, World& world, const RenderSettings& S) {
                 sun = l;
                 break;
             }
+    I.flash = mathf::Clamp01(S.lightningFlash);
+    // A flash sends the sun's intensity up for a moment; the flash itself
+    // lights the scene below, so the sun keeps to daylight and nothing
+    // burns out to white.
+    const float sunIntensity = sun ? std::min(sun->intensity, I.flash > 0.0f ? 1.2f : 1e9f) : 1.2f;
     if (sun && sun->isActiveAndEnabled()) {
         I.sunDir = sun->direction().Normalized();
-        I.sunColor = Premul(sun->color, sun->intensity);
+        I.sunColor = Premul(sun->color, sunIntensity);
     } else {
         I.sunDir = Vec3{0.2f, -1.0f, 0.3f}.Normalized();
         I.sunColor = {0.9f, 0.9f, 0.88f, 1};
     }
-    I.flash = mathf::Clamp01(S.lightningFlash);
-    I.ambient = Premul(S.ambientLight, 1.0f + I.flash * 1.5f);
+    // Under a dull sky the land loses the sky's light too, not only the
+    // sun's: a storm's 0.4 takes the ambient down by a third.
+    const float overcast = mathf::Clamp01((1.2f - sunIntensity) / 0.8f);
+    I.ambient = Premul(S.ambientLight, 1.0f - overcast * 0.35f);
+    I.ambient = {I.ambient.r + I.flash * 0.75f, I.ambient.g + I.flash * 0.78f, I.ambient.b + I.flash * 0.9f, 1};
     I.fogMode = !S.fog ? 0 : (S.fogMode == RenderSettings::FogMode::Linear ? 1 : S.fogMode == RenderSettings::FogMode::Exponential ? 2 : 3);
     I.fogColor = S.fogColor;
     I.fogParams[0] = S.fogDensity;
@@ -970,11 +1033,18 @@ void ReadSceneValues(Impl& I, World& world, const RenderSettings& S) {
         I.clouds = 0.1f;
     }
     // The sky dims with the sun (a storm's 0.4 is dark, a flash lights it).
-    float skyLight = mathf::Clamp(sun ? sun->intensity / 1.2f : 1.0f, 0.35f, 1.6f);
+    float skyLight = mathf::Clamp(sun ? sunIntensity / 1.2f : 1.0f, 0.35f, 1.6f) + I.flash * 0.35f;
     I.cloudLight = std::min(1.0f, skyLight) + I.flash * 0.5f;
     I.skyTop = Premul(I.skyTop, skyLight);
     I.skyHorizon = Premul(I.skyHorizon, skyLight);
     I.rain = mathf::Clamp01(S.rainAmount);
+    // Where the scene asks for no fog, dull weather still hazes the distance
+    // into the horizon's colour: thicker the duller the sky and in rain.
+    if (!I.fogMode && overcast > 0.0f) {
+        I.fogMode = 2;
+        I.fogColor = Premul(I.skyHorizon, 0.92f);
+        I.fogParams[0] = 0.0015f + overcast * 0.006f + I.rain * 0.004f;
+    }
 }
 
 // Static scenery: rebuild merged batches when the set changes; what could
@@ -1139,7 +1209,7 @@ void DrawSky(Impl& I, const View& v) {
     glUniform3f(P["uCloudColor"], cloud.r, cloud.g, cloud.b);
     glUniform3f(P["uSunDir"], I.sunDir.x, I.sunDir.y, I.sunDir.z);
     glUniform3f(P["uSunColor"], I.sunColor.r, I.sunColor.g, I.sunColor.b);
-    glUniform1f(P["uFlash"], I.flash * 0.5f);
+    glUniform1f(P["uFlash"], I.flash * 0.2f);
     glUniform1f(P["uTime"], I.time);
     glUniform1i(P["uFogMode"], I.fogMode);
     glUniform3f(P["uFogColor"], I.fogColor.r, I.fogColor.g, I.fogColor.b);
@@ -1259,34 +1329,84 @@ void DrawTexts(Impl& I, const View& v, const SceneLists& L) {
     }
 }
 
-// Rain: streaks falling in a box that travels with the camera.
-void DrawRain(Impl& I, const View& v) {
+float Hash01(int i, int k) {
+    uint32_t x = static_cast<uint32_t>(i * 73856093) ^ static_cast<uint32_t>(k * 19349663);
+    x = (x ^ (x >> 13)) * 1274126177u;
+    return static_cast<float>((x ^ (x >> 16)) & 0xFFFF) / 65535.0f;
+}
+
+// The height of the first water surface in view, if any.
+bool WaterLevel(const SceneLists& L, float* level) {
+    for (MeshRenderer* r : L.renderers)
+        for (const MaterialPtr& m : r->materials)
+            if (m && m->shader == "water") {
+                *level = r->transform().position().y;
+                return true;
+            }
+    return false;
+}
+
+// Rain: thin streaks falling in a box that travels with the camera, fading
+// towards their tops, none right at the lens; on the water, splashes that
+// spread as small rings and fade.
+void DrawRain(Impl& I, const View& v, const SceneLists& L) {
     const Vec3 camPos = v.camPos;
     const float pixelAngle = v.pixelAngle;
     Mesh m;
-    int count = static_cast<int>(900 * I.rain);
-    const float box = 24.0f, fall = 9.0f;
-    Vec3 down = Vec3{0.08f, -1.0f, 0.03f}.Normalized();
+    auto quad = [&m](Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color ca, Color cb) {
+        uint32_t k = static_cast<uint32_t>(m.positions.size());
+        m.positions.insert(m.positions.end(), {a, b, c, d});
+        m.colors.insert(m.colors.end(), {ca, ca, cb, cb});
+        for (int i = 0; i < 4; ++i) m.normals.push_back(Vec3::Up());
+        m.indices.insert(m.indices.end(), {k, k + 1, k + 2, k, k + 2, k + 3});
+    };
+    const int count = static_cast<int>(1400 * I.rain);
+    const float box = 24.0f, fall = 11.0f;
+    const Vec3 down = Vec3{0.08f, -1.0f, 0.03f}.Normalized();
+    const Color bottom{0.80f, 0.84f, 0.90f, 0.30f}, top{0.80f, 0.84f, 0.90f, 0.0f};
     for (int i = 0; i < count; ++i) {
-        auto h = [&](int k) {
-            uint32_t x = static_cast<uint32_t>(i * 73856093) ^ static_cast<uint32_t>(k * 19349663);
-            x = (x ^ (x >> 13)) * 1274126177u;
-            return static_cast<float>((x ^ (x >> 16)) & 0xFFFF) / 65535.0f;
-        };
-        float y = mathf::Repeat(h(3) * box - I.time * fall, box);
-        Vec3 p{camPos.x + (h(1) - 0.5f) * box, camPos.y - box * 0.5f + y, camPos.z + (h(2) - 0.5f) * box};
+        float y = mathf::Repeat(Hash01(i, 3) * box - I.time * fall, box);
+        Vec3 p{camPos.x + (Hash01(i, 1) - 0.5f) * box, camPos.y - box * 0.5f + y, camPos.z + (Hash01(i, 2) - 0.5f) * box};
         Vec3 view = (p - camPos);
         float d = view.Magnitude();
-        if (d < 0.5f) continue;
-        Vec3 side = Vec3::Cross(down, view / d).Normalized() * std::max(0.012f, pixelAngle * d);
-        Vec3 q = p + down * 0.45f;
-        uint32_t b = static_cast<uint32_t>(m.positions.size());
-        m.positions.insert(m.positions.end(), {p - side, p + side, q + side, q - side});
-        for (int k = 0; k < 4; ++k) {
-            m.colors.push_back({0.78f, 0.82f, 0.88f, 0.35f});
-            m.normals.push_back(Vec3::Up());
+        if (d < 1.5f) continue;
+        // Under a pixel wide: the streak's colour thins instead of widening.
+        Vec3 side = Vec3::Cross(down, view / d).Normalized() * (pixelAngle * d * 0.45f);
+        Vec3 q = p + down * 0.6f;
+        quad(p - side, p + side, q + side, q - side, top, bottom);
+    }
+    float level = 0;
+    if (WaterLevel(L, &level)) {
+        const Terrain* ground = L.terrains.empty() ? nullptr : L.terrains.front();
+        const float life = 0.55f, radius = 14.0f;
+        const int splashes = static_cast<int>(260 * I.rain);
+        for (int i = 0; i < splashes; ++i) {
+            // Each splash lands at a new spot every cycle of its own phase.
+            float t = I.time / life + Hash01(i, 7);
+            int cycle = static_cast<int>(std::floor(t));
+            float age = t - static_cast<float>(cycle);
+            float a = Hash01(i * 31 + cycle, 8) * 2.0f * kPi, r = std::sqrt(Hash01(i * 31 + cycle, 9)) * radius + 1.0f;
+            Vec3 c{camPos.x + std::cos(a) * r, level + 0.01f, camPos.z + std::sin(a) * r};
+            if (ground && ground->SampleHeight(c) > level - 0.05f) continue;
+            if (!v.fr.Sphere(c, 0.2f)) continue;
+            float ring = 0.02f + age * 0.16f, w = std::max(0.006f, pixelAngle * (c - camPos).Magnitude() * 0.7f);
+            Color col{0.86f, 0.9f, 0.95f, 0.45f * (1.0f - age)};
+            const int segs = 8;
+            for (int k = 0; k < segs; ++k) {
+                float a0 = k * 2.0f * kPi / segs, a1 = (k + 1) * 2.0f * kPi / segs;
+                Vec3 d0{std::cos(a0), 0, std::sin(a0)}, d1{std::cos(a1), 0, std::sin(a1)};
+                quad(c + d0 * ring, c + d1 * ring, c + d1 * (ring + w), c + d0 * (ring + w), col, col);
+            }
+            if (age < 0.3f) {  // the droplets thrown up at the start
+                float hgt = age * (1.0f - age / 0.3f) * 0.5f;
+                for (int k = 0; k < 3; ++k) {
+                    float b = a + k * 2.1f;
+                    Vec3 o = c + Vec3{std::cos(b), 0, std::sin(b)} * (age * 0.25f) + Vec3{0, hgt, 0};
+                    Vec3 up{0, w * 2.0f, 0}, sd = Vec3{-std::sin(b), 0, std::cos(b)} * w;
+                    quad(o - sd, o + sd, o + sd + up, o - sd + up, col, col);
+                }
+            }
         }
-        m.indices.insert(m.indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
     }
     Material unlit;
     unlit.shader = "unlit";
@@ -1546,7 +1666,7 @@ void GlRenderer::Render(World& world, const RenderSettings* rs, UISystem* ui, in
         DrawLines(I, v, L);
         DrawTexts(I, v, L);
         I.Model(I.blend, Mat4::Identity());
-        if (I.rain > 0.0f) DrawRain(I, v);
+        if (I.rain > 0.0f) DrawRain(I, v, L);
         glEnable(GL_CULL_FACE);
         I.cullOff = false;
         glDepthMask(GL_TRUE);

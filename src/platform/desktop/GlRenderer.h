@@ -66,10 +66,10 @@ public:
     void RegisterSprite(std::string name, PicturePtr picture);
     std::function<PicturePtr(std::string_view name)> spriteLookup;
 
-    // Fraction of the window's pixels the 3D scene is drawn at, then
-    // stretched (the interface always uses every pixel). Software rendering
-    // is bound by pixels shaded, so this is the graphics level's main lever.
-    // 0 (default) picks it from the quality level: AutoRenderScale.
+    // Fraction of the window's width and height the 3D scene is drawn at,
+    // then stretched (the interface always uses every pixel). 0 (default)
+    // picks it from the quality level: AutoRenderScale, every pixel from
+    // level 2 (a fresh profile's) up, 0.8 at level 1, 0.6 at level 0.
     float renderScale = 0.0f;
     static float AutoRenderScale(int qualityLevel);
 

@@ -73,8 +73,11 @@ void main() {
 }
 )";
 
-// Waves, the sky's reflection and the sun's glint per vertex; per pixel
-// only the depth to the ground below (shallows and the pale shore rim).
+// Long waves move the vertices; the ripples are two scrolling samples of a
+// tiling normal map per pixel, which set the Fresnel mix of the water's
+// body with the sky it reflects and the sun's glint. The depth to the
+// ground below gives the shallows' tint and the foam along the shore. A
+// river's ripples and foam drift down its channel.
 inline constexpr const char* kWaterVS = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -84,15 +87,15 @@ uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform float uTime;
 uniform vec3 uWave;       // height, scale (1/m), speed
+uniform vec4 uFlow;       // speed m/s, meander m, 2 pi / meander length, x where the meander starts
 uniform vec3 uCamPos;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
 uniform vec4 uGroundRect; // origin x, origin z, size x, size z
 uniform vec3 uGroundRes;  // samples x, samples z, origin y
-out float vHeight;        // m, the surface here
+out vec3 vPos;
 out vec2 vGround;
-out float vSky;           // share of the sky's colour (Fresnel)
-out vec3 vGlint;          // sun reflected
+out vec4 vRipple;         // two normal-map positions
+out vec2 vFoam;           // foam position, drifting with the current
+out vec3 vLongNormal;
 out float vFog;
 FOG_GLSL
 void main() {
@@ -100,18 +103,19 @@ void main() {
     float k = uWave.y, t = uTime * uWave.z, h = uWave.x;
     float a1 = w.x * k * 1.0 + w.z * k * 0.6 + t * 1.3;
     float a2 = w.x * k * -0.7 + w.z * k * 1.3 + t * 1.7;
-    float a3 = w.x * k * 2.3 + w.z * k * 0.4 + t * 2.9;
-    w.y += h * (sin(a1) + 0.6 * sin(a2) + 0.25 * sin(a3));
-    float dx = h * k * (cos(a1) * 1.0 + 0.6 * cos(a2) * -0.7 + 0.25 * cos(a3) * 2.3);
-    float dz = h * k * (cos(a1) * 0.6 + 0.6 * cos(a2) * 1.3 + 0.25 * cos(a3) * 0.4);
-    vec3 n = normalize(vec3(-dx, 1.0, -dz));
-    vec3 v = normalize(uCamPos - w.xyz);
-    float f = 1.0 - max(dot(n, v), 0.0);
-    vSky = 0.12 + f * f * f * 0.7;
-    float s = max(dot(reflect(uSunDir, n), v), 0.0);
-    s *= s; s *= s; s *= s; s *= s; s *= s; s *= s;   // ^64
-    vGlint = uSunColor * s * 1.2;
-    vHeight = w.y;
+    w.y += h * (sin(a1) + 0.6 * sin(a2));
+    float dx = h * k * (cos(a1) * 1.0 + 0.6 * cos(a2) * -0.7);
+    float dz = h * k * (cos(a1) * 0.6 + 0.6 * cos(a2) * 1.3);
+    vLongNormal = normalize(vec3(-dx, 1.0, -dz));
+    // Down the channel: along x, turned by the meander's slope.
+    vec2 dir = normalize(vec2(1.0, uFlow.y * uFlow.z * cos((w.x - uFlow.w) * uFlow.z)));
+    vec2 drift = dir * uFlow.x * uTime;
+    vec2 across = vec2(-dir.y, dir.x);
+    vRipple.xy = w.xz * 0.23 + vec2(uTime * 0.011, uTime * 0.007) - drift * 0.23;
+    vRipple.zw = vec2(dot(w.xz, vec2(0.6, 0.8)), dot(w.xz, vec2(-0.8, 0.6))) * 0.41 - vec2(uTime * 0.017, 0.0) - drift * 0.41;
+    // Foam streaks stretched along the current.
+    vFoam = vec2(dot(w.xz - drift, dir) * 0.08, dot(w.xz, across) * 0.5);
+    vPos = w.xyz;
     vec2 g = (w.xz - uGroundRect.xy) / max(uGroundRect.zw, vec2(0.001));
     vGround = (g * (uGroundRes.xy - 1.0) + 0.5) / max(uGroundRes.xy, vec2(1.0));
     vFog = fogFactor(length(w.xyz - uCamPos));
@@ -120,27 +124,54 @@ void main() {
 )";
 
 inline constexpr const char* kWaterFS = R"(#version 330 core
-in float vHeight;
+in vec3 vPos;
 in vec2 vGround;
-in float vSky;
-in vec3 vGlint;
+in vec4 vRipple;
+in vec2 vFoam;
+in vec3 vLongNormal;
 in float vFog;
 uniform vec4 uColor;      // tint
 uniform vec3 uDeep;       // lit
 uniform vec3 uShallow;    // lit
-uniform vec3 uRim;        // lit
-uniform vec3 uSkyColor;
+uniform vec3 uRim;        // lit foam
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uCamPos;
 uniform vec3 uFogColor;
+uniform float uRippleStrength;
+uniform float uRiverFoam;   // share of the surface a river's foam covers
 uniform int uHasGround;
 uniform sampler2D uGround;  // ground heights (m above uGroundRes.z)
+uniform sampler2D uRipples; // rgb normal, a foam noise
 uniform vec3 uGroundRes;
 out vec4 fragColor;
 void main() {
     float depth = 4.0;
-    if (uHasGround == 1) depth = vHeight - (texture(uGround, vGround).r + uGroundRes.z);
-    vec3 c = mix(mix(uShallow, uDeep, clamp(depth * 0.45, 0.0, 1.0)), uSkyColor, vSky) + vGlint;
-    // A pale rim where the water thins out over the shore.
-    c = mix(c, uRim, (1.0 - smoothstep(0.0, 0.2, depth)) * 0.55);
+    if (uHasGround == 1) depth = vPos.y - (texture(uGround, vGround).r + uGroundRes.z);
+    vec4 r1 = texture(uRipples, vRipple.xy), r2 = texture(uRipples, vRipple.zw);
+    vec2 slope = (r1.xy + r2.xy - 1.0) * uRippleStrength;
+    vec3 n = normalize(vLongNormal + vec3(slope.x, 0.0, slope.y));
+    vec3 toEye = uCamPos - vPos;
+    float dist = length(toEye);
+    vec3 v = toEye / dist;
+    float c0 = 1.0 - max(dot(n, v), 0.0);
+    float fresnel = 0.03 + 0.97 * c0 * c0 * c0 * c0 * c0;
+    vec3 refl = reflect(-v, n);
+    vec3 sky = mix(uSkyHorizon, uSkyTop, sqrt(clamp(refl.y, 0.0, 1.0)));
+    float s = max(dot(refl, -uSunDir), 0.0);
+    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s64 = s16 * s16 * s16 * s16;
+    vec3 glint = uSunColor * (s64 * s64 * 3.0 + s16 * 0.08);
+    vec3 body = mix(uShallow, uDeep, clamp(depth * 0.4, 0.0, 1.0));
+    vec3 c = mix(body, sky, clamp(fresnel, 0.0, 0.85)) + glint;
+    // Foam where the water thins out over the shore, broken up by the noise;
+    // on a river also in streaks drifting with the current.
+    float noise = texture(uRipples, vFoam).a;
+    float shore = 1.0 - smoothstep(0.0, 0.3, depth);
+    float foam = smoothstep(0.35, 0.75, shore * (0.55 + noise)) + shore * 0.25;
+    foam += smoothstep(1.0 - uRiverFoam, 1.04 - uRiverFoam, noise * (0.55 + r1.a * 0.75)) * 0.5 * clamp(dist * 0.4 - 0.5, 0.0, 1.0);
+    c = mix(c, uRim, clamp(foam, 0.0, 0.9));
     fragColor = vec4(mix(uFogColor, c * uColor.rgb, vFog), 1.0);
 }
 )";

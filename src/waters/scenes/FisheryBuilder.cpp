@@ -179,6 +179,14 @@ GameObject& BuildWater(World& w, const FisheryDesc& d) {
     mat->SetColor("deep", d.water);
     mat->SetColor("shallow", {0.20f, 0.40f, 0.38f, 1});
     mat->SetFloat("waveHeight", 0.035f);
+    if (d.shape == FisheryDesc::Shape::River) {
+        // The current runs along x and follows the channel's swing.
+        mat->SetFloat("flowSpeed", 0.7f);
+        mat->SetFloat("flowMeander", d.meander);
+        mat->SetFloat("flowMeanderLength", d.meanderLength);
+        mat->SetFloat("flowMeanderX", d.waterCenter.x);
+        mat->SetFloat("flowFoam", 0.22f);
+    }
     const float size = d.size;
     const Vec3 centre{d.origin.x + size * 0.5f, d.waterLevel, d.origin.y + size * 0.5f};
     GameObject& water = Model(w, "Water", MeshBuilder::WaterPlane(size, size, 48, 48), mat);
