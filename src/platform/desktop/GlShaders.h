@@ -93,7 +93,7 @@ uniform vec4 uGroundRect; // origin x, origin z, size x, size z
 uniform vec3 uGroundRes;  // samples x, samples z, origin y
 out vec3 vPos;
 out vec2 vGround;
-out vec4 vRipple;         // two normal-map positions
+out vec2 vRipple;         // normal-map position
 out vec2 vFoam;           // foam position, drifting with the current
 out vec3 vLongNormal;
 out float vFog;
@@ -111,8 +111,8 @@ void main() {
     vec2 dir = normalize(vec2(1.0, uFlow.y * uFlow.z * cos((w.x - uFlow.w) * uFlow.z)));
     vec2 drift = dir * uFlow.x * uTime;
     vec2 across = vec2(-dir.y, dir.x);
-    vRipple.xy = w.xz * 0.23 + vec2(uTime * 0.011, uTime * 0.007) - drift * 0.23;
-    vRipple.zw = vec2(dot(w.xz, vec2(0.6, 0.8)), dot(w.xz, vec2(-0.8, 0.6))) * 0.41 - vec2(uTime * 0.017, 0.0) - drift * 0.41;
+    // Turned off the axes so the tiling does not line up with the shore.
+    vRipple = vec2(dot(w.xz, vec2(0.6, 0.8)), dot(w.xz, vec2(-0.8, 0.6))) * 0.3 + vec2(uTime * 0.013, uTime * 0.006) - drift * 0.3;
     // Foam streaks stretched along the current.
     vFoam = vec2(dot(w.xz - drift, dir) * 0.08, dot(w.xz, across) * 0.5);
     vPos = w.xyz;
@@ -126,7 +126,7 @@ void main() {
 inline constexpr const char* kWaterFS = R"(#version 330 core
 in vec3 vPos;
 in vec2 vGround;
-in vec4 vRipple;
+in vec2 vRipple;
 in vec2 vFoam;
 in vec3 vLongNormal;
 in float vFog;
@@ -150,8 +150,8 @@ out vec4 fragColor;
 void main() {
     float depth = 4.0;
     if (uHasGround == 1) depth = vPos.y - (texture(uGround, vGround).r + uGroundRes.z);
-    vec4 r1 = texture(uRipples, vRipple.xy), r2 = texture(uRipples, vRipple.zw);
-    vec2 slope = (r1.xy + r2.xy - 1.0) * uRippleStrength;
+    vec4 r1 = texture(uRipples, vRipple);
+    vec2 slope = (r1.xy * 2.0 - 1.0) * uRippleStrength;
     vec3 n = normalize(vLongNormal + vec3(slope.x, 0.0, slope.y));
     vec3 toEye = uCamPos - vPos;
     float dist = length(toEye);
@@ -167,10 +167,12 @@ void main() {
     vec3 c = mix(body, sky, clamp(fresnel, 0.0, 0.85)) + glint;
     // Foam where the water thins out over the shore, broken up by the noise;
     // on a river also in streaks drifting with the current.
-    float noise = texture(uRipples, vFoam).a;
     float shore = 1.0 - smoothstep(0.0, 0.3, depth);
-    float foam = smoothstep(0.35, 0.75, shore * (0.55 + noise)) + shore * 0.25;
-    foam += smoothstep(1.0 - uRiverFoam, 1.04 - uRiverFoam, noise * (0.55 + r1.a * 0.75)) * 0.5 * clamp(dist * 0.4 - 0.5, 0.0, 1.0);
+    float foam = smoothstep(0.35, 0.75, shore * (0.55 + r1.a)) + shore * 0.25;
+    if (uRiverFoam > 0.0) {
+        float streak = texture(uRipples, vFoam).a * (0.55 + r1.a * 0.75);
+        foam += smoothstep(1.0 - uRiverFoam, 1.04 - uRiverFoam, streak) * 0.5 * clamp(dist * 0.4 - 0.5, 0.0, 1.0);
+    }
     c = mix(c, uRim, clamp(foam, 0.0, 0.9));
     fragColor = vec4(mix(uFogColor, c * uColor.rgb, vFog), 1.0);
 }
