@@ -11,6 +11,7 @@
 #include "flow/PointerHand.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
+#include "platform/MeshRenderer.h"
 #include "platform/PreferenceStore.h"
 #include "platform/SceneManager.h"
 #include "platform/World.h"
@@ -233,10 +234,14 @@ void TutorialManager::GuideCast(GameObject* throwPoint) {
     if (hand_ && throwPoint) hand_->setToThrowPoint(throwPoint->transform().position(), PointerHand::kClick);
 }
 
-void TutorialManager::GuideBite() {
+void TutorialManager::GuideBite(bool retrieve) {
     if (FishManager::isTake) {
         Guide("strike");
         if (hand_ && joystick) hand_->ShowPointerOnceInParent(joystick, PointerHand::kMove);
+    } else if (retrieve && ShownNow(wheel)) {
+        // A lure is taken only while it swims: the wheel works it.
+        Guide("retrieve");
+        if (hand_) hand_->ShowPointerOnceInParent(wheel, PointerHand::kWheel);
     } else {
         Guide("wait");
     }
@@ -292,9 +297,19 @@ void TutorialManager::GuideChangeBait() {
         GameObject* icon = nullptr;
         for (DragHandeler* d : world().FindObjectsOfType<DragHandeler>())
             if (d->itemId == kLureId && d->gameObject().activeInHierarchy() && DragHandeler::itemBeginDragged != d) icon = &d->gameObject();
-        // Toward the bait drawn up before the eye, where the lure is dropped.
-        GameObject* target = activeEquipment ? activeEquipment->baitContainer : nullptr;
-        if (icon && target) hand_->DragPointer(target->transform().position(), icon, PointerHand::kDrag);
+        // Toward the bait drawn up before the eye, where the lure is dropped:
+        // the middle of what is drawn of it.
+        GameObject* bait = activeEquipment ? activeEquipment->currentBait : nullptr;
+        if (!bait || !world().IsAlive(bait)) bait = activeEquipment ? activeEquipment->baitContainer : nullptr;
+        if (icon && bait) {
+            Vec3 at = bait->transform().position();
+            for (MeshRenderer* r : bait->GetComponentsInChildren<MeshRenderer>())
+                if (r->isActiveAndEnabled() && r->worldBounds().valid()) {
+                    at = r->worldBounds().center();
+                    break;
+                }
+            hand_->DragPointer(at, icon, PointerHand::kDrag);
+        }
         return;
     }
     // Started once, a moment after the lure's panel opens.
@@ -329,6 +344,18 @@ void TutorialManager::CheckChapterDone() {
     const bool castOver = outOfWater_ > kCastOver;
 
     switch (chapter) {
+        case TutorialState::Start:
+        case TutorialState::Done: {
+            // The panel's own button.
+            GameObject* button = nullptr;
+            for (int n : {static_cast<int>(chapter), 15})
+                if (static_cast<size_t>(n) < PanelInfoSteps.size() && ShownNow(PanelInfoSteps[static_cast<size_t>(n)]))
+                    if (Transform* b = PanelInfoSteps[static_cast<size_t>(n)]->transform().Find("TutorialNext" + std::to_string(n)))
+                        button = &b->gameObject();
+            Guide("panel-button");
+            if (hand_ && button) hand_->ShowPointerOnceInParent(button, PointerHand::kClick);
+            break;
+        }
         case TutorialState::Walking: {
             if (walkingTarget && !walkingTarget->activeSelf()) walkingTarget->SetActive(true);
             const Vec3 eye = cam ? cam->transform().position() : StartPosition;
@@ -351,7 +378,7 @@ void TutorialManager::CheckChapterDone() {
         case TutorialState::CatchFish:
         case TutorialState::CastFishSpinn: {
             const int cast = chapter == TutorialState::CatchFish ? 2 : 10;
-            GuideBite();
+            GuideBite(chapter == TutorialState::CastFishSpinn && spinning);
             if (FishManager::isCatch && (chapter == TutorialState::CatchFish || spinning)) NextChapter();
             else if (lost || castOver) GoBackToCast(cast, "the tackle is out of the water");
             break;

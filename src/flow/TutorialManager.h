@@ -132,7 +132,7 @@ private:
     // Hand guidance that changes target: the hand is cleared when `key`
     // differs from the last one.
     bool Guide(const char* key);
-    void GuideBite();
+    void GuideBite(bool retrieve);
     void GuideFight(bool hideWithoutWheel);
     void GuideKeep();
     void GuideCast(GameObject* throwPoint);

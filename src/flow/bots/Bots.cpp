@@ -2,6 +2,7 @@
 #include "flow/bots/AnglerBot.h"
 #include "flow/bots/BoatBot.h"
 #include "flow/bots/PlayerBot.h"
+#include "flow/bots/TutorialBot.h"
 #include "flow/bots/TradeBot.h"
 
 namespace rw {
@@ -9,6 +10,7 @@ namespace rw {
 void RegisterBuiltInBots(BotRegistry& registry) {
     RegisterAnglerBots(registry);
     RegisterBoatBot(registry);
+    RegisterTutorialBot(registry);
     RegisterTradeBot(registry);
 }
 

@@ -11,6 +11,7 @@
 #include "flow/PointerHand.h"
 #include "flow/TutorialManager.h"
 #include "platform/Button.h"
+#include "platform/Collider.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/MeshBuilder.h"
@@ -49,7 +50,7 @@ const char* const kSteps[16] = {
     "<b>Close the keepnet.</b>",
     "<b>Change to a lure.</b> Open the baits, pick the lure and drag it onto your tackle.",
     "<b>Cast the lure.</b> Close the list, touch the water where the hand taps, then press <b>Cast</b>.",
-    "<b>Wait for a take.</b> When the rod knocks, push the stick up to strike.",
+    "<b>Work the lure.</b> Turn the wheel slowly; when the rod knocks, push the stick up to strike.",
     "<b>Reel it in!</b> Turn the wheel round to bring the fish to you.",
     "<b>Keep this one.</b> Press <b>Keep</b>: you can sell it at the fish market.",
     "<b>Tutorial complete!</b>\nYou have earned <color=yellow>500 coins</color>. Sell your fish at the market and buy new tackle in the shop.",
@@ -94,6 +95,10 @@ GameObject& WalkingMarker(World& w, Vec3 at) {
     GameObject& post = w.CreateObject("WalkingTargetPost", &root.transform());
     post.AddComponent<MeshFilter>(MeshBuilder::Cylinder(0.06f, 1.8f, 10, {1.0f, 0.85f, 0.1f, 1}));
     post.AddComponent<MeshRenderer>(mat);
+    // Solid, so it is there to the eye as to the feet.
+    auto& body = post.AddComponent<BoxCollider>();
+    body.size = {0.16f, 1.8f, 0.16f};
+    body.center = {0, 0.9f, 0};
     GameObject& flag = w.CreateObject("WalkingTargetFlag", &post.transform());
     flag.transform().localPosition = {0.22f, 1.55f, 0};
     flag.AddComponent<MeshFilter>(MeshBuilder::Box({0.42f, 0.26f, 0.03f}, {1.0f, 0.55f, 0.05f, 1}));
