@@ -182,7 +182,9 @@ void FishManager::StrikeFloat() {
 
 void FishManager::StrikeSpinning() {
     if (currentCastFish) return;
-    if (!lure || lure->destroyed()) lure = world().FindObjectOfType<Lure>();
+    // Found afresh each frame: a lure swapped for another is destroyed, and a
+    // kept pointer to it could not even be asked whether it is.
+    lure = world().FindObjectOfType<Lure>();
     if (!lure) return;
     FishingScript* angler = Angler();
     const float dt = world().time().deltaTime;

@@ -54,7 +54,7 @@ public:
     float TimeFishFightAnim = 3.0f;            // s to the next fight animation choice
     float FishFightingTime = 0.0f;             // ping-pong value behind fish_stenght
     bool ping_pong_up = true;
-    Lure* lure = nullptr;
+    Lure* lure = nullptr;                      // the fitted lure, found each frame (a swapped one is destroyed)
 
     void ResetFish();
     void DelayFishTake(float seconds);
