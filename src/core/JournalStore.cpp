@@ -92,7 +92,8 @@ std::optional<JournalOutcome> OutcomeFromWord(std::string_view word) {
     return std::nullopt;
 }
 
-JournalStore::JournalStore(std::string path, DevLog* log) : path_(std::move(path)), log_(log) {
+JournalStore::JournalStore(std::string path, DevLog* log, std::optional<std::string> verdict)
+    : path_(std::move(path)), log_(log), verdict_(std::move(verdict)) {
     std::string why;
     if (!path_.empty() && OpenFile(why)) {
         persistent_ = true;
@@ -180,7 +181,11 @@ bool JournalStore::OpenFile(std::string& why) {
             return false;
         }
     } else {
-        if (!one("PRAGMA integrity_check(journal)", out) || out != "ok") {
+        if (verdict_ && !verdict_->empty()) {
+            why = "is damaged (" + *verdict_ + ")";
+            return false;
+        }
+        if (!verdict_ && (!one("PRAGMA integrity_check(journal)", out) || out != "ok")) {
             // SQLite heads its list with "*** in database main ***": the line after says what.
             if (out.rfind("***", 0) == 0 && out.find('\n') != std::string::npos) out = out.substr(out.find('\n') + 1);
             why = "is damaged (" + (out.empty() ? std::string(sqlite3_errmsg(db_)) : out.substr(0, out.find('\n'))) + ")";

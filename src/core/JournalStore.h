@@ -77,7 +77,9 @@ public:
 
     // `path`: the profile file (stamped by the profile store); empty keeps
     // the journal in memory. Problems go to `log` when given and to stderr.
-    explicit JournalStore(std::string path = {}, DevLog* log = nullptr);
+    // `verdict`: what the profile store's open found of this table
+    // (PreferenceStore::PartVerdict); with one, the table is not checked again.
+    explicit JournalStore(std::string path = {}, DevLog* log = nullptr, std::optional<std::string> verdict = std::nullopt);
     ~JournalStore();
     JournalStore(const JournalStore&) = delete;
     JournalStore& operator=(const JournalStore&) = delete;
@@ -120,6 +122,7 @@ private:
 
     std::string path_;
     DevLog* log_ = nullptr;
+    std::optional<std::string> verdict_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* insert_ = nullptr;
     bool persistent_ = false;

@@ -7,6 +7,7 @@
 #include "flow/LanguageManager.h"
 #include "flow/LocalizationUIText.h"
 #include "flow/Journal.h"
+#include "flow/JournalScreen.h"
 #include "flow/SaveNotice.h"
 #include "flow/SettingsPanel.h"
 #include "flow/StartGameScene.h"
@@ -114,9 +115,20 @@ void Register(World& w, const Options& o) {
     RegisterQuestMapTemplates(w);
     const Options opts = o;
     w.scenes().Register(kStartScene, [opts](World& world) { BuildStart(world, opts); });
-    w.scenes().Register(kMainScene, [fisheries](World& world) {
+    // The journal names fisheries as the menu does.
+    auto nameFisheries = [fisheries](World& world) {
+        if (Journal* j = Journal::Of(world); j && j->fisheryNames.empty())
+            for (const FisheryDesc& d : *fisheries) j->fisheryNames[d.locationID] = d.title;
+    };
+    w.scenes().Register(kMainScene, [fisheries, nameFisheries](World& world) {
         EnsureKeptObjects(world);
+        nameFisheries(world);
         BuildMainScene(world, *fisheries);
+    });
+    w.scenes().Register(kJournalScene, [nameFisheries](World& world) {
+        EnsureKeptObjects(world);
+        nameFisheries(world);
+        BuildJournalScene(world);
     });
     w.scenes().Register(kQuestScene, WithKeptObjects(opts, BuildQuestMapScene));
     // The screens the menu opens start on their own too (tests, screenshots).
@@ -138,8 +150,9 @@ void Register(World& w, const Options& o) {
             BuildTutorialScene(world, *first, opts.sounds);
         });
     for (size_t i = 0; i < fisheries->size(); ++i) {
-        w.scenes().Register((*fisheries)[i].scene, [fisheries, i, opts](World& world) {
+        w.scenes().Register((*fisheries)[i].scene, [fisheries, i, opts, nameFisheries](World& world) {
             EnsureKeptObjects(world, opts);
+            nameFisheries(world);
             const FisheryDesc& d = (*fisheries)[i];
             if (GameManager* gm = GameManager::Instance())
                 if (gm->PlayerData_.CurrentSceneId < 0) gm->PlayerData_.CurrentSceneId = d.locationID;

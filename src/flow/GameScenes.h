@@ -26,6 +26,7 @@ namespace GameScenes {
 
 inline constexpr const char* kStartScene = "StartScene";
 inline constexpr const char* kMainScene = "MainScene";
+inline constexpr const char* kJournalScene = "Journal";  // the angler's journal alone
 inline constexpr const char* kLeaderboardScene = "Leaderboard";
 inline constexpr const char* kQuestScene = "QuestScene";
 inline constexpr const char* kTournamentWindowScene = "TournamentWindow";

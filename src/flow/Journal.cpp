@@ -64,7 +64,8 @@ Journal* Journal::Of(World& w) { return w.FindObjectOfType<Journal>(true); }
 JournalStore& Journal::store() {
     if (!store_) {
         PreferenceStore* prefs = world().services().prefs;
-        store_ = std::make_unique<JournalStore>(prefs ? prefs->filePath() : std::string(), &world().log());
+        store_ = std::make_unique<JournalStore>(prefs ? prefs->filePath() : std::string(), &world().log(),
+                                                prefs ? prefs->PartVerdict(JournalStore::kTable) : std::nullopt);
     }
     return *store_;
 }

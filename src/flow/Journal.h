@@ -13,6 +13,7 @@
 // and named in the entry when it is kept.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@ public:
     // interface) into `file`; set by a host that can. Empty: no photos.
     std::function<bool(const std::string& file)> takePhoto;
     std::string photoFolder;  // where photos go; empty: DataDir()/photos
+    std::map<int, std::string> fisheryNames;  // fishery id -> title, as the menu names it
 
     // Builds the journal on a kept root; once per world.
     static Journal& Create(World& w);

@@ -84,6 +84,11 @@ public:
     // own tables in it; empty when it writes no file (memory, read-only,
     // refused).
     virtual std::string filePath() const { return {}; }
+    // What the store's open found of a part's table in that file: empty
+    // when it checked the whole file and the table is sound, a description
+    // when the table is damaged, nullopt when it did not check (the part
+    // checks its table itself).
+    virtual std::optional<std::string> PartVerdict(std::string_view table) const { return std::nullopt; }
     // Writes again what has not reached the disk. True when nothing is left unsaved.
     virtual bool RetrySave() { return unsavedReason().empty(); }
     // Writes refused or failed since the store opened (a later success does

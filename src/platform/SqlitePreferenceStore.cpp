@@ -420,6 +420,8 @@ bool SqlitePreferenceStore::Inspect(bool writable, std::string& why, bool& damag
     // matches its rows passes the quick check, and an upsert through it
     // then lands on another row while reporting success.
     partProblem_.clear();
+    brokenParts_.clear();
+    fileChecked_ = false;
     if (!QueryText(db_, "PRAGMA integrity_check(1)", out, rc) || out != "ok") {
         why = rc != SQLITE_OK ? sqlite3_errmsg(db_) : "integrity check: " + out.substr(0, out.find('\n'));
         damaged = rc == SQLITE_OK || IsDamage(rc);
@@ -436,12 +438,16 @@ bool SqlitePreferenceStore::Inspect(bool writable, std::string& why, bool& damag
         if (!sound("prefs") || (hasStamp && !sound("profile_stamp"))) return false;
         std::string broken;
         for (auto& t : parts)
-            if (!sound(t)) broken += (broken.empty() ? "" : ", ") + t;
+            if (!sound(t)) {
+                broken += (broken.empty() ? "" : ", ") + t;
+                brokenParts_.insert(t);
+            }
         if (broken.empty()) return false;
         partProblem_ = "the table " + broken + " in " + path_ + " is damaged (" + why + ")";
         Report(partProblem_ + "; the profile itself is sound and opens");
     }
     (void)writable;
+    fileChecked_ = true;
     return true;
 }
 
@@ -602,6 +608,12 @@ bool SqlitePreferenceStore::Flush() {
 bool SqlitePreferenceStore::EndBatch() {
     if (batchDepth_ > 0) --batchDepth_;
     return Flush();
+}
+
+std::optional<std::string> SqlitePreferenceStore::PartVerdict(std::string_view table) const {
+    if (!fileChecked_ || filePath().empty()) return std::nullopt;
+    if (brokenParts_.count(table)) return "integrity check of the table failed at open";
+    return std::string();
 }
 
 std::string SqlitePreferenceStore::filePath() const {

@@ -79,6 +79,7 @@ public:
 
     std::string unsavedReason() const override;
     std::string filePath() const override;
+    std::optional<std::string> PartVerdict(std::string_view table) const override;
     bool RetrySave() override;
     int failedWrites() const override { return failedWrites_; }
     void KeepAsFound(std::string_view key, std::string reason) override;
@@ -128,6 +129,8 @@ private:
     Block block_ = Block::None;
     std::string problem_;       // why the file is not open for writing
     std::string partProblem_;   // damage found in a part table only
+    std::set<std::string, std::less<>> brokenParts_;  // part tables that failed their check at open
+    bool fileChecked_ = false;  // the open ran the integrity check over the file
     std::string lastFailure_;   // why the last write failed; empty after a success
     int failedWrites_ = 0;
     int batchDepth_ = 0;

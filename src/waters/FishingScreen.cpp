@@ -8,6 +8,7 @@
 #include "fishing/Joystick.h"
 #include "fishing/LineTensonBar.h"
 #include "fishing/LostFishReason.h"
+#include "flow/JournalScreen.h"
 #include "flow/InfoBoxUI.h"
 #include "waters/FishOnCue.h"
 #include "platform/AudioSource.h"
@@ -236,15 +237,18 @@ FishingScreen BuildFishingScreen(World& w) {
     netPanel.gameObject().SetActive(false);
 
     // Pause panel.
-    auto& pause = ui::Element(w, "PausePanel", root, {0.5f, 0.5f}, {0, 0}, {460, 300});
+    auto& pause = ui::Element(w, "PausePanel", root, {0.5f, 0.5f}, {0, 0}, {460, 380});
     ui::AddImage(pause, kPanel);
     s.pausePanel = &pause.gameObject();
     Text& pauseTitle = ui::Label(w, "PauseTitle", &pause.transform(), {0.5f, 1}, {0, -40}, {400, 50}, 34);
     pauseTitle.text = "<b>Pause</b>";
     Say(pauseTitle, "UI_PAUSE", true);
-    s.resume = &Say(ui::TextButton(w, "ResumeButton", &pause.transform(), {0.5f, 0.5f}, {0, 10}, {300, 64}, "Resume",
+    s.resume = &Say(ui::TextButton(w, "ResumeButton", &pause.transform(), {0.5f, 0.5f}, {0, 50}, {300, 64}, "Resume",
                                    kGreen, kButtonFont), "UI_RESUME");
-    s.endFishing = &Say(ui::TextButton(w, "EndFishingButton", &pause.transform(), {0.5f, 0.5f}, {0, -80}, {300, 64},
+    Say(ui::TextButton(w, "JournalButton", &pause.transform(), {0.5f, 0.5f}, {0, -30}, {300, 64}, "Journal", kBlue,
+                       kButtonFont), "UI_JOURNAL")
+        .onClick.AddListener([&w] { JournalScreen::Open(w); });
+    s.endFishing = &Say(ui::TextButton(w, "EndFishingButton", &pause.transform(), {0.5f, 0.5f}, {0, -110}, {300, 64},
                                        "End fishing", kRed, kButtonFont), "UI_END_FISHING");
     pause.gameObject().SetActive(false);
 

@@ -234,7 +234,12 @@ TEST_F(JournalFile, DamagedOrForeignTableIsReportedAndThePlayGoesOn) {
         SqlitePreferenceStore prefs(File());
         ASSERT_TRUE(prefs.persistent()) << prefs.problem();
         EXPECT_EQ(prefs.GetInt("COINS"), 900);
-        JournalStore j(prefs.filePath());
+        // As the game opens it: with what the profile's own check found.
+        JournalStore j(prefs.filePath(), nullptr, prefs.PartVerdict(JournalStore::kTable));
+        if (harm == Harm::PageDamage) {
+            JournalStore unaided(prefs.filePath());
+            EXPECT_NE(unaided.problem().find("is damaged"), std::string::npos) << "its own check finds it too";
+        }
         if (harm == Harm::BadRows) {
             EXPECT_TRUE(j.persistent()) << "a few bad rows do not stop the journal";
             EXPECT_EQ(j.skippedRows(), 2);

@@ -15,6 +15,11 @@
 #include "core/GameFixture.h"
 #include "core/JournalStore.h"
 #include "flow/Journal.h"
+#include "flow/JournalScreen.h"
+#include "platform/GameObject.h"
+#include "platform/RectTransform.h"
+#include "platform/Text.h"
+#include "platform/Transform.h"
 #include "flow/Scenario.h"
 #include "platform/HeadlessHost.h"
 #include "platform/SqlitePreferenceStore.h"
@@ -151,4 +156,69 @@ TEST(Journal, GreedyOutingLeavesEveryHookedFishInTheProfileFile) {
     int rows = 0;
     while (std::getline(in, line)) ++rows;
     EXPECT_GE(rows, hooked) << "the header and every fish written by the end of the run";
+}
+
+// The screen over a journal of many entries: the list shows a window of
+// reused rows that follows the scroll, the filters narrow it, personal
+// bests count landed fish only, and the export writes every entry.
+TEST(JournalScreen, ListsFiltersScrollsAndExports) {
+    test::Game g;
+    g.Launch();
+    Journal& j = Journal::Create(*g.world);
+    for (int i = 0; i < 40; ++i) {
+        JournalEntry e;
+        e.fishId = i % 4;
+        e.kg = 0.5f + float(i) * 0.1f;
+        e.fishery = (i / 4) % 2;
+        e.outcome = i % 3 == 0 ? JournalOutcome::LineBroke : JournalOutcome::Kept;
+        for (int k = 0; k < 50; ++k) {
+            e.tension.push_back(0.02f * float(k));
+            e.lineOut.push_back(20.0f);
+        }
+        e.marks = {{FightMark::Kind::Break, 4.9f, 0.0f}};
+        j.store().Add(std::move(e));
+    }
+    j.fisheryNames = {{0, "Willow Pond"}, {1, "Reed Bay"}};
+    JournalScreen& s = JournalScreen::Open(*g.world);
+    g.world->Frame(0.02f);
+    ASSERT_EQ(s.shown().size(), 40u);
+    EXPECT_EQ(s.chosen, s.shown().front()->id) << "the newest fish is chosen";
+    EXPECT_EQ(s.shown().front()->id, 40);
+    auto rowText = [&](size_t row) {
+        for (Text* t : s.rows[row]->GetComponentsInChildren<Text>(true))
+            if (t->gameObject().name == "Name") return t->text;
+        return std::string();
+    };
+    EXPECT_NE(rowText(0).find("4.40 kg"), std::string::npos) << rowText(0);
+    EXPECT_NE(s.plot->transform().children().size(), 0u) << "the chosen fight is drawn";
+    EXPECT_NE(g.world->Find("PlotBreak"), nullptr) << "the break is marked";
+
+    // Scrolled down by ten rows: the pool shows entries 10.. (newest first).
+    s.listContent->SetAnchoredPosition({0, JournalScreen::kRowHeight * 10.0f});
+    g.world->Frame(0.02f);
+    EXPECT_NE(rowText(0).find("3.40 kg"), std::string::npos) << rowText(0);
+
+    s.NextSpecies();  // species 0 only
+    EXPECT_EQ(s.shown().size(), 10u);
+    for (auto* e : s.shown()) EXPECT_EQ(e->fishId, 0);
+    s.NextFishery();  // ... and fishery 0
+    EXPECT_EQ(s.shown().size(), 5u);
+    EXPECT_NE(s.fisheryText->text.find("Willow Pond"), std::string::npos);
+    s.NextFishery();
+    s.NextFishery();  // back to every fishery
+    EXPECT_EQ(s.shown().size(), 10u);
+
+    // Best of species 0: the heaviest kept, not the heaviest lost (36 broke).
+    EXPECT_FLOAT_EQ(j.BestKg(0), 0.5f + 32 * 0.1f);
+
+    Folder dir;
+    ASSERT_TRUE(s.Export(dir.path + "/out.csv"));
+    std::ifstream in(dir.path + "/out.csv");
+    int lines = 0;
+    for (std::string l; std::getline(in, l);) ++lines;
+    EXPECT_EQ(lines, 41) << "the header and every entry, whatever the filters";
+    EXPECT_NE(s.statusText->text.find("out.csv"), std::string::npos);
+    s.Close();
+    g.world->Frame(0.02f);
+    EXPECT_EQ(g.world->Find(JournalScreen::kCanvasName), nullptr);
 }

@@ -12,6 +12,7 @@
 #include "flow/MainScene.h"
 #include "flow/OptimizeMainScene.h"
 #include "flow/SettingsPanel.h"
+#include "flow/JournalScreen.h"
 #include "online/OnlineScenes.h"
 #include "platform/Button.h"
 #include "platform/Canvas.h"
@@ -265,9 +266,9 @@ void BuildMainScene(World& w, const std::vector<FisheryDesc>& fisheries) {
     Transform* col = &column.transform();
     float y = 262;
     auto button = [&](const char* name, const char* key, const char* text, Color c) -> Button& {
-        Button& bt = ui::TextButton(w, name, col, {0.5f, 0.5f}, {0, y}, {270, 50}, text, c, 24);
+        Button& bt = ui::TextButton(w, name, col, {0.5f, 0.5f}, {0, y}, {270, 46}, text, c, 24);
         Say(bt, key);
-        y -= 57;
+        y -= 52;
         return bt;
     };
     Button& free = button("FreeFishingButton", "UI_FREE_FISHING", "Free fishing", kGreen);
@@ -276,6 +277,8 @@ void BuildMainScene(World& w, const std::vector<FisheryDesc>& fisheries) {
     Button& shop = button("ShopButton", "UI_SHOP", "Shop", kBlue);
     Button& market = button("MarketButton", "UI_FISH_MARKET", "Fish market", kBlue);
     Button& ranks = button("LeaderboardButton", "UI_LEADERBOARD", "Rankings", kBlue);
+    Button& journal = button("JournalButton", "UI_JOURNAL", "Journal", kBlue);
+    journal.onClick.AddListener([&w] { JournalScreen::Open(w); });
     Button& gift = button("GiftButton", "UI_DAILY_GIFT", "Daily gift", kGold);
     Button& tutorial = button("TutorialButton", "UI_TUTORIAL", "Tutorial", kGreen);
     Button& settings = button("SettingsButton", "UI_SETTINGS", "Settings", {0.32f, 0.36f, 0.42f, 1});
