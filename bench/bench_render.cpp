@@ -1,9 +1,9 @@
 // Frame cost of the desktop renderer at 1280x720: a fishery with the
-// fishing screen (the game's own scene, as a fresh profile sees it) and the
-// renderer's test lake. Run under a display (xvfb-run) with LP_NUM_THREADS=2
-// for the software-rendering figure (scripts/bench_render.sh does both).
-// Each iteration advances the world one frame, draws it and waits for the
-// GPU; "scene_ms" is the drawing alone.
+// fishing screen (the game's own scene, as a fresh profile sees it), the
+// renderer's test lake, and the quest map's globe. Run under a display
+// (xvfb-run) with LP_NUM_THREADS=2 for the software-rendering figure
+// (scripts/bench_render.sh does both). Each iteration advances the world
+// one frame, draws it and waits for the GPU; "scene_ms" is the drawing alone.
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -131,12 +131,28 @@ void LakeFrame(benchmark::State& state, int weather) {
     Measure(state, b, g);
 }
 
+// The quest map as it opens: the lit globe turning behind the country list.
+void GlobeFrame(benchmark::State& state) {
+    Bench& b = Bench::Get();
+    if (!b.ok) {
+        state.SkipWithError(("no display: " + b.error).c_str());
+        return;
+    }
+    Game g;
+    GameScenes::Start(*g.world);
+    g.world->scenes().LoadNow("QuestScene");
+    b.renderer.renderScale = 0.0f;
+    for (int i = 0; i < 30; ++i) g.world->Frame(1.0f / 60.0f);
+    Measure(state, b, g);
+}
+
 // The graphics level of a fresh profile: every pixel drawn.
 void BM_FisheryFrame(benchmark::State& s) { FisheryFrame(s, 0.0f); }
 // 1024x576 stretched: graphics level 1.
 void BM_FisheryFrameScaled(benchmark::State& s) { FisheryFrame(s, 0.8f); }
 void BM_TestLakeFrame(benchmark::State& s) { LakeFrame(s, 0); }
 void BM_TestLakeFrameStorm(benchmark::State& s) { LakeFrame(s, 4); }
+void BM_GlobeFrame(benchmark::State& s) { GlobeFrame(s); }
 
 }  // namespace
 
@@ -144,3 +160,4 @@ BENCHMARK(BM_FisheryFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTim
 BENCHMARK(BM_FisheryFrameScaled)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_TestLakeFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_TestLakeFrameStorm)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_GlobeFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Rendering figures on software rendering (Mesa llvmpipe on two threads):
 # frame time of the first fishery with its fishing screen at 1280x720 (and
-# of the renderer's test lake), time from start to the first frame on
-# screen, and peak resident memory. Each figure is the median of RUNS runs
+# of the renderer's test lake and the quest map's globe), time from start
+# to the first frame on screen, and peak resident memory. Each figure is the median of RUNS runs
 # (default 3); run it on a quiet machine (see `uptime`).
 #   scripts/bench_render.sh [build-dir]
 set -euo pipefail
@@ -23,7 +23,7 @@ echo "== frame time (LP_NUM_THREADS=$LP_NUM_THREADS, 1280x720, $runs runs)"
 for i in $(seq "$runs"); do
   "${xvfb[@]}" "./$dir/rw_bench_render" --benchmark_counters_tabular=true | tee -a "$out" | grep '^BM_'
 done
-for b in BM_FisheryFrame/ BM_FisheryFrameScaled BM_TestLakeFrame/ BM_TestLakeFrameStorm; do
+for b in BM_FisheryFrame/ BM_FisheryFrameScaled BM_TestLakeFrame/ BM_TestLakeFrameStorm BM_GlobeFrame; do
   printf '%-32s median %s ms\n' "${b%/}" "$(grep "^$b" "$out" | awk '{ print $2 }' | median)"
 done
 

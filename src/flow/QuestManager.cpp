@@ -173,6 +173,7 @@ void QuestManager::CreateDonePanel(const std::string& prefab) {
     if (auto* d = done->GetComponent<QuestPanelDone>()) {
         d->country_id = QuestCountryId;
         d->location_id = QuestCountryLocationId;
+        d->permitsGranted = permitsGranted;
     }
 }
 
@@ -188,7 +189,7 @@ void QuestManager::FinalizeTarget(bool success) {
         PlayerData::WriteTogether write(p);
         p.IncLevel();
         p.AddQestTargetReached(QuestCountryId, QuestCountryLocationId, QuestCountryLocationTargetId);
-        locationDone = QuestPanelDone::GrantLocationRewards(QuestCountryId, QuestCountryLocationId);
+        locationDone = QuestPanelDone::GrantLocationRewards(QuestCountryId, QuestCountryLocationId, &permitsGranted);
         write.Commit();
         world().log().Info("quest: target " + std::to_string(QuestCountryLocationTargetId) + " reached");
         CreateDonePanel(questPanelDonePrefab);

@@ -8,6 +8,7 @@
 // Outside quest visits it switches itself off.
 
 #include <string>
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/EventBus.h"
@@ -38,6 +39,7 @@ public:
     bool isDone = false;                   // the run has ended
     bool isSuccess = false;                // ... and how
     bool locationDone = false;             // nothing left to play here
+    std::vector<int> permitsGranted;       // fisheries this run's target opened (shown on the end panel)
     bool overtime = false;                 // time is up, a hooked fish may still count
 
     // ---- operations ------------------------------------------------------------

@@ -3,6 +3,8 @@
 // (the same one again after a time-out). On success it hides the next
 // button when the location has nothing left to play.
 
+#include <vector>
+
 #include "platform/Component.h"
 
 namespace rw {
@@ -16,6 +18,8 @@ public:
     int location_id = 0;
     GameObject* NextTargetButton = nullptr;
     Text* messageText = nullptr;         // the panel's headline (optional)
+    Text* permitText = nullptr;          // "Permit granted: ..." (optional); hidden when none was
+    std::vector<int> permitsGranted;     // fisheries (location ids) whose permits this target earned
 
     void BackToMapButton();
     void NextQuestButton();
@@ -25,8 +29,9 @@ public:
     // becomes due (kept in the profile until paid) and fishing permits
     // are granted: the country's second fishery after its first location,
     // the next country's first fishery after the whole country. Returns
-    // whether the location is complete. Call inside the run's write.
-    static bool GrantLocationRewards(int country_id, int location_id);
+    // whether the location is complete; `granted` gets the permits that are
+    // new to the player. Call inside the run's write.
+    static bool GrantLocationRewards(int country_id, int location_id, std::vector<int>* granted = nullptr);
 
     void Start() override;
 };

@@ -139,6 +139,7 @@ void RegisterHeadlessGame(HeadlessHost& host) {
         if (const BotEntry* e = HeadlessBots().Find(name)) {
             state->startItems = e->startItems;
             run.startScene = e->scene;
+            run.startFrames = e->frames;
         }
     });
     host.AddFrameHook([state](HeadlessRun& run) {

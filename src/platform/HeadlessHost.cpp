@@ -325,6 +325,7 @@ int HeadlessHost::Run(const std::vector<std::string>& args, std::ostream& out, s
     for (auto& [name, e] : scenes_) world.scenes().Register(name, e.builder);
     for (auto& s : setups_) s(run);
     if (!sceneNamed && !run.startScene.empty()) o.scene = run.startScene;
+    if (o.frames < 0 && run.startFrames >= 0) o.frames = run.startFrames;
     if (!world.scenes().Has(o.scene)) {
         err << "reedwater-headless: unknown scene \"" << o.scene << "\"; scenes:";
         for (auto& n : world.scenes().Names()) err << " " << n;

@@ -74,6 +74,8 @@ public:
     // Set during set-up: the scene to start in when the command line named
     // none (a bot that plays a scene of its own).
     std::string startScene;
+    // ... and the frames to run when it named no --frames count; -1: the scene's own.
+    int startFrames = -1;
     // Ends the run after the current frame; the dump still prints.
     void Stop(int exitCode = 0);
     bool stopped() const { return stopped_; }

@@ -113,6 +113,11 @@ TEST(QuestRun, SuccessWritesLevelTargetAndPermitsTogether) {
     GameObject* done = r.g.world->Find("QuestPanelDone");
     ASSERT_NE(done, nullptr);
     EXPECT_FALSE(done->GetComponent<QuestPanelDone>()->NextTargetButton->activeSelf());
+    // The panel says which water the run has opened.
+    GameObject* permit = r.g.world->Find("PermitText");
+    ASSERT_NE(permit, nullptr);
+    EXPECT_TRUE(permit->activeInHierarchy());
+    EXPECT_EQ(permit->GetComponent<Text>()->text, "Permit granted: Vistula Backwater");
     EXPECT_EQ(r.panel()->TargetsText->text.rfind("<color=orange>", 0), 0u);
     // A further fish changes nothing.
     q.CheckQuestFishTarget(7, 8.0f);

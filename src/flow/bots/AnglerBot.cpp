@@ -10,7 +10,7 @@ namespace rw {
 
 namespace {
 
-enum class Plan { Outing, Session, LineBreak, Snag, CutLine };
+enum class Plan { Outing, Session, Endless, LineBreak, Snag, CutLine };
 enum class Policy { Careful, Greedy };
 
 // How the bot plays, in one place.
@@ -26,6 +26,7 @@ constexpr float kReelInCrank = 20.0f;
 constexpr float kBiteWait = 90.0f;        // s on the water before reeling in to cast again
 constexpr float kStepTimeout = 20.0f;     // s for any step that should be quick
 constexpr float kLandWait = 9.0f;         // s from the fight's end to the landed panel
+constexpr float kNetWait = 45.0f;         // s with the net out before a fish that stays off is given up
 constexpr float kFloatDip = 0.4f;         // of the float's drawn height under its rest: pulled under (a nibble only twitches it)
 constexpr int kWanted = 2;                // fish landed on an outing
 constexpr float kSession = 600.0f;        // s of fishing in a session
@@ -44,7 +45,7 @@ int TensionLevel(const Perception& seen) {
 class AnglerBot final : public PlayerBot {
 public:
     AnglerBot(Plan plan, Policy policy, std::string name) : plan_(plan), policy_(policy), name_(std::move(name)) {
-        timeLimit_ = plan == Plan::Outing ? 1100.0f : plan == Plan::Session ? kSession : plan == Plan::LineBreak ? 900.0f
+        timeLimit_ = plan == Plan::Outing ? 1100.0f : plan == Plan::Session ? kSession : plan == Plan::Endless ? 1e9f : plan == Plan::LineBreak ? 900.0f
                    : plan == Plan::Snag ? 300.0f : 120.0f;
     }
 
@@ -103,6 +104,7 @@ private:
     Pressed pressed_ = Pressed::None;
     bool keepnetFull_ = false;
     float lastPress_ = -1.0f;
+    double netOutSince_ = -1.0;
 
     // What happened.
     int casts_ = 0, strikes_ = 0, hooked_ = 0, kept_ = 0, released_ = 0, broken_ = 0, snags_ = 0, snagsResolved_ = 0, cut_ = 0;
@@ -409,8 +411,17 @@ void AnglerBot::Step(const Perception& seen) {
             }
             if (!TackleOut(seen)) {  // the net is out: the fish comes to it on the line
                 StopCranking();
+                if (netOutSince_ < 0.0) netOutSince_ = seen.time;
+                // A fish that will not come to the net for this long is given up, as a person would.
+                if (seen.time - netOutSince_ > kNetWait && seen.CanPress("CutLineButton")) {
+                    finger.Click(seen.CentreOf("CutLineButton"));
+                    ++cut_;
+                    netOutSince_ = -1.0;
+                    Say("the fish will not come to the net: line cut");
+                }
                 break;
             }
+            netOutSince_ = -1.0;
             if (policy_ == Policy::Greedy || plan_ == Plan::LineBreak) {
                 if (dragSet_ < kDragLocked) SetDrag(seen, kDragLocked);
                 else Crank(seen, kFlatOutCrank);
@@ -545,6 +556,7 @@ void RegisterAnglerBots(BotRegistry& registry) {
     };
     for (const Named& n : {Named{"outing", Plan::Outing, "fish until two fish are landed"},
                            Named{"session", Plan::Session, "fish for ten minutes, landing what bites"},
+                           Named{"endless", Plan::Endless, "fish until the run ends (longer bots use it while a quest runs)"},
                            Named{"line-break", Plan::LineBreak, "drag locked, cranking flat out, until a line breaks"},
                            Named{"snag", Plan::Snag, "cast at the sunken tree and pull it free"},
                            Named{"cut-line", Plan::CutLine, "cast, then cut the line"}}) {

@@ -4,6 +4,7 @@
 //               and keep it (or release it when the keepnet is full),
 //               until two fish are landed or the time is up
 //   session     the same for ten game-minutes, however many bite
+//   endless     the same without end (a quest run ends it)
 //   line-break  fish with the drag locked and the reel cranked flat out
 //               until a fish parts the line
 //   snag        cast at the sunken tree and pull until the line comes free

@@ -2,8 +2,9 @@
 #include "flow/bots/AnglerBot.h"
 #include "flow/bots/BoatBot.h"
 #include "flow/bots/PlayerBot.h"
-#include "flow/bots/TutorialBot.h"
+#include "flow/bots/QuestBot.h"
 #include "flow/bots/TradeBot.h"
+#include "flow/bots/TutorialBot.h"
 
 namespace rw {
 
@@ -12,6 +13,7 @@ void RegisterBuiltInBots(BotRegistry& registry) {
     RegisterBoatBot(registry);
     RegisterTutorialBot(registry);
     RegisterTradeBot(registry);
+    RegisterQuestBot(registry);
 }
 
 }  // namespace rw

@@ -520,6 +520,220 @@ private:
     double lastMove_ = -10.0;
 };
 
+// ---- a quest run ----------------------------------------------------------------------
+
+class QuestRun final : public PlayStep {
+public:
+    QuestRun(std::string policy, int targets) : PlayStep("quest"), policy_(std::move(policy)), targets_(targets) {}
+
+    void Step(const Perception& seen) override {
+        if (result() != Result::Running) return;
+        if (phase_ == Fishing) return Fish(seen);
+        if (finger.busy()) return;
+        if (phase_ != Done && ClearNotices(seen)) return;
+        const SeenScreen screen = ScreenOf(seen);
+        if (phase_ != Start && phase_ != Done && In(seen) > kStepTimeout * 2)
+            return Fail("stuck on the " + std::string(ScreenName(screen)) + " screen (step " + std::to_string(phase_) + ")");
+        switch (phase_) {
+            case Start:
+                if (screen == SeenScreen::QuestMap) {
+                    Go(seen, Country);
+                    break;
+                }
+                if (screen != SeenScreen::Menu) {
+                    if (In(seen) > kStepTimeout * 2) return Fail("no way to the quest map");
+                    Move(seen);
+                    break;
+                }
+                if (Press(seen, "QuestButton")) Go(seen, OpenMap, "to the quest map");
+                break;
+            case OpenMap:
+                if (screen == SeenScreen::QuestMap) Go(seen, Country, "the globe");
+                else if (In(seen) > 6.0f) Go(seen, Start, "the map did not open; again");
+                break;
+            case Country: {
+                if (In(seen) < 1.0f) break;
+                // The countries in order; a locked one takes no press.
+                const std::string name = "Country_" + std::to_string(country_);
+                if (!seen.Shown(name)) {
+                    if (boughtPermit_ || country_ == 0) return Fail("no country on the map has a location to play");
+                    // Round again, now willing to buy a permit.
+                    country_ = 0;
+                    buyPermits_ = true;
+                    break;
+                }
+                if (!seen.CanPress(name)) {
+                    if (country_ == 0) return Fail("the first country is locked");
+                    country_ = 0;
+                    buyPermits_ = true;
+                    Say("the countries after this are locked; buying a permit if the coins reach");
+                    break;
+                }
+                countryName_ = Plain(seen.TextOf(name));
+                finger.Click(seen.CentreOf(name));
+                Go(seen, Pointer, "to " + countryName_);
+                break;
+            }
+            case Pointer: {
+                // The globe flies there and the pointers come out.
+                if (In(seen) < 3.0f) break;
+                const SeenWidget* open = PointerWith(seen, "OpenIcon");
+                const SeenWidget* locked = PointerWith(seen, "LockedIcon");
+                if (open) {
+                    finger.Click(open->rect.Center());
+                    wantLocked_ = false;
+                    Go(seen, Panel, "an open location");
+                } else if (locked && buyPermits_) {
+                    finger.Click(locked->rect.Center());
+                    wantLocked_ = true;
+                    Go(seen, Panel, "a locked location: its permit");
+                } else if (In(seen) > 5.0f) {
+                    ++country_;
+                    Go(seen, Country, countryName_ + " has no open location");
+                }
+                break;
+            }
+            case Panel: {
+                if (In(seen) < 1.5f) break;  // the panel fills after its delay
+                if (seen.CanPress("StartQuestButton")) {
+                    location_ = Plain(seen.TextOf("LocationName"));
+                    target_ = FirstTargetText(seen);
+                    finger.Click(seen.CentreOf("StartQuestButton"));
+                    Go(seen, ToWater, "start " + location_ + (target_.empty() ? std::string() : ": " + target_));
+                    break;
+                }
+                if (seen.CanPress("BuyLicenceButton")) {
+                    const int price = static_cast<int>(Perception::NumberIn(Plain(seen.TextOf("BuyLicenceButton")), -1.0f));
+                    const int coins = static_cast<int>(Perception::NumberIn(Plain(seen.TextOf("CoinsText")), -1.0f));
+                    if (price >= 0 && coins >= price) {
+                        finger.Click(seen.CentreOf("BuyLicenceButton"));
+                        Go(seen, Bought, "buying the permit for " + std::to_string(price));
+                        break;
+                    }
+                    Say("the permit costs " + std::to_string(price) + ", the coins are " + std::to_string(coins));
+                }
+                ++country_;
+                Go(seen, Country);
+                break;
+            }
+            case Bought:
+                if (In(seen) < 1.0f) break;
+                if (seen.CanPress("StartQuestButton")) {
+                    ++tally.permitsBought;
+                    boughtPermit_ = true;
+                    Say("permit bought");
+                    Go(seen, Panel);
+                } else if (In(seen) > 4.0f) {
+                    return Fail("the permit was not granted");
+                }
+                break;
+            case ToWater:
+                if (screen == SeenScreen::Fishery && seen.Shown("QuestPanel")) {
+                    StartAngler();
+                    Go(seen, Fishing, "the quest run: " + Plain(seen.TextOf("TargetsText")));
+                } else if (In(seen) > kStepTimeout) {
+                    return Fail("the quest run did not start");
+                }
+                break;
+            case AfterRun:
+                // The end panel: back to the map, or the next target.
+                if (In(seen) < 1.0f) break;
+                if (played_ < targets_ && seen.CanPress("NextTargetButton") && success_) {
+                    Press(seen, "NextTargetButton");
+                    Go(seen, ToWater, "the next target");
+                } else if (Press(seen, "BackToMapButton")) {
+                    Go(seen, Done, "back to the map");
+                }
+                break;
+            case Done:
+                if (screen == SeenScreen::Menu) {
+                    Say("back at the menu");
+                    return Finish();
+                }
+                if (In(seen) > kStepTimeout * 2) return Fail("no way back to the menu");
+                if (ClearNotices(seen)) break;
+                Move(seen);
+                break;
+        }
+    }
+
+    std::vector<std::string> Report() const override { return said_; }
+
+private:
+    enum { Start, OpenMap, Country, Pointer, Panel, Bought, ToWater, Fishing, AfterRun, Done };
+
+    // A pressable map pointer showing the named icon.
+    static const SeenWidget* PointerWith(const Perception& seen, std::string_view icon) {
+        for (const SeenWidget& p : seen.widgets) {
+            if (p.name != "MapPointer" || !p.pressable) continue;
+            for (const SeenWidget& i : seen.widgets)
+                if (i.name == icon && p.rect.Contains(i.rect.Center())) return &p;
+        }
+        return nullptr;
+    }
+
+    static std::string FirstTargetText(const Perception& seen) {
+        for (const SeenWidget& w : seen.widgets)
+            if (w.name == "Description" && w.isText && !w.text.empty()) return Plain(w.text);
+        return {};
+    }
+
+    void StartAngler() {
+        BotRegistry anglers;
+        RegisterAnglerBots(anglers);
+        angler_ = anglers.Make("endless", {"endless", policy_});
+    }
+
+    void Fish(const Perception& seen) {
+        const bool reached = Visible(seen, "QuestPanelDone"), timedOut = Visible(seen, "QuestPanelDoneTimeOut");
+        if (reached || timedOut) {
+            finger.Lift();
+            ++played_;
+            success_ = reached;
+            const std::string message = Plain(seen.TextOf("Message"));
+            const std::string permit = Plain(seen.TextOf("PermitText"));
+            if (reached) ++tally.questTargets;
+            else ++tally.questsTimedOut;
+            if (!permit.empty()) ++tally.permitsEarned;
+            std::string line = location_ + ": " + message + (permit.empty() ? "" : " " + permit);
+            said_.push_back("bot quest " + line);
+            Go(seen, AfterRun, line);
+            return;
+        }
+        if (!angler_ || angler_->result() != Result::Running) StartAngler();
+        angler_->Step(seen);
+        const Touch t = angler_->touch();
+        finger.Place(t.position, t.held);
+        for (std::string& line : angler_->TakeSaid()) {
+            if (line == "keep") ++tally.fishKept;
+            if (line == "keepnet full: release") ++tally.fishReleased;
+            if (line.rfind("the fish is gone", 0) == 0) ++tally.fishLost;
+            if (line.rfind("landed fish", 0) == 0 || line.rfind("the fish is gone", 0) == 0)
+                Say(line + "; " + Plain(seen.TextOf("ProgressText")) + ", " + Plain(seen.TextOf("TimeText")) + " left");
+        }
+        if (angler_->result() == Result::Failed) return Fail("fishing: " + angler_->failure());
+    }
+
+    void Move(const Perception& seen) {
+        if (seen.realTime - lastMove_ < 1.0) return;
+        TowardsMenu(seen);
+        lastMove_ = seen.realTime;
+    }
+
+    std::string policy_;
+    int targets_;
+    int played_ = 0;
+    bool success_ = false;
+    int country_ = 0;
+    bool buyPermits_ = false;
+    bool boughtPermit_ = false;
+    bool wantLocked_ = false;
+    std::string countryName_, location_, target_;
+    std::unique_ptr<PlayerBot> angler_;
+    std::vector<std::string> said_;
+    double lastMove_ = -10.0;
+};
+
 }  // namespace
 
 std::unique_ptr<PlayStep> MakeToMenu() { return std::make_unique<ToMenu>(); }
@@ -528,6 +742,9 @@ std::unique_ptr<PlayStep> MakeFreeFishing(std::string plan, std::string policy) 
 }
 std::unique_ptr<PlayStep> MakeSellCatch() { return std::make_unique<SellCatch>(); }
 std::unique_ptr<PlayStep> MakeBuyBest(std::string category) { return std::make_unique<BuyBest>(std::move(category)); }
+std::unique_ptr<PlayStep> MakeQuestRun(std::string policy, int targets) {
+    return std::make_unique<QuestRun>(std::move(policy), targets);
+}
 
 // ---- the chain ------------------------------------------------------------------------
 
@@ -575,6 +792,7 @@ PlayTally StepChain::Total() const {
         t.giftsCollected += a.giftsCollected;
         t.permitsBought += a.permitsBought;
         t.questTargets += a.questTargets;
+        t.questsTimedOut += a.questsTimedOut;
         t.permitsEarned += a.permitsEarned;
         t.tournaments += a.tournaments;
         t.bought.insert(t.bought.end(), a.bought.begin(), a.bought.end());
@@ -591,7 +809,9 @@ std::vector<std::string> StepChain::Report() const {
                   " lost=" + std::to_string(t.fishLost) + " sold=" + std::to_string(t.fishSold) + " for=" +
                   std::to_string(t.coinsFromSales) + " bought=" + std::to_string(t.itemsBought) + " spent=" +
                   std::to_string(t.coinsSpent) + " fitted=" + std::to_string(t.itemsFitted) + " gifts=" +
-                  std::to_string(t.giftsCollected));
+                  std::to_string(t.giftsCollected) + " targets=" + std::to_string(t.questTargets) + " timed_out=" +
+                  std::to_string(t.questsTimedOut) + " permits_bought=" + std::to_string(t.permitsBought) +
+                  " permits_earned=" + std::to_string(t.permitsEarned));
     for (const std::string& b : t.bought) out.push_back("bot bought " + b);
     for (const auto& s : steps_)
         for (const std::string& l : s->Report()) out.push_back(l);

@@ -12,6 +12,11 @@
 //   SellCatch     the fish market: sell everything in the keepnet
 //   BuyBest       the shop: the dearest item of a category the coins pay
 //                 for and the player does not own yet; bought, fitted
+//   QuestRun      the quest map: a country that takes a press, a location
+//                 whose pointer shows it open (its permit held; bought
+//                 when only locked ones show and the coins reach), the run
+//                 started and fished until the panel says the target is
+//                 reached or the time is up
 //
 // Every step reports what it saw on the way ("sold 3 fish for 57 coins").
 
@@ -46,6 +51,7 @@ struct PlayTally {
     int giftsCollected = 0;
     int permitsBought = 0;
     int questTargets = 0;
+    int questsTimedOut = 0;
     int permitsEarned = 0;
     int tournaments = 0;
     std::vector<std::string> bought;   // "Rod: Carbon Feeder 3.6 m for 900"
@@ -95,6 +101,8 @@ std::unique_ptr<PlayStep> MakeFreeFishing(std::string plan, std::string policy);
 std::unique_ptr<PlayStep> MakeSellCatch();
 // `category` as the shop's category button names it ("Rod" for CategoryRod).
 std::unique_ptr<PlayStep> MakeBuyBest(std::string category);
+// `targets`: how many targets in a row to play at the location.
+std::unique_ptr<PlayStep> MakeQuestRun(std::string policy, int targets = 1);
 
 // Runs steps in turn; done when the last is, failed with the first that fails.
 class StepChain : public PlayerBot {

@@ -102,6 +102,7 @@ struct BotEntry {
     // The scene the bot plays when the command line names none; empty: the
     // host's default (the first fishery).
     std::string scene;
+    int frames = -1;  // frames to run when the command line names none; -1: the scene's own
 };
 
 class BotRegistry {

@@ -53,6 +53,10 @@ GameObject& DonePanel(World& w, bool success) {
     head.text = success ? "<color=green><b>Target reached!</b></color>" : "<color=red><b>Time is up. Try again!</b></color>";
     Say(head, success ? "UI_QUEST_DONE" : "UI_QUEST_FAILED");
     d.messageText = &head;
+    Text& permit = ui::Label(w, "PermitText", r, {0.5f, 1}, {0, -135}, {520, 40}, 24);
+    permit.color = {1.0f, 0.85f, 0.3f, 1};
+    d.permitText = &permit;
+    permit.gameObject().SetActive(false);
     Button& map = ui::TextButton(w, "BackToMapButton", r, {0.5f, 0}, {-130, 60}, {230, 60}, "Back to the map", kBlue, 22);
     Say(*map.gameObject().GetComponentInChildren<Text>(true), "UI_BACK_TO_MAP");
     map.onClick.AddListener([&d] { d.BackToMapButton(); });
