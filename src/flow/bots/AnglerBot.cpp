@@ -26,7 +26,7 @@ constexpr float kReelInCrank = 20.0f;
 constexpr float kBiteWait = 90.0f;        // s on the water before reeling in to cast again
 constexpr float kStepTimeout = 20.0f;     // s for any step that should be quick
 constexpr float kLandWait = 9.0f;         // s from the fight's end to the landed panel
-constexpr float kNetWait = 45.0f;         // s with the net out before a fish that stays off is given up
+constexpr float kNetWait = 120.0f;        // s with the net out before a fish that stays off is given up (netting can take two minutes)
 constexpr float kFloatDip = 0.4f;         // of the float's drawn height under its rest: pulled under (a nibble only twitches it)
 constexpr int kWanted = 2;                // fish landed on an outing
 constexpr float kSession = 600.0f;        // s of fishing in a session
@@ -105,9 +105,10 @@ private:
     bool keepnetFull_ = false;
     float lastPress_ = -1.0f;
     double netOutSince_ = -1.0;
+    bool gaveUp_ = false;  // the line was cut on a fish that would not come to the net
 
     // What happened.
-    int casts_ = 0, strikes_ = 0, hooked_ = 0, kept_ = 0, released_ = 0, broken_ = 0, snags_ = 0, snagsResolved_ = 0, cut_ = 0;
+    int casts_ = 0, strikes_ = 0, hooked_ = 0, kept_ = 0, released_ = 0, broken_ = 0, snags_ = 0, snagsResolved_ = 0, cut_ = 0, givenUp_ = 0;
     std::vector<std::string> reasons_;
 };
 
@@ -268,6 +269,12 @@ bool AnglerBot::RunSeen(const Perception& seen) {
 
 void AnglerBot::NoteFishGone(const Perception& seen, bool landed) {
     if (landed) return;
+    if (gaveUp_) {
+        // Cut by the player, not parted.
+        gaveUp_ = false;
+        Say("the fish is gone: given up at the net");
+        return;
+    }
     ++broken_;
     std::string why = seen.TextOf("LostReason");
     if (why.empty()) why = "the fish got away";
@@ -415,7 +422,8 @@ void AnglerBot::Step(const Perception& seen) {
                 // A fish that will not come to the net for this long is given up, as a person would.
                 if (seen.time - netOutSince_ > kNetWait && seen.CanPress("CutLineButton")) {
                     finger.Click(seen.CentreOf("CutLineButton"));
-                    ++cut_;
+                    ++givenUp_;
+                    gaveUp_ = true;
                     netOutSince_ = -1.0;
                     Say("the fish will not come to the net: line cut");
                 }
@@ -541,7 +549,7 @@ std::vector<std::string> AnglerBot::Report() const {
     out.push_back("bot casts=" + std::to_string(casts_) + " strikes=" + std::to_string(strikes_) + " hooked=" +
                   std::to_string(hooked_) + " kept=" + std::to_string(kept_) + " released=" + std::to_string(released_) +
                   " broken=" + std::to_string(broken_) + " snags=" + std::to_string(snags_) + "/" +
-                  std::to_string(snagsResolved_) + " cut=" + std::to_string(cut_));
+                  std::to_string(snagsResolved_) + " cut=" + std::to_string(cut_) + " given_up=" + std::to_string(givenUp_));
     for (const std::string& r : reasons_) out.push_back("bot lost: " + r);
     return out;
 }
