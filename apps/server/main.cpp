@@ -104,7 +104,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "reedwater-server: %s\n", error.c_str());
         return 1;
     }
+    const int adminPort = front.BindAdmin(&error);
+    if (adminPort < 0) {
+        std::fprintf(stderr, "reedwater-server: admin port: %s\n", error.c_str());
+        return 1;
+    }
     std::printf("listening on %s:%d\n", options->address.c_str(), port);
+    if (adminPort > 0) std::printf("admin on %s:%d\n", options->adminAddress.c_str(), adminPort);
     std::fflush(stdout);
 
     std::atomic<bool> signalled{false};

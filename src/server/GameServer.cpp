@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 #include <nlohmann/json.hpp>
 
@@ -137,7 +138,31 @@ GameServer::GameServer(ServerOptions options, ServerCatalogue catalogue, ServerC
 
 GameServer::~GameServer() = default;
 
-void GameServer::Log(const std::string& line) { log_(line); }
+namespace {
+// The request a worker is answering, for its log lines.
+thread_local std::string_view tRequestId;
+}  // namespace
+
+void GameServer::Log(const std::string& line) {
+    if (!options_.jsonLog) return log_(line);
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t secs = std::chrono::system_clock::to_time_t(now);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm utc{};
+    gmtime_r(&secs, &utc);
+    char when[96];
+    std::snprintf(when, sizeof when, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, int(ms));
+    json j = {{"time", when}, {"level", "info"}};
+    if (!tRequestId.empty()) j["request"] = std::string(tRequestId);
+    j["message"] = line;
+    log_(j.dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
+bool GameServer::Healthy() {
+    std::lock_guard write(writeMutex_);
+    return store_ && store_->SchemaVersion() == ServerStore::kSchemaVersion;
+}
 
 bool GameServer::Open(std::string* error) {
     if (options_.tournamentLocation >= catalogue_.fisheries) {
@@ -215,6 +240,7 @@ std::string GameServer::InBatch(const std::function<std::string()>& run, const s
             for (BatchJob* j : jobs) j->reply = (*j->run)();
             if (batched && !store_->CommitBatch()) {
                 Log("a batch of " + std::to_string(jobs.size()) + " writes could not be committed (disk full?); refused");
+                metrics_.CountStoreError();
                 for (BatchJob* j : jobs) j->reply = *j->error;
                 std::unique_lock lock(stateMutex_);
                 for (auto it = batchUndo_.rbegin(); it != batchUndo_.rend(); ++it) (*it)();
@@ -249,7 +275,25 @@ void GameServer::MarkAllDirty() {
 
 // ---------------------------------------------------------------- requests
 
-GameServer::Answer GameServer::Serve(std::string_view body, const std::string& remoteAddress) {
+GameServer::Answer GameServer::Serve(std::string_view body, const std::string& remoteAddress,
+                                     std::string_view requestId) {
+    const auto start = std::chrono::steady_clock::now();
+    tRequestId = requestId;
+    std::string_view operation = "other";
+    Answer a = ServeCounted(body, remoteAddress, &operation);
+    tRequestId = {};
+    using Reply = ServerMetrics::Reply;
+    const bool error = a.body == protocol::reply::kError || a.body == Word(protocol::reply::kError);
+    const Reply reply = a.status == 429 ? Reply::RateLimited : a.status == 401 ? Reply::Unknown
+                        : error          ? Reply::Error
+                                         : Reply::Ok;
+    metrics_.CountRequest(operation, reply,
+                          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    return a;
+}
+
+GameServer::Answer GameServer::ServeCounted(std::string_view body, const std::string& remoteAddress,
+                                            std::string_view* operation) {
     namespace field = protocol::field;
     const std::string bareError = protocol::reply::kError;
     if (body.size() > options_.maxBodyBytes) return bareError;
@@ -261,6 +305,7 @@ GameServer::Answer GameServer::Serve(std::string_view body, const std::string& r
         return bareError;
     }
     const Op op = OpOf(shape->query);
+    *operation = shape->query;
     const std::string error = shape->reply == ReplyForm::Word ? Word(protocol::reply::kError) : bareError;
     const std::string name(shape->query);
     std::vector<std::string_view> keys = {field::kQuery, field::kPlayerId};

@@ -24,6 +24,7 @@
 
 #include "server/RankIndex.h"
 #include "server/ServerCatalogue.h"
+#include "server/ServerMetrics.h"
 #include "server/ServerOptions.h"
 #include "server/ServerStore.h"
 
@@ -67,7 +68,8 @@ public:
         std::string body;
         int retryAfterSeconds = 0;
     };
-    Answer Serve(std::string_view body, const std::string& remoteAddress);
+    // `requestId` names the request in the log lines it causes.
+    Answer Serve(std::string_view body, const std::string& remoteAddress, std::string_view requestId = {});
     std::string Handle(std::string_view body, const std::string& remoteAddress) {
         return Serve(body, remoteAddress).body;
     }
@@ -76,6 +78,10 @@ public:
     // too, so the schedule holds even without the ticker thread.
     void Tick();
     // Moves the store's log into its main file; the ticker calls it.
+    // True while the store answers (the admin port's /healthz).
+    bool Healthy();
+    ServerMetrics& Metrics() { return metrics_; }
+
     void Checkpoint() {
         if (store_) store_->Checkpoint();
     }
@@ -119,6 +125,7 @@ private:
         std::int64_t ms = 0;
     };
 
+    Answer ServeCounted(std::string_view body, const std::string& remoteAddress, std::string_view* operation);
     std::string Register(const FormBody& form, const std::string& remoteAddress);
     std::string Save(std::int64_t playerId, const FormBody& form);
     std::string CheckFishRecord(std::int64_t playerId, const FormBody& form);
@@ -166,6 +173,7 @@ private:
     ServerCatalogue catalogue_;
     ServerClock clock_;
     LogSink log_;
+    ServerMetrics metrics_;
 
     std::mutex writeMutex_;              // one change at a time, store then memory
     mutable std::shared_mutex stateMutex_;  // guards everything below

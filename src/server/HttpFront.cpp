@@ -1,6 +1,9 @@
 #include "server/HttpFront.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <random>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -58,7 +61,7 @@ struct HttpFront::Impl {
         --connections;
     }
 
-    void Accept();
+    void Accept(tcp::acceptor& on, bool admin);
 
     GameServer& game;
     ServerOptions options;
@@ -69,6 +72,9 @@ struct HttpFront::Impl {
     std::atomic<bool> stopped{false};
     asio::io_context io;
     tcp::acceptor acceptor{io};
+    tcp::acceptor adminAcceptor{io};
+    std::atomic<std::uint64_t> requests{0};
+    std::string idPrefix;  // random per process, so ids of several servers do not collide
     asio::steady_timer acceptPause{io};
     asio::thread_pool workers;
 };
@@ -77,8 +83,8 @@ namespace {
 
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(HttpFront::Impl& impl, tcp::socket socket, std::string address)
-        : impl_(impl), stream_(std::move(socket)), address_(std::move(address)) {}
+    Session(HttpFront::Impl& impl, tcp::socket socket, std::string address, bool admin)
+        : impl_(impl), stream_(std::move(socket)), address_(std::move(address)), admin_(admin) {}
     ~Session() { impl_.Leave(address_); }
 
     void Start() {
@@ -128,6 +134,15 @@ private:
         if (req.find(http::field::content_encoding) != req.end())
             return Respond(http::status::unsupported_media_type, "", true);
         const std::string_view target(req.target().data(), req.target().size());
+        if (admin_) return ServeAdmin(target, req.method());
+        // A balancer in front names the request; otherwise a name is made.
+        requestId_.clear();
+        if (auto given = req.find("X-Request-Id"); given != req.end() && given->value().size() <= 64) {
+            for (char c : given->value())
+                if (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.' || c == ':')
+                    requestId_ += c;
+        }
+        if (requestId_.empty()) requestId_ = impl_.idPrefix + std::to_string(++impl_.requests);
         const bool constant = !o().constantReplyPath.empty() && target == o().constantReplyPath;
         if (target != kEndpointPath && !constant) return Respond(http::status::not_found, "", true);
         if (req.method() != http::verb::post) return Respond(http::status::method_not_allowed, "", true);
@@ -172,10 +187,32 @@ private:
         asio::post(impl_.workers, [self = shared_from_this(), body = std::move(parser_->get().body())]() mutable {
             GameServer::Answer answer;
             if (self->constant_) answer.body = "1\n";
-            else answer = self->impl_.game.Serve(body, self->address_);
+            else answer = self->impl_.game.Serve(body, self->address_, self->requestId_);
             --self->impl_.queued;
             asio::post(self->stream_.get_executor(), [self, answer = std::move(answer)]() mutable {
                 self->Respond(http::status(answer.status), std::move(answer.body), false, answer.retryAfterSeconds);
+            });
+        });
+    }
+
+    // The admin port: health and metrics, read-only, nothing of the game.
+    void ServeAdmin(std::string_view target, http::verb method) {
+        if (target != "/healthz" && target != "/metrics") return Respond(http::status::not_found, "", true);
+        if (method != http::verb::get) return Respond(http::status::method_not_allowed, "", true);
+        const bool health = target == "/healthz";
+        // The health check asks the store, which may be slow: a worker does it.
+        asio::post(impl_.workers, [self = shared_from_this(), health] {
+            http::status status = http::status::ok;
+            std::string body;
+            if (health) {
+                const bool up = self->impl_.game.Healthy();
+                status = up ? http::status::ok : http::status::service_unavailable;
+                body = up ? "ok\n" : "store unavailable\n";
+            } else {
+                body = self->impl_.game.Metrics().Text(self->impl_.connections.load(), self->impl_.queued.load());
+            }
+            asio::post(self->stream_.get_executor(), [self, status, body = std::move(body)]() mutable {
+                self->Respond(status, std::move(body), false);
             });
         });
     }
@@ -187,6 +224,7 @@ private:
         res_.result(status);
         if (!body.empty()) res_.set(http::field::content_type, "text/plain; charset=utf-8");
         if (retryAfter > 0) res_.set(http::field::retry_after, std::to_string(retryAfter));
+        if (!requestId_.empty()) res_.set("X-Request-Id", requestId_);
         res_.keep_alive(keep);
         res_.body() = std::move(body);
         res_.prepare_payload();
@@ -211,17 +249,19 @@ private:
     std::shared_ptr<http::response<http::empty_body>> continue_;
     http::response<http::string_body> res_;
     bool constant_ = false;
+    bool admin_ = false;
+    std::string requestId_;
 };
 
 }  // namespace
 
-void HttpFront::Impl::Accept() {
-    acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
-        if (stopped.load() || !acceptor.is_open()) return;
+void HttpFront::Impl::Accept(tcp::acceptor& on, bool admin) {
+    on.async_accept(asio::make_strand(io), [this, &on, admin](beast::error_code ec, tcp::socket socket) {
+        if (stopped.load() || !on.is_open()) return;
         if (ec) {
             // Out of descriptors and the like: pause rather than spin.
-            acceptPause.expires_after(std::chrono::milliseconds(50));
-            acceptPause.async_wait([this](beast::error_code) { Accept(); });
+            auto pause = std::make_shared<asio::steady_timer>(io, std::chrono::milliseconds(50));
+            pause->async_wait([this, &on, admin, pause](beast::error_code) { Accept(on, admin); });
             return;
         }
         beast::error_code ignored;
@@ -229,16 +269,21 @@ void HttpFront::Impl::Accept() {
         std::string address = remote.address().to_string();
         if (Admit(address)) {
             socket.set_option(tcp::no_delay(true), ignored);
-            std::make_shared<Session>(*this, std::move(socket), std::move(address))->Start();
+            std::make_shared<Session>(*this, std::move(socket), std::move(address), admin)->Start();
         } else {
             socket.close(ignored);
         }
-        Accept();
+        Accept(on, admin);
     });
 }
 
 HttpFront::HttpFront(GameServer& game, const ServerOptions& options)
-    : game_(game), impl_(std::make_unique<Impl>(game, options)) {}
+    : game_(game), impl_(std::make_unique<Impl>(game, options)) {
+    std::random_device random;
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "%08x-", unsigned(random()));
+    impl_->idPrefix = prefix;
+}
 
 HttpFront::~HttpFront() {
     Stop();
@@ -248,28 +293,41 @@ HttpFront::~HttpFront() {
 
 int HttpFront::Connections() const { return impl_->connections.load(); }
 
-int HttpFront::Bind(std::string* error) {
-    const auto& o = impl_->options;
+namespace {
+
+int Listen(tcp::acceptor& a, const std::string& host, int port, int backlog, std::string* error) {
     beast::error_code ec;
-    auto address = asio::ip::make_address(o.address, ec);
+    auto address = asio::ip::make_address(host, ec);
     if (ec) {
-        *error = "cannot listen on " + o.address + ": not an address";
+        *error = "cannot listen on " + host + ": not an address";
         return -1;
     }
-    tcp::endpoint endpoint(address, std::uint16_t(o.port));
-    auto& a = impl_->acceptor;
+    tcp::endpoint endpoint(address, std::uint16_t(port));
     a.open(endpoint.protocol(), ec);
     // No SO_REUSEPORT: a second server on the same port must fail, not
     // silently take half the requests.
     if (!ec) a.set_option(asio::socket_base::reuse_address(true), ec);
     if (!ec) a.bind(endpoint, ec);
-    if (!ec) a.listen(o.listenBacklog, ec);
+    if (!ec) a.listen(backlog, ec);
     if (ec) {
-        *error = "cannot listen on " + o.address + ":" + std::to_string(o.port) + " (" + ec.message() + ")";
+        *error = "cannot listen on " + host + ":" + std::to_string(port) + " (" + ec.message() + ")";
         a.close(ec);
         return -1;
     }
     return a.local_endpoint().port();
+}
+
+}  // namespace
+
+int HttpFront::Bind(std::string* error) {
+    const auto& o = impl_->options;
+    return Listen(impl_->acceptor, o.address, o.port, o.listenBacklog, error);
+}
+
+int HttpFront::BindAdmin(std::string* error) {
+    const auto& o = impl_->options;
+    if (o.adminPort < 0) return 0;
+    return Listen(impl_->adminAcceptor, o.adminAddress, o.adminPort, 64, error);
 }
 
 void HttpFront::Run() {
@@ -288,7 +346,8 @@ void HttpFront::Run() {
             }
         });
     }
-    impl_->Accept();
+    impl_->Accept(impl_->acceptor, false);
+    if (impl_->adminAcceptor.is_open()) impl_->Accept(impl_->adminAcceptor, true);
     std::vector<std::thread> extra;
     for (unsigned i = 1; i < impl_->IoCount(); ++i) extra.emplace_back([this] { impl_->io.run(); });
     impl_->io.run();

@@ -50,6 +50,9 @@ public:
     // Binds the address and port (0 = any free port); returns the bound
     // port, or -1 with a message.
     int Bind(std::string* error);
+    // Binds the admin port when the options ask for one: the bound port,
+    // 0 when there is none, -1 with a message.
+    int BindAdmin(std::string* error);
     // Serves until Stop; blocks. Join the thread that runs it before the
     // front is destroyed.
     void Run();

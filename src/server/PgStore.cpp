@@ -215,6 +215,7 @@ bool PgStore::Open(const std::string& url, std::string* error) {
 }
 
 int PgStore::SchemaVersion() {
+    if (!Connected()) return -1;
     auto r = Q("SELECT version FROM reedwater_schema");
     return r.Rows() == 1 ? int(r.Int(0, 0)) : -1;
 }

@@ -1,5 +1,6 @@
 #include "server/ServerOptions.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -60,6 +61,13 @@ Usage: reedwater-server [flags]
   --tournament-rule R      0 most fish, 1 most weight, 2 heaviest fish
                            (default: in turn)
   --verbose                log every request (tokens are never logged)
+  --log-format json|text   one JSON object per log line with its time,
+                           level and request id (default json), or the
+                           message alone
+  --admin-port N           serve GET /healthz and GET /metrics (Prometheus
+                           text) on this port (default: none; 0 picks one,
+                           printed as "admin on A:PORT")
+  --admin-address A        address of the admin port (default 127.0.0.1)
   --seed-players N         load tests: register N players into --db, write
                            "id token" lines to --seed-tokens FILE, and exit
   --seed-tokens FILE       where --seed-players writes (created mode 0600)
@@ -67,6 +75,10 @@ Usage: reedwater-server [flags]
                            --db (which must hold no players yet) and exit
   --version                print the version and exit
   --help                   this text
+
+Every flag can also be set in the environment: REEDWATER_ and the flag's
+name in capitals with "_" for "-" (REEDWATER_DB, REEDWATER_ADMIN_PORT,
+REEDWATER_VERBOSE=1); a flag on the command line wins.
 
 Stops cleanly on SIGINT or SIGTERM.
 )";
@@ -120,7 +132,8 @@ bool ParseNumber(const std::string& s, T* out) {
 }  // namespace
 
 std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& args, std::string* error,
-                                                std::string* helpText) {
+                                                std::string* helpText, const EnvLookup& envIn) {
+    const EnvLookup env = envIn ? envIn : EnvLookup([](const char* name) { return std::getenv(name); });
     ServerOptions o;
     error->clear();
     using Setter = std::function<bool(const std::string&)>;
@@ -173,7 +186,37 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
         {"--seed-players", num(&o.seedPlayers, 0, 1e7)},
         {"--seed-tokens", text(&o.seedTokensPath)},
         {"--copy-from", text(&o.copyFrom)},
+        {"--admin-address", text(&o.adminAddress)},
+        {"--admin-port", num(&o.adminPort, -1, 65535)},
+        {"--log-format", Setter([&o](const std::string& v) {
+             if (v != "json" && v != "text") return false;
+             o.jsonLog = v == "json";
+             return true;
+         })},
     };
+    const std::map<std::string, bool*> switches = {{"--verbose", &o.verbose}};
+    auto envName = [](const std::string& flag) {
+        std::string n = "REEDWATER_";
+        for (char c : flag.substr(2)) n += c == '-' ? '_' : char(std::toupper(static_cast<unsigned char>(c)));
+        return n;
+    };
+    for (const auto& [flag, set] : withValue) {
+        const std::string name = envName(flag);
+        if (const char* v = env(name.c_str()); v && *v && !set(v)) {
+            *error = name + "=" + v + " is not a valid value for " + flag + " (see --help)";
+            return std::nullopt;
+        }
+    }
+    for (const auto& [flag, field] : switches) {
+        const std::string name = envName(flag);
+        if (const char* v = env(name.c_str()); v && *v) {
+            if (std::string(v) != "0" && std::string(v) != "1") {
+                *error = name + " takes 1 or 0";
+                return std::nullopt;
+            }
+            *field = std::string(v) == "1";
+        }
+    }
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {

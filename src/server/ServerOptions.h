@@ -1,6 +1,7 @@
 #pragma once
 // Everything an operator can set on the command line, with its default.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,6 +57,15 @@ struct ServerOptions {
     int tournamentRule = -1;
 
     bool verbose = false;  // log every request (never its token)
+    // Log lines as one JSON object each (time, level, request id, message),
+    // for log collectors; false: the message alone.
+    bool jsonLog = true;
+
+    // The operators' port: GET /healthz (200 while the store answers, else
+    // 503) and GET /metrics (Prometheus text). Loopback unless opened up;
+    // -1 = no admin port, 0 = any free port.
+    std::string adminAddress = "127.0.0.1";
+    int adminPort = -1;
 
     // Load-test seeding: register this many players straight into the
     // store, write "id token" lines to seedTokensPath (mode 0600) and exit.
@@ -68,9 +78,14 @@ struct ServerOptions {
 };
 
 // Parses argv; on --help fills *helpText and returns nullopt with an empty
-// *error; on a bad flag returns nullopt with the reason in *error.
+// *error; on a bad flag returns nullopt with the reason in *error. Every
+// flag can also come from the environment, REEDWATER_ and the flag's name
+// in capitals with "_" for "-" (--max-connections: REEDWATER_MAX_CONNECTIONS;
+// a switch such as --verbose takes 1 or 0); a flag given wins. `env` looks
+// a variable up (tests hand one in).
+using EnvLookup = std::function<const char*(const char*)>;
 std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& args, std::string* error,
-                                                std::string* helpText);
+                                                std::string* helpText, const EnvLookup& env = nullptr);
 std::string ServerHelpText();
 
 // The content folder when --content is not given: the first holding a

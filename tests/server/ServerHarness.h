@@ -54,6 +54,7 @@ public:
         options.tournamentBreakMinutes = 10;
         options.tournamentFee = 100;
         options.tournamentMaxParticipants = 3;
+        options.jsonLog = false;  // tests read the messages themselves
     }
     ~TestServer() {
         Stop();
@@ -77,6 +78,8 @@ public:
         front = std::make_unique<HttpFront>(*game, options);
         port = front->Bind(&error);
         if (port <= 0) return false;
+        adminPort = front->BindAdmin(&error);
+        if (adminPort < 0) return false;
         thread_ = std::thread([this] { front->Run(); });
         client_ = std::make_unique<httplib::Client>("127.0.0.1", port);
         client_->set_keep_alive(true);
@@ -123,6 +126,7 @@ public:
     std::unique_ptr<GameServer> game;
     std::unique_ptr<HttpFront> front;
     int port = 0;
+    int adminPort = 0;  // 0: none (options.adminPort -1)
     std::string openError;
     std::vector<std::string> log;  // written by the server's threads; read only after Stop
 

@@ -257,6 +257,7 @@ TEST(PgStore, ADatabaseRestartLosesNothingAcknowledged) {
     const int beforeDown = acknowledged;
     waitFor([&] { return refused > 5; });
     EXPECT_GT(refused.load(), 5) << "no errors while the database was away";
+    EXPECT_FALSE(s.game->Healthy());
     std::string why;
     ASSERT_TRUE(pg->Up(&why)) << why;
     const int whileDown = acknowledged - beforeDown;
@@ -264,6 +265,7 @@ TEST(PgStore, ADatabaseRestartLosesNothingAcknowledged) {
     stop = true;
     sender.join();
     EXPECT_GT(acknowledged.load(), beforeDown + whileDown + 20) << "the server did not recover by itself";
+    EXPECT_TRUE(s.game->Healthy());
     PgStore store;
     std::string error;
     ASSERT_TRUE(store.Open(url, &error)) << error;
