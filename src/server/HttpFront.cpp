@@ -62,6 +62,11 @@ struct HttpFront::Impl {
     }
 
     void Accept(tcp::acceptor& on, bool admin);
+    bool Trusts(const std::string& peer) const {
+        for (const auto& p : trusted)
+            if (p == peer) return true;
+        return false;
+    }
 
     GameServer& game;
     ServerOptions options;
@@ -74,7 +79,8 @@ struct HttpFront::Impl {
     tcp::acceptor acceptor{io};
     tcp::acceptor adminAcceptor{io};
     std::atomic<std::uint64_t> requests{0};
-    std::string idPrefix;  // random per process, so ids of several servers do not collide
+    std::string idPrefix;
+    std::vector<std::string> trusted;  // balancers' addresses  // random per process, so ids of several servers do not collide
     asio::steady_timer acceptPause{io};
     asio::thread_pool workers;
 };
@@ -143,6 +149,18 @@ private:
                     requestId_ += c;
         }
         if (requestId_.empty()) requestId_ = impl_.idPrefix + std::to_string(++impl_.requests);
+        clientAddress_ = address_;
+        if (impl_.Trusts(address_)) {
+            // The balancer appends the address it saw last.
+            if (auto xff = req.find("X-Forwarded-For"); xff != req.end()) {
+                std::string_view v(xff->value().data(), xff->value().size());
+                v = v.substr(v.rfind(',') == std::string_view::npos ? 0 : v.rfind(',') + 1);
+                while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+                beast::error_code bad;
+                auto parsed = asio::ip::make_address(std::string(v), bad);
+                if (!bad) clientAddress_ = parsed.to_string();
+            }
+        }
         const bool constant = !o().constantReplyPath.empty() && target == o().constantReplyPath;
         if (target != kEndpointPath && !constant) return Respond(http::status::not_found, "", true);
         if (req.method() != http::verb::post) return Respond(http::status::method_not_allowed, "", true);
@@ -187,7 +205,7 @@ private:
         asio::post(impl_.workers, [self = shared_from_this(), body = std::move(parser_->get().body())]() mutable {
             GameServer::Answer answer;
             if (self->constant_) answer.body = "1\n";
-            else answer = self->impl_.game.Serve(body, self->address_, self->requestId_);
+            else answer = self->impl_.game.Serve(body, self->clientAddress_, self->requestId_);
             --self->impl_.queued;
             asio::post(self->stream_.get_executor(), [self, answer = std::move(answer)]() mutable {
                 self->Respond(http::status(answer.status), std::move(answer.body), false, answer.retryAfterSeconds);
@@ -251,6 +269,7 @@ private:
     bool constant_ = false;
     bool admin_ = false;
     std::string requestId_;
+    std::string clientAddress_;  // the peer, or the client a trusted balancer names
 };
 
 }  // namespace
@@ -283,6 +302,15 @@ HttpFront::HttpFront(GameServer& game, const ServerOptions& options)
     char prefix[16];
     std::snprintf(prefix, sizeof prefix, "%08x-", unsigned(random()));
     impl_->idPrefix = prefix;
+    std::string list = options.trustedProxies;
+    for (std::size_t at = 0; at <= list.size();) {
+        std::size_t end = list.find(',', at);
+        if (end == std::string::npos) end = list.size();
+        beast::error_code bad;
+        auto a = asio::ip::make_address(list.substr(at, end - at), bad);
+        if (!bad) impl_->trusted.push_back(a.to_string());
+        at = end + 1;
+    }
 }
 
 HttpFront::~HttpFront() {

@@ -68,6 +68,9 @@ Usage: reedwater-server [flags]
                            text) on this port (default: none; 0 picks one,
                            printed as "admin on A:PORT")
   --admin-address A        address of the admin port (default 127.0.0.1)
+  --trusted-proxy A[,B]    balancers whose X-Forwarded-For names the client
+                           (for the per-address registration limit); from
+                           any other peer the header is ignored
   --seed-players N         load tests: register N players into --db, write
                            "id token" lines to --seed-tokens FILE, and exit
   --seed-tokens FILE       where --seed-players writes (created mode 0600)
@@ -187,6 +190,7 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
         {"--seed-tokens", text(&o.seedTokensPath)},
         {"--copy-from", text(&o.copyFrom)},
         {"--admin-address", text(&o.adminAddress)},
+        {"--trusted-proxy", text(&o.trustedProxies)},
         {"--admin-port", num(&o.adminPort, -1, 65535)},
         {"--log-format", Setter([&o](const std::string& v) {
              if (v != "json" && v != "text") return false;

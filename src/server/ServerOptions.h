@@ -64,6 +64,10 @@ struct ServerOptions {
     // The operators' port: GET /healthz (200 while the store answers, else
     // 503) and GET /metrics (Prometheus text). Loopback unless opened up;
     // -1 = no admin port, 0 = any free port.
+    // Balancers whose X-Forwarded-For names the client (comma-separated
+    // addresses); from anyone else the header is ignored, so a client
+    // cannot pick the address its registrations are counted against.
+    std::string trustedProxies;
     std::string adminAddress = "127.0.0.1";
     int adminPort = -1;
 

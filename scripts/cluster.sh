@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# A whole deployment on loopback, as the current user: PostgreSQL (a fresh
+# initdb in a temporary folder), three game servers sharing it, and HAProxy
+# in front (plain HTTP and TLS with a self-signed certificate made here).
+#
+#   scripts/cluster.sh up       start it all (prints the addresses)
+#   scripts/cluster.sh down     stop it all and delete the folder
+#   scripts/cluster.sh load     fish submissions: one server alone, then all
+#                               three through HAProxy (each held to 2 cores)
+#   scripts/cluster.sh chaos    fish streaming through HAProxy while one
+#                               server is killed (-9) and PostgreSQL restarts;
+#                               every acknowledged fish must be stored
+#
+# Env: CLUSTER_DIR (/tmp/reedwater-cluster), BUILD_DIR (build), BASE_PORT
+# (18100: HAProxy HTTP BASE, TLS BASE+1, servers BASE+11.., admin BASE+21..,
+# PostgreSQL BASE+31), SECONDS_EACH (15), PLAYERS (5000).
+# PostgreSQL refuses to run as root: under root it runs as "postgres".
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir="${CLUSTER_DIR:-/tmp/reedwater-cluster}"
+build="${BUILD_DIR:-build}"
+base="${BASE_PORT:-18100}"
+secs="${SECONDS_EACH:-15}"
+players="${PLAYERS:-5000}"
+http=$base; https=$((base + 1)); pgport=$((base + 31))
+server="$build/reedwater-server"
+pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)
+db="postgresql://rw@127.0.0.1:$pgport/reedwater"
+content=content
+[ -f content/catalogue.json ] || content=tests/server/fixture
+
+as_pg() {  # runs a PostgreSQL tool as a user it accepts
+  if [ "$(id -u)" = 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+}
+port_of() { echo $((base + 10 + $1)); }
+admin_of() { echo $((base + 20 + $1)); }
+wait_http() {  # url tries
+  for _ in $(seq "${2:-100}"); do curl -fsS -o /dev/null "$1" 2>/dev/null && return 0; sleep 0.1; done
+  return 1
+}
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+
+start_server() {  # n
+  local n=$1 cores=""
+  if [ -n "${PIN:-}" ]; then cores="taskset -c $(( (n - 1) * 2 )),$(( (n - 1) * 2 + 1 ))"; fi
+  REEDWATER_DB="$db" $cores "$server" --port "$(port_of "$n")" --admin-port "$(admin_of "$n")" \
+    --content "$content" --trusted-proxy 127.0.0.1 --rate-limit 0 \
+    --tournament-minutes 600 --tournament-rule 0 --tournament-max-participants 1000000 \
+    >"$dir/server$n.out" 2>"$dir/server$n.log" &
+  echo $! >"$dir/server$n.pid"
+  wait_http "http://127.0.0.1:$(admin_of "$n")/healthz" || { cat "$dir/server$n.log"; echo "server $n did not start"; exit 1; }
+}
+
+up() {
+  [ -x "$server" ] || { echo "build the server first (scripts/build.sh $build)"; exit 1; }
+  [ -n "$pgbin" ] || { echo "PostgreSQL is needed (scripts/install-deps.sh)"; exit 1; }
+  command -v haproxy >/dev/null || { echo "haproxy is needed (scripts/install-deps.sh)"; exit 1; }
+  [ ! -e "$dir" ] || { echo "$dir exists: scripts/cluster.sh down first"; exit 1; }
+  mkdir -p "$dir/pg"
+  [ "$(id -u)" = 0 ] && chown postgres "$dir/pg"
+  as_pg "$pgbin/initdb" -D "$dir/pg/data" -A trust -U rw -E UTF8 --no-sync >"$dir/initdb.log" 2>&1
+  as_pg "$pgbin/pg_ctl" -D "$dir/pg/data" -l "$dir/pg/server.log" -w -o \
+    "-p $pgport -k $dir/pg -c listen_addresses=127.0.0.1" start >/dev/null
+  as_pg "$pgbin/createdb" -h 127.0.0.1 -p "$pgport" -U rw reedwater
+  # The first server makes the schema; the others find it.
+  for n in 1 2 3; do start_server $n; done
+  openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost \
+    -keyout "$dir/key.pem" -out "$dir/cert.pem" >/dev/null 2>&1
+  cat "$dir/cert.pem" "$dir/key.pem" >"$dir/haproxy.pem"
+  sed -e "s|bind :443 ssl crt /etc/haproxy/reedwater.pem|bind 127.0.0.1:$https ssl crt $dir/haproxy.pem|" \
+      -e "s|bind 127.0.0.1:80|bind 127.0.0.1:$http|" \
+      -e "s|log stdout format raw local0|log stdout format raw local0 err|" \
+      -e "s|maxconn 20000|maxconn 2000|" \
+      -e "s|127.0.0.1:8101 check port 9101|127.0.0.1:$(port_of 1) check port $(admin_of 1)|" \
+      -e "s|127.0.0.1:8102 check port 9102|127.0.0.1:$(port_of 2) check port $(admin_of 2)|" \
+      -e "s|127.0.0.1:8103 check port 9103|127.0.0.1:$(port_of 3) check port $(admin_of 3)|" \
+      deploy/haproxy.cfg >"$dir/haproxy.cfg"
+  haproxy -f "$dir/haproxy.cfg" -D -p "$dir/haproxy.pid" >"$dir/haproxy.log" 2>&1 ||
+    { cat "$dir/haproxy.log"; echo "haproxy did not start"; exit 1; }
+  # Up once HAProxy has seen every server healthy: a 404 from a server
+  # (HAProxy itself answers 503 until then).
+  for _ in $(seq 100); do
+    healthy=0
+    for _ in 1 2 3; do
+      [ "$(curl -s -o /dev/null -w '%{http_code}' "http://127.0.0.1:$http/none")" = 404 ] && healthy=$((healthy + 1))
+    done
+    [ "$healthy" = 3 ] && break
+    sleep 0.1
+  done
+  echo "cluster up in $dir: http://127.0.0.1:$http https://127.0.0.1:$https (self-signed), servers on" \
+       "$(port_of 1) $(port_of 2) $(port_of 3), admin $(admin_of 1) $(admin_of 2) $(admin_of 3), $db"
+}
+
+down() {
+  [ -d "$dir" ] || return 0
+  [ -f "$dir/haproxy.pid" ] && kill "$(cat "$dir/haproxy.pid")" 2>/dev/null || true
+  for n in 1 2 3; do [ -f "$dir/server$n.pid" ] && kill "$(cat "$dir/server$n.pid")" 2>/dev/null || true; done
+  [ -d "$dir/pg/data" ] && as_pg "$pgbin/pg_ctl" -D "$dir/pg/data" -m fast -w stop >/dev/null 2>&1 || true
+  sleep 0.2
+  rm -rf "$dir"
+  echo "cluster down"
+}
+
+stored_fish() { as_pg "$pgbin/psql" -h 127.0.0.1 -p "$pgport" -U rw -tA reedwater -c "SELECT COUNT(*) FROM tournament_fish"; }
+
+seed() {  # players
+  [ -f "$dir/tokens.txt" ] && return 0
+  "$server" --db "$db" --content "$content" --seed-players "$1" --seed-tokens "$dir/tokens.txt" >/dev/null 2>&1
+  curl -fsS -o /dev/null "http://127.0.0.1:$http/none" 2>/dev/null || true
+  # Every seeded player joins the running tournament once (a second try of
+  # the last few, sent while the first replies are on their way, is refused).
+  wrk -t1 -c8 -d300s -s scripts/load_server.lua "http://127.0.0.1:$http" -- join "$dir/tokens.txt" "$1" \
+    | grep -q "^OK $1\$" || { echo "not every player could join"; exit 1; }
+}
+
+fish() {  # url seconds connections -> prints "rate ok p99"
+  wrk -t4 -c"$3" -d"$2"s --timeout 5s -s scripts/load_server.lua "$1" -- fish "$dir/tokens.txt" "$players" >"$dir/wrk.out"
+  echo "$(sed -n 's|^Requests/sec: *||p' "$dir/wrk.out") $(sed -n 's|^OK ||p' "$dir/wrk.out") $(sed -n 's|^P99_US ||p' "$dir/wrk.out")"
+}
+
+cmd="${1:-}"
+case "$cmd" in
+  up) up ;;
+  down) down ;;
+  load)
+    seed "$players"
+    read -r one ok1 p1 <<<"$(fish "http://127.0.0.1:$(port_of 1)" "$secs" 16)"
+    read -r three ok3 p3 <<<"$(fish "http://127.0.0.1:$http" "$secs" 48)"
+    echo "fish submissions: one server $one/s (p99 $p1 us), three through HAProxy $three/s (p99 $p3 us)," \
+         "$(awk -v a="$three" -v b="$one" 'BEGIN { printf "%.2f", a / b }')x; load average $(load)"
+    ;;
+  chaos)
+    seed "$players"
+    before=$(stored_fish)
+    wrk -t4 -c24 -d"$secs"s --timeout 5s -s scripts/load_server.lua "http://127.0.0.1:$http" -- \
+      fish "$dir/tokens.txt" "$players" >"$dir/chaos.out" &
+    w=$!
+    sleep $((secs / 4))
+    kill -9 "$(cat "$dir/server2.pid")"; echo "killed server 2 (-9)"
+    sleep $((secs / 4))
+    start_server 2; echo "server 2 back"
+    as_pg "$pgbin/pg_ctl" -D "$dir/pg/data" -m fast -w restart >/dev/null; echo "PostgreSQL restarted"
+    wait $w
+    ok=$(sed -n 's|^OK ||p' "$dir/chaos.out"); bad=$(sed -n 's|^BAD ||p' "$dir/chaos.out")
+    stored=$(( $(stored_fish) - before ))
+    echo "acknowledged $ok, refused $bad (in flight or while PostgreSQL was away), stored $stored"
+    [ "$stored" -ge "$ok" ] || { echo "LOST $((ok - stored)) acknowledged fish"; exit 1; }
+    echo "nothing acknowledged was lost"
+    ;;
+  *) echo "usage: scripts/cluster.sh up|down|load|chaos"; exit 2 ;;
+esac

@@ -1,0 +1,172 @@
+// The game against a whole deployment on loopback, started by
+// scripts/cluster.sh: PostgreSQL, three servers and HAProxy. The game's own
+// client registers, uploads, checks a record and plays a tournament through
+// HAProxy (plain HTTP; one request over TLS), one server is killed (-9)
+// while fish stream in, and every acknowledged fish is in PostgreSQL.
+// Skipped where PostgreSQL or HAProxy is not installed.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "online/OnlineFixture.h"
+#include "server/PgStore.h"
+
+namespace rw::test {
+namespace {
+
+class Cluster {
+public:
+    bool Up() {
+        char tmpl[] = "/tmp/rw_cluster_test_XXXXXX";
+        if (!mkdtemp(tmpl)) return false;
+        parent_ = tmpl;
+        std::filesystem::permissions(parent_, std::filesystem::perms(0755));  // the database user must reach its folder
+        base = 20000 + int(std::random_device{}() % 300) * 100;
+        env_ = "CLUSTER_DIR=" + (parent_ / "c").string() + " BASE_PORT=" + std::to_string(base) +
+               " BUILD_DIR=" RW_BIN_DIR " ";
+        up_ = Run("up");
+        return up_;
+    }
+    ~Cluster() {
+        if (up_) Run("down");
+        if (!parent_.empty()) std::filesystem::remove_all(parent_);
+    }
+    bool Run(const std::string& what) const {
+        const std::string cmd = env_ + std::string(RW_SOURCE_DIR) + "/scripts/cluster.sh " + what + " > " +
+                                (parent_ / (what + ".log")).string() + " 2>&1";
+        return std::system(cmd.c_str()) == 0;
+    }
+    std::string Log(const std::string& what) const {
+        std::ifstream in(parent_ / (what + ".log"));
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // The servers' logs, for a failure's message.
+    std::string ServerLogs() const {
+        std::string out;
+        for (int n = 1; n <= 3; ++n) {
+            std::ifstream in(parent_ / "c" / ("server" + std::to_string(n) + ".log"));
+            out += "--- server " + std::to_string(n) + "\n" + std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        return out;
+    }
+    pid_t ServerPid(int n) const {
+        std::ifstream in(parent_ / "c" / ("server" + std::to_string(n) + ".pid"));
+        pid_t pid = 0;
+        in >> pid;
+        return pid;
+    }
+    std::string Address() const { return "127.0.0.1:" + std::to_string(base); }
+    std::string Database() const { return "postgresql://rw@127.0.0.1:" + std::to_string(base + 31) + "/reedwater"; }
+
+    int base = 0;
+
+private:
+    std::filesystem::path parent_;
+    std::string env_;
+    bool up_ = false;
+};
+
+bool Installed() {
+    std::error_code ec;
+    bool pg = false;
+    for (const auto& e : std::filesystem::directory_iterator("/usr/lib/postgresql", ec))
+        pg = pg || std::filesystem::exists(e.path() / "bin" / "initdb", ec);
+    return pg && std::system("command -v haproxy >/dev/null 2>&1") == 0 &&
+           std::system("command -v openssl >/dev/null 2>&1") == 0;
+}
+
+}  // namespace
+
+TEST(ClusterEndToEnd, TheGamePlaysThroughHaproxyAndAKilledServerLosesNothingAcknowledged) {
+    if (!Installed()) GTEST_SKIP() << "PostgreSQL and HAProxy are needed (scripts/install-deps.sh)";
+    Cluster cluster;
+    ASSERT_TRUE(cluster.Up()) << cluster.Log("up");
+    const std::string address = cluster.Address();
+
+    // Three players through the game's own client (one at a time: the game
+    // holds one server client): register, a record for the first, join.
+    struct Login {
+        int id = 0;
+        std::string token;
+    };
+    std::vector<Login> logins;
+    int tournament = 0;
+    for (const char* name : {"Ann", "Bob", "Cid"}) {
+        OnlineGame g;
+        g.prefs->SetString("NAME", name);
+        ServerManager& sm = g.Client(address, 0);
+        ASSERT_TRUE(g.Until([&] { return sm.isPlayerLoged; }, 10)) << name << "\n" << cluster.ServerLogs();
+        if (logins.empty()) {
+            g.player().AddTotalFish(1.5f);
+            auto record = sm.CheckFishRecord(1, 1.5f);
+            ASSERT_TRUE(g.http.PumpUntil(*record));
+            EXPECT_EQ(ServerReply::From(record).Word(), "SET_RECORD");
+            auto offer = sm.GetCurrentTournament();
+            ASSERT_TRUE(g.http.PumpUntil(*offer));
+            const auto current = nlohmann::json::parse(offer->Text(), nullptr, false);
+            ASSERT_TRUE(current.is_object() && current.value("NOT_AVAILABLE", 1) == 0) << offer->Text();
+            tournament = current["ID"].get<int>();
+        }
+        auto join = sm.JoinTournament(tournament);
+        ASSERT_TRUE(g.http.PumpUntil(*join));
+        EXPECT_EQ(ServerReply::From(join).Word(), "1") << name;
+        logins.push_back({g.prefs->GetInt("PLAYER_ID", -1), g.prefs->GetString(ServerManager::kTokenKey)});
+    }
+    // TLS ends at HAProxy: the same endpoint over https answers too.
+    httplib::SSLClient tls("127.0.0.1", cluster.base + 1);
+    tls.enable_server_certificate_verification(false);
+    auto overTls = tls.Post(protocol::kEndpointPath,
+                            "QUERY=GET_WORLD_RANKING&PLAYER_ID=" + std::to_string(logins[0].id) + "&TOKEN=" +
+                                logins[0].token,
+                            "application/x-www-form-urlencoded");
+    ASSERT_TRUE(overTls);
+    EXPECT_EQ(overTls->status, 200);
+    EXPECT_NE(overTls->body, "ERROR");
+
+    // Fish stream in from every player while server 2 is killed.
+    std::atomic<bool> stop{false}, killed{false};
+    std::atomic<int> acknowledged{0}, afterKill{0};
+    std::vector<std::thread> senders;
+    for (const Login& l : logins)
+        senders.emplace_back([&, l] {
+            httplib::Client c("127.0.0.1", cluster.base);
+            const std::string body = "QUERY=ADD_TOURNAMENT_FISH&PLAYER_ID=" + std::to_string(l.id) + "&TOURNAMENT_ID=" +
+                                     std::to_string(tournament) + "&FISH_WEIGHT=0.5&FISH_ID=0&TOKEN=" + l.token;
+            while (!stop) {
+                auto r = c.Post(protocol::kEndpointPath, body, "application/x-www-form-urlencoded");
+                if (r && r->status == 200 && r->body == "1\n") {
+                    ++acknowledged;
+                    if (killed) ++afterKill;
+                }
+            }
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ASSERT_EQ(kill(cluster.ServerPid(2), SIGKILL), 0);
+    killed = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    stop = true;
+    for (auto& t : senders) t.join();
+    EXPECT_GT(afterKill.load(), 30) << "HAProxy did not route around the killed server";
+
+    server::PgStore store;
+    std::string error;
+    ASSERT_TRUE(store.Open(cluster.Database(), &error)) << error;
+    const auto stored = store.CountTournamentFish(tournament);
+    // A fish the killed server committed but could not answer is stored
+    // and unacknowledged (at most one per player); never the other way.
+    EXPECT_GE(stored, acknowledged.load());
+    EXPECT_LE(stored, acknowledged.load() + 3);
+}
+
+}  // namespace rw::test
