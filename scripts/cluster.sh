@@ -13,7 +13,8 @@
 #
 # Env: CLUSTER_DIR (/tmp/reedwater-cluster), BUILD_DIR (build), BASE_PORT
 # (18100: HAProxy HTTP BASE, TLS BASE+1, servers BASE+11.., admin BASE+21..,
-# PostgreSQL BASE+31), SECONDS_EACH (15), PLAYERS (5000).
+# PostgreSQL BASE+31; keep it below the ephemeral ports of
+# /proc/sys/net/ipv4/ip_local_port_range), SECONDS_EACH (15), PLAYERS (5000).
 # PostgreSQL refuses to run as root: under root it runs as "postgres".
 set -euo pipefail
 cd "$(dirname "$0")/.."

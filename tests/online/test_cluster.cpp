@@ -32,14 +32,15 @@ public:
         if (!mkdtemp(tmpl)) return false;
         parent_ = tmpl;
         std::filesystem::permissions(parent_, std::filesystem::perms(0755));  // the database user must reach its folder
-        base = 20000 + int(std::random_device{}() % 300) * 100;
+        // Below the ports the system hands out to outgoing connections, so
+        // no other test's client can hold one of ours.
+        base = 12000 + int(std::random_device{}() % 180) * 100;
         env_ = "CLUSTER_DIR=" + (parent_ / "c").string() + " BASE_PORT=" + std::to_string(base) +
                " BUILD_DIR=" RW_BIN_DIR " ";
-        up_ = Run("up");
-        return up_;
+        return Run("up");
     }
     ~Cluster() {
-        if (up_) Run("down");
+        if (!parent_.empty()) Run("down");  // also after a failed start
         if (!parent_.empty()) std::filesystem::remove_all(parent_);
     }
     bool Run(const std::string& what) const {
@@ -74,7 +75,6 @@ public:
 private:
     std::filesystem::path parent_;
     std::string env_;
-    bool up_ = false;
 };
 
 bool Installed() {
