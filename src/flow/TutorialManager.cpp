@@ -181,6 +181,7 @@ void TutorialManager::GoBackToCast(int castChapter, const char* why) {
 
 void TutorialManager::StartDragPointer() {
     if (chapter != TutorialState::ChangeBait || !hand_) return;
+    world().log().Info("tutorial: drag demonstration");
     startDragLure = true;
     GuideChangeBait();
 }
