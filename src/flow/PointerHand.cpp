@@ -133,6 +133,12 @@ void PointerHand::Fire(std::string_view trigger) {
     if (anim_ && !anim_->IsState(trigger)) anim_->SetTrigger(trigger);
 }
 
+// Whatever it was held by (a turning wheel), the hand points up.
+void PointerHand::Upright() {
+    transform().localRotation = Quat::Identity();
+    transform().localScale = {1, 1, 1};
+}
+
 void PointerHand::Centre() {
     if (RectTransform* rt = gameObject().GetComponent<RectTransform>()) {
         rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
@@ -167,6 +173,7 @@ void PointerHand::ShowPointerOnceInParent(GameObject* parent, std::string_view t
     if (isSetsPosition || !parent) return;
     Show();
     transform().SetParent(&parent->transform(), false);
+    Upright();
     SetPointerPosition(parent);
     Centre();
     transform().SetAsLastSibling();
@@ -176,7 +183,10 @@ void PointerHand::ShowPointerOnceInParent(GameObject* parent, std::string_view t
 void PointerHand::ShowPointerInParent(GameObject* parent, std::string_view trigger) {
     if (!parent) return;
     Show();
-    if (transform().parent() != &parent->transform()) transform().SetParent(&parent->transform(), false);
+    if (transform().parent() != &parent->transform()) {
+        transform().SetParent(&parent->transform(), false);
+        Upright();
+    }
     Centre();
     transform().SetAsLastSibling();
     Fire(trigger);
@@ -195,7 +205,10 @@ void PointerHand::ShowPointerOnceOver(GameObject* target, std::string_view trigg
     ShowPointerOnceInParent(target, trigger);
     // Back under its own parent, where the target was: a list that is
     // rebuilt cannot take the hand with it.
-    if (Starttransform) transform().SetParent(Starttransform, true);
+    if (Starttransform) {
+        transform().SetParent(Starttransform, true);
+        Upright();
+    }
     transform().SetAsLastSibling();
 }
 
@@ -218,6 +231,7 @@ void PointerHand::setToThrowPoint(Vec3 target, std::string_view trigger) {
     Transform* canvas = CanvasRoot();
     if (canvas && transform().parent() != canvas) {
         transform().SetParent(canvas, false);
+        Upright();
         Centre();
     }
     Fire(trigger);
@@ -232,10 +246,14 @@ void PointerHand::DragPointer(Vec3 target, GameObject* startPos, std::string_vie
         if (!startPos || !startPos->activeInHierarchy()) return;
         Show();
         transform().SetParent(&startPos->transform(), false);
+        Upright();
         Centre();
         Fire(trigger);
         isDraging = true;
-        if (Transform* canvas = CanvasRoot()) transform().SetParent(canvas, true);
+        if (Transform* canvas = CanvasRoot()) {
+            transform().SetParent(canvas, true);
+            Upright();
+        }
         transform().SetAsLastSibling();
         return;
     }
@@ -263,7 +281,10 @@ void PointerHand::Reset() {
     if (!isSetsPosition) return;
     isSetsPosition = false;
     if (pointer) pointer->SetActive(false);
-    if (Starttransform && transform().parent() != Starttransform) transform().SetParent(Starttransform, false);
+    if (Starttransform && transform().parent() != Starttransform) {
+        transform().SetParent(Starttransform, false);
+        Upright();
+    }
     transform().SetAsLastSibling();
 }
 
@@ -271,7 +292,10 @@ void PointerHand::ResetDrag() {
     isSetsPosition = false;
     isDraging = false;
     if (pointer) pointer->SetActive(false);
-    if (Starttransform && transform().parent() != Starttransform) transform().SetParent(Starttransform, false);
+    if (Starttransform && transform().parent() != Starttransform) {
+        transform().SetParent(Starttransform, false);
+        Upright();
+    }
 }
 
 }  // namespace rw

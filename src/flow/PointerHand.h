@@ -87,6 +87,7 @@ private:
     void Show();
     void Fire(std::string_view trigger);
     void Centre();
+    void Upright();
     Transform* CanvasRoot();
     Animator* anim_ = nullptr;
     Image* picture_ = nullptr;

@@ -151,6 +151,8 @@ void TutorialManager::NextChapter() {
     CancelScheduled("drag-pointer");
     keptHere_ = false;
     lostFish_ = false;
+    // The marker is for the walk only.
+    if (walkingTarget) walkingTarget->SetActive(chapter == TutorialState::Walking);
     world().log().Info("tutorial: chapter " + std::to_string(currentChapterID));
     GameManager* gm = GameManager::Instance();
     switch (chapter) {
@@ -238,11 +240,11 @@ void TutorialManager::GuideCast(GameObject* throwPoint) {
 void TutorialManager::GuideBite(bool retrieve) {
     if (FishManager::isTake) {
         Guide("strike");
-        if (hand_ && joystick) hand_->ShowPointerOnceInParent(joystick, PointerHand::kMove);
+        if (hand_ && joystick) hand_->ShowPointerOnceOver(joystick, PointerHand::kMove);
     } else if (retrieve && ShownNow(wheel)) {
         // A lure is taken only while it swims: the wheel works it.
         Guide("retrieve");
-        if (hand_) hand_->ShowPointerOnceInParent(wheel, PointerHand::kWheel);
+        if (hand_) hand_->ShowPointerOnceOver(wheel, PointerHand::kWheel);
     } else {
         Guide("wait");
     }
@@ -251,7 +253,7 @@ void TutorialManager::GuideBite(bool retrieve) {
 void TutorialManager::GuideFight(bool hideWithoutWheel) {
     if (FishManager::isCatch && !(hideWithoutWheel && !ShownNow(wheel))) {
         Guide("wheel");
-        if (hand_ && ShownNow(wheel)) hand_->ShowPointerOnceInParent(wheel, PointerHand::kWheel);
+        if (hand_ && ShownNow(wheel)) hand_->ShowPointerOnceOver(wheel, PointerHand::kWheel);
     } else {
         Guide("fight-wait");
     }
@@ -358,18 +360,14 @@ void TutorialManager::CheckChapterDone() {
             break;
         }
         case TutorialState::Walking: {
-            if (walkingTarget && !walkingTarget->activeSelf()) walkingTarget->SetActive(true);
             const Vec3 eye = cam ? cam->transform().position() : StartPosition;
             if (GroundDistance(eye, StartPosition) < kWalkedAway) {
                 Guide("walk");
-                if (hand_ && joystick) hand_->ShowPointerOnceInParent(joystick, PointerHand::kMove);
+                if (hand_ && joystick) hand_->ShowPointerOnceOver(joystick, PointerHand::kMove);
             } else if (hand_) {
                 Guide("walking");
             }
-            if (walkingTarget && GroundDistance(eye, walkingTarget->transform().position()) < kArrived) {
-                NextChapter();
-                walkingTarget->SetActive(false);
-            }
+            if (walkingTarget && GroundDistance(eye, walkingTarget->transform().position()) < kArrived) NextChapter();
             break;
         }
         case TutorialState::Throwing:

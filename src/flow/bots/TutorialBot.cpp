@@ -43,7 +43,7 @@ private:
     static Hand SeeHand(const Perception& seen);
     int ChapterShown(const Perception& seen) const;
     void Tap(const Perception& seen, const Hand& h);
-    void Stroke(const Perception& seen);
+    void Stroke(const Perception& seen, const Hand& h);
     void Crank(const Perception& seen);
     void StopCrank();
     void Walk(const Perception& seen);
@@ -117,8 +117,9 @@ void TutorialBot::Tap(const Perception& seen, const Hand& h) {
     (void)seen;
 }
 
-void TutorialBot::Stroke(const Perception& seen) {
-    const Vec2 knob = seen.CentreOf("Joystick");
+void TutorialBot::Stroke(const Perception& seen, const Hand& h) {
+    // From the stick's middle, or where the hand strokes when the stick is not drawn.
+    const Vec2 knob = seen.Shown("Joystick") ? seen.CentreOf("Joystick") : h.tip;
     finger.Hold(knob, 1);
     finger.Drag(knob, knob + Vec2{0, 95}, 4);
     finger.Hold(knob + Vec2{0, 95}, 8);
@@ -265,7 +266,7 @@ void TutorialBot::Step(const Perception& seen) {
     }
     if (!h.shown) return;
     if (h.pose == "hand_click") return Tap(seen, h);
-    if (h.pose == "hand_move") return Stroke(seen);
+    if (h.pose == "hand_move") return Stroke(seen, h);
     if (h.pose == "hand_wheel") return Crank(seen);
     if (h.pose == "hand_drag") return DragLikeTheHand(seen, h);
 }
