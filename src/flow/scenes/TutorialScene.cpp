@@ -63,14 +63,16 @@ void Localise(Text& t, std::string key) { t.gameObject().AddComponent<Localizati
 // the middle with a button for the first and the last ones.
 GameObject& ChapterPanel(World& w, Transform* root, int n, TutorialManager& tm) {
     const bool big = n == 0 || n >= 14;
-    const Vec2 anchor = big ? Vec2{0.5f, 0.5f} : Vec2{0.5f, 1.0f};
-    const Vec2 pos = big ? Vec2{0, 40} : Vec2{0, -135};
-    const Vec2 size = big ? Vec2{680, 300} : Vec2{640, 84};
+    // With the keepnet open the words go below it, clear of its rows.
+    const bool low = n == 7 || n == 8;
+    const Vec2 anchor = big ? Vec2{0.5f, 0.5f} : low ? Vec2{0.5f, 0.0f} : Vec2{0.5f, 1.0f};
+    const Vec2 pos = big ? Vec2{0, 40} : low ? Vec2{40, 60} : Vec2{0, -135};
+    const Vec2 size = big ? Vec2{680, 300} : low ? Vec2{560, 84} : Vec2{640, 84};
     auto& panel = ui::Element(w, "TutorialPanel" + std::to_string(n), root, anchor, pos, size);
     // The water and the controls below take the touches through the panel.
     ui::AddImage(panel, kPanel).raycastTarget = false;
     Text& t = ui::Label(w, "TutorialText" + std::to_string(n), &panel.transform(), {0.5f, big ? 1.0f : 0.5f},
-                        big ? Vec2{0, -90} : Vec2{0, 0}, big ? Vec2{620, 150} : Vec2{610, 76}, big ? 26 : 21);
+                        big ? Vec2{0, -90} : Vec2{0, 0}, big ? Vec2{620, 150} : Vec2{size.x - 30, 76}, big ? 26 : 21);
     t.text = kSteps[n];
     Localise(t, "TUTORIAL_STEP_" + std::to_string(n));
     if (big) {
