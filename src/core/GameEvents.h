@@ -48,6 +48,13 @@ struct FishLanded {
     bool inNet = false;
 };
 
+// The landed fish is held up to the angler (in the hands, or hanging on
+// the line in front of them) and the keep-or-release choice is up.
+struct FishShown {
+    int fishId = -1;
+    float kg = 0.0f;
+};
+
 // Why a hooked fish got away.
 enum class LossReason {
     LineBroke,  // the line's tension ran over its limit

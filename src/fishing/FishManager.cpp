@@ -347,6 +347,7 @@ void FishManager::StateStep() {
             }
             fishState = FishState::OnIdle;
             if (FishInfoUI) FishInfoUI->SetActive(true);
+            world().events().Publish(FishShown{random_fish_id, fish_weight});
             break;
         }
         default:
@@ -358,6 +359,7 @@ void FishManager::SetToOnHookView() {
     if (FishingScript* angler = Angler()) angler->SetRopeSegmentsLink(10, 1);
     Schedule(1.0f, [this] { if (FishingScript* a = Angler()) a->RegenerateRope(); }, "RegenerateRope");
     if (FishInfoUI) FishInfoUI->SetActive(true);
+    world().events().Publish(FishShown{random_fish_id, fish_weight});
 }
 
 void FishManager::SetAnimationToLookAtHook() {

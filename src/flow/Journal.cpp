@@ -76,6 +76,7 @@ void Journal::OnCreate() {
     subs_.push_back(bus.Subscribe<FishHooked>(nullptr, [this](const FishHooked& e) { Hooked(e); }));
     subs_.push_back(bus.Subscribe<FightSample>(nullptr, [this](const FightSample& s) { Sampled(s); }));
     subs_.push_back(bus.Subscribe<FishLanded>(nullptr, [this](const FishLanded& e) { Landed(e); }));
+    subs_.push_back(bus.Subscribe<FishShown>(nullptr, [this](const FishShown& e) { Shown(e); }));
     subs_.push_back(bus.Subscribe<FishLost>(nullptr, [this](const FishLost& e) { Lost(e); }));
     subs_.push_back(bus.Subscribe<FishKept>(nullptr, [this](const FishKept& e) { Decided(e.fishId, JournalOutcome::Kept); }));
     subs_.push_back(
@@ -155,6 +156,29 @@ void Journal::Landed(const FishLanded& e) {
     landed_ = true;
 }
 
+std::string Journal::PhotoFolder() const {
+    if (!photoFolder.empty()) return photoFolder;
+    const PreferenceStore* prefs = world().services().prefs;
+    const std::string file = prefs ? prefs->filePath() : std::string();
+    const size_t slash = file.find_last_of('/');
+    return slash == std::string::npos ? std::string() : file.substr(0, slash) + "/photos";
+}
+
+// The moment for the photo: the fish held up, before the choice.
+void Journal::Shown(const FishShown& e) {
+    Device* device = world().services().device;
+    if (!open_ || !landed_ || e.fishId != fight_.fishId || !device || !device->takePhoto) return;
+    const std::string folder = PhotoFolder();
+    if (folder.empty() || !MakeDirectories(folder, 0700)) return;
+    // After the hands have lifted the fish into view.
+    Schedule(photoDelay, [this, device, folder, id = e.fishId] {
+        if (!open_ || !landed_ || id != fight_.fishId) return;
+        pendingPhoto_ = folder + "/landed.png";
+        std::remove(pendingPhoto_.c_str());
+        device->takePhoto(pendingPhoto_);
+    }, "JournalPhoto");
+}
+
 void Journal::Lost(const FishLost& e) {
     if (!open_ || e.fishId != fight_.fishId) return;
     if (inRun_) MarkRunEnd(lastT_);
@@ -201,8 +225,19 @@ void Journal::CloseOpen(const char* reasonKey, const char* english) {
 void Journal::Write() {
     open_ = false;
     landed_ = false;
+    const bool kept = fight_.outcome == JournalOutcome::Kept;
     store().Add(std::move(fight_));
     fight_ = JournalEntry{};
+    if (pendingPhoto_.empty()) return;
+    // A kept fish's photo is named for its entry; a released one's goes.
+    const JournalEntry& added = store().entries().back();
+    struct stat st {};
+    if (kept && added.id > 0 && ::stat(pendingPhoto_.c_str(), &st) == 0 && st.st_size > 0) {
+        const std::string file = PhotoFolder() + "/" + std::to_string(added.id) + ".png";
+        if (std::rename(pendingPhoto_.c_str(), file.c_str()) == 0) store().SetPhoto(added.id, file);
+    }
+    std::remove(pendingPhoto_.c_str());
+    pendingPhoto_.clear();
 }
 
 float Journal::BestKg(int fishId) const {

@@ -33,10 +33,10 @@ public:
     static constexpr float kDragMarkStep = 0.05f;  // a drag change smaller than this is no mark
     static constexpr float kDragMarkMerge = 0.5f;  // s: drag moves closer than this are one change
 
-    // Takes a picture of what the next frame shows (without the
-    // interface) into `file`; set by a host that can. Empty: no photos.
-    std::function<bool(const std::string& file)> takePhoto;
-    std::string photoFolder;  // where photos go; empty: DataDir()/photos
+    // Where photos go; empty: "photos" beside the profile file (no photos
+    // while the profile is not kept on disk).
+    std::string photoFolder;
+    float photoDelay = 1.0f;  // s after the fish is held up: the hands have lifted it into view
     std::map<int, std::string> fisheryNames;  // fishery id -> title, as the menu names it
 
     // Builds the journal on a kept root; once per world.
@@ -67,6 +67,8 @@ private:
     void Hooked(const FishHooked& e);
     void Sampled(const FightSample& s);
     void Landed(const FishLanded& e);
+    void Shown(const FishShown& e);
+    std::string PhotoFolder() const;
     void Lost(const FishLost& e);
     void Decided(int fishId, JournalOutcome outcome);
     void CloseOpen(const char* reasonKey, const char* english);
@@ -78,6 +80,7 @@ private:
     bool open_ = false;
     bool landed_ = false;
     bool inRun_ = false;
+    std::string pendingPhoto_;  // photo of the landed fish, named for the entry once kept
     float lastT_ = 0.0f;
     float markedDrag_ = 1.0f;   // drag of the last mark (or the strike)
     float lastDrag_ = 1.0f;     // drag of the last sample

@@ -369,7 +369,9 @@ void JournalScreen::ShowDetail() {
         bytes << in.rdbuf();
         std::string why;
         if (PicturePtr pic = in ? DecodeImage(bytes.str(), &why) : nullptr) {
-            photo->sprite = Sprite::Create(pic, {});
+            // The hands hold the fish low in the middle of the view: show that part.
+            const float pw = float(pic->width), ph = float(pic->height);
+            photo->sprite = Sprite::Create(pic, {pw * 0.2f, 0.0f, pw * 0.6f, ph * 0.55f});
             photo->gameObject().SetActive(true);
             // The photo takes the right of the details.
             if (auto* rt = detailText ? detailText->gameObject().GetComponent<RectTransform>() : nullptr) {

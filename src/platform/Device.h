@@ -66,6 +66,12 @@ public:
     std::chrono::system_clock::time_point Now() const;
     void SetClock(Clock clock) { clock_ = std::move(clock); }
 
+    // ---- photos ------------------------------------------------------------
+    // Set by a host that renders: saves a picture of what the next frame
+    // shows, without the interface, as a PNG file at `file`. Unset: the
+    // host takes no photos.
+    std::function<void(const std::string& file)> takePhoto;
+
     // ---- pages -------------------------------------------------------------
     // Opens an http, https or market URL with the desktop's opener
     // (xdg-open, started directly with the URL as its one argument; no

@@ -10,7 +10,10 @@
 #include <filesystem>
 #include <string>
 
+#include "core/GameEvents.h"
 #include "core/JournalStore.h"
+#include "fishing/FishManager.h"
+#include "waters/ActiveEqupment.h"
 #include "flow/GameScenes.h"
 #include "flow/JournalScreen.h"
 #include "platform/SqlitePreferenceStore.h"
@@ -97,6 +100,55 @@ TEST(JournalScreenShot, ListAndABrokenLinesFight) {
     EXPECT_GT(Near(png, 610, 330, 1230, 580, 255, 64, 64), 150) << "the limit and the break " << png;
     EXPECT_GT(Near(png, 610, 330, 1230, 580, 255, 219, 77), 100) << "the drag changes " << png;
     if (const char* keep = std::getenv("RW_KEEP_SHOTS")) fs::copy_file(png, std::string(keep) + "/journal-plot.png", fs::copy_options::overwrite_existing);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// A kept fish's photo: the view with the fish held up, without the
+// interface, saved under the profile's folder and named in its entry.
+TEST(JournalPhoto, AKeptFishHasAPhotoOfTheHandsView) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+    std::string tmpl = (fs::temp_directory_path() / "rw-journal-photo-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const fs::path dir = tmpl;
+    DesktopHost host;
+    InstallDesktopGame(host);
+    host.AddFrameHook([](DesktopRun& run) {
+        auto* fm = run.world.FindObjectOfType<FishManager>();
+        if (!fm) return;
+        if (run.frame == 10) {
+            // A 1.5 kg bream fought and netted, as the game tells it.
+            run.world.events().Publish(FishHooked{3, 1.5f});
+            for (int i = 1; i <= 20; ++i) run.world.events().Publish(FightSample{0.1f * float(i), 0.5f, 15.0f, 1.0f, false});
+            fm->random_fish_id = 3;
+            fm->fish_weight = 1.5f;
+            fm->CreateFish(3);
+            FishManager::isCatch = true;
+            fm->fishState = FishState::OnHands;
+            run.world.events().Publish(FishLanded{3, 1.5f, true});
+        }
+        if (run.frame == 100)
+            if (auto* tackle = run.world.FindObjectOfType<ActiveEqupment>()) tackle->KeepFishBtn();
+    });
+    const std::string shot = (dir / "after.png").string();
+    ASSERT_EQ(host.Run({"--scene", "Fishery_Lake_0", "--seed", "3", "--no-audio", "--prefs", dir.string(), "--width",
+                        std::to_string(kW), "--height", std::to_string(kH), "--screenshot", shot, "--frames", "110"}),
+              0);
+    SqlitePreferenceStore prefs((dir / SqlitePreferenceStore::kFileName).string());
+    JournalStore store(prefs.filePath());
+    ASSERT_EQ(store.entries().size(), 1u) << store.problem();
+    const JournalEntry& e = store.entries()[0];
+    EXPECT_EQ(e.outcome, JournalOutcome::Kept);
+    ASSERT_FALSE(e.photo.empty());
+    EXPECT_EQ(fs::path(e.photo).parent_path(), dir / "photos");
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(e.photo.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(px, nullptr) << "not a PNG: " << e.photo;
+    stbi_image_free(px);
+    EXPECT_EQ(w, kW);
+    EXPECT_EQ(h, kH);
+    EXPECT_FALSE(fs::exists(dir / "photos" / "landed.png")) << "the pending photo was named, not left";
+    if (const char* keep = std::getenv("RW_KEEP_SHOTS")) fs::copy_file(e.photo, std::string(keep) + "/journal-photo.png", fs::copy_options::overwrite_existing);
     std::error_code ec;
     fs::remove_all(dir, ec);
 }

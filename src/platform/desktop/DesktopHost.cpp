@@ -246,6 +246,8 @@ int DesktopHost::Run(const std::vector<std::string>& args) {
     device.hasWindow = true;
     device.windowMode = {o.width, o.height, o.fullscreen};
     device.onWindowMode = [&window](Device::WindowMode m) { window.SetMode(m.width, m.height, m.fullscreen); };
+    std::vector<std::string> photos;  // taken after the frame that asked, before its interface is drawn
+    device.takePhoto = [&photos](const std::string& file) { photos.push_back(file); };
     AudioSystem& audio = host.audio;
     SdlAudio sound;
     if (o.audio && !shot && sound.Open()) audio.SetBackend(&sound);
@@ -287,6 +289,13 @@ int DesktopHost::Run(const std::vector<std::string>& args) {
             loads = world.scenes().loadCount();
             renderer.ForgetCaches();
         }
+        for (const std::string& file : photos) {
+            renderer.Render(world, &render, nullptr, window.drawableWidth(), window.drawableHeight());
+            std::string why;
+            if (!WritePng(file, renderer.ReadPixels(window.drawableWidth(), window.drawableHeight()), &why))
+                world.log().Warning("photo not saved: " + why);
+        }
+        photos.clear();
         auto r0 = Clock::now();
         renderer.Render(world, &render, &ui, window.drawableWidth(), window.drawableHeight());
         if (shot && frame == o.frames - 1) {
