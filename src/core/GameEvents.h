@@ -88,6 +88,26 @@ struct FishReleased {
     float kg = 0.0f;
 };
 
+// A kept fish heavier than its species' record that no server could check
+// when it was kept (no server client): the journal keeps it for later.
+struct RecordCheckWaiting {
+    int fishId = -1;
+    float kg = 0.0f;
+};
+// The server client has logged in: checks that waited can go now.
+struct ServerLoggedIn {};
+// A waiting record check to send, for journal entry `entry`.
+struct RecordCheckDue {
+    long long entry = 0;
+    int fishId = -1;
+    float kg = 0.0f;
+};
+// The server answered a waiting check (its reply word).
+struct RecordChecked {
+    long long entry = 0;
+    std::string reply;
+};
+
 // The player's coins changed by `delta` (negative: spent) to `balance`.
 struct CoinsChanged {
     int delta = 0;

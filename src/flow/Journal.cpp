@@ -76,6 +76,17 @@ void Journal::OnCreate() {
     subs_.push_back(bus.Subscribe<FishHooked>(nullptr, [this](const FishHooked& e) { Hooked(e); }));
     subs_.push_back(bus.Subscribe<FightSample>(nullptr, [this](const FightSample& s) { Sampled(s); }));
     subs_.push_back(bus.Subscribe<FishLanded>(nullptr, [this](const FishLanded& e) { Landed(e); }));
+    subs_.push_back(bus.Subscribe<RecordCheckWaiting>(nullptr, [this](const RecordCheckWaiting& e) {
+        if (open_ && landed_ && e.fishId == fight_.fishId) fight_.recordPending = true;
+    }));
+    subs_.push_back(bus.Subscribe<ServerLoggedIn>(nullptr, [this](const ServerLoggedIn&) {
+        for (const JournalEntry& e : store().entries())
+            if (e.recordPending) world().events().Publish(RecordCheckDue{e.id, e.fishId, e.kg});
+    }));
+    subs_.push_back(bus.Subscribe<RecordChecked>(nullptr, [this](const RecordChecked& e) {
+        world().log().Info("record check of journal entry " + std::to_string(e.entry) + ": " + e.reply);
+        store().SetRecordPending(e.entry, false);
+    }));
     subs_.push_back(bus.Subscribe<FishShown>(nullptr, [this](const FishShown& e) { Shown(e); }));
     subs_.push_back(bus.Subscribe<FishLost>(nullptr, [this](const FishLost& e) { Lost(e); }));
     subs_.push_back(bus.Subscribe<FishKept>(nullptr, [this](const FishKept& e) { Decided(e.fishId, JournalOutcome::Kept); }));

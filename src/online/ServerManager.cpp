@@ -1,9 +1,11 @@
 #include "online/ServerManager.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/GameEvents.h"
 #include "core/GameManager.h"
 #include "online/LocalServer.h"
 #include "online/PrizeLedger.h"
@@ -466,6 +468,7 @@ Routine ServerManager::RegisterPlayer() {
         if (HasCredentialsFor(serverName_)) {
             isPlayerLoged = true;
             world().log().Info("server: logged in as player " + std::to_string(StoredPlayerId()));
+            world().events().Publish(ServerLoggedIn{});
             if (uploadProfile) SevePlayerData();
             if (collectPrizes) StartRoutine(CollectPrizes());
             co_return;
@@ -506,7 +509,25 @@ Routine ServerManager::RegisterPlayer() {
 
 // ---- lifecycle ----------------------------------------------------------------------
 
-void ServerManager::OnCreate() { duplicate_ = !SingletonSlot<ServerManager>::Claim(*this); }
+void ServerManager::OnCreate() {
+    duplicate_ = !SingletonSlot<ServerManager>::Claim(*this);
+    if (duplicate_) return;
+    recordDue_ = world().events().Subscribe<RecordCheckDue>(*this, [this](const RecordCheckDue& e) {
+        StartRoutine(SendWaitingRecordCheck(e.entry, e.fishId, e.kg));
+    });
+}
+
+// A record check that waited for a login. Without an answer (the server
+// out of reach) it waits for the next one.
+Routine ServerManager::SendWaitingRecordCheck(long long entry, int fishId, float kg) {
+    HttpRequestPtr req = CheckFishRecord(fishId, kg);
+    if (req) co_await req->Wait();
+    const ServerReply reply = ServerReply::From(req);
+    if (!req || reply.transportFailed()) co_return;
+    std::string word = req->Text();
+    word.erase(std::remove(word.begin(), word.end(), '\n'), word.end());
+    world().events().Publish(RecordChecked{entry, word});
+}
 
 void ServerManager::Start() {
     if (duplicate_) return;

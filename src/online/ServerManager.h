@@ -30,6 +30,7 @@
 
 #include "online/RankingType.h"
 #include "platform/Component.h"
+#include "platform/EventBus.h"
 #include "platform/HttpClient.h"
 #include "platform/Routine.h"
 #include "platform/Singleton.h"
@@ -143,6 +144,7 @@ private:
     Routine StartLocal();
     Routine RegisterPlayer();
     Routine CollectPrizes();
+    Routine SendWaitingRecordCheck(long long entry, int fishId, float kg);
     bool HasCredentialsFor(const std::string& server) const;
     void WatchForRejectedLogin();
 
@@ -156,6 +158,7 @@ private:
     int lastTotalFish_ = -1;
     std::string lastScene_;
     std::vector<std::weak_ptr<HttpRequest>> sent_;  // requests in flight, watched for a rejected login
+    EventBus::Subscription recordDue_;  // record checks the journal kept for a login
 };
 
 }  // namespace rw

@@ -553,7 +553,10 @@ Routine ActiveEqupment::CheckPlayerFishRecord(int fish_id, float fish_weight) {
         req = world().services().http->PostForm(serverUrl, ServerManager::ToHttp(std::move(form)));
     }
     if (!req) {
-        world().log().Warning("record check: no game server client; fish " + std::to_string(fish_id) + " not sent");
+        // Kept with the fish in the journal and sent at the next login.
+        world().log().Info("record check: no game server client now; fish " + std::to_string(fish_id) +
+                           " waits in the journal for the next login");
+        world().events().Publish(RecordCheckWaiting{fish_id, fish_weight});
         co_return;
     }
     co_await req->Wait();
