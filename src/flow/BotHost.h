@@ -34,14 +34,15 @@ private:
 
 class BotDriver {
 public:
-    explicit BotDriver(std::unique_ptr<PlayerBot> bot) : bot_(std::move(bot)) {}
+    // Shared: a bot that plays on across several starts of the game.
+    explicit BotDriver(std::shared_ptr<PlayerBot> bot) : bot_(std::move(bot)) {}
 
     // Once a frame, after the host's Input.BeginFrame and before World::Frame.
     void Step(World& world, Input& input);
     PlayerBot& bot() { return *bot_; }
 
 private:
-    std::unique_ptr<PlayerBot> bot_;
+    std::shared_ptr<PlayerBot> bot_;
     PerceptionBuilder eyes_;
 };
 

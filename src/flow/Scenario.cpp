@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 #include <ostream>
+#include <sstream>
 
 #include "core/GameManager.h"
 #include "core/PrefsTool.h"
@@ -26,6 +27,52 @@ namespace rw {
 namespace {
 
 constexpr int kBotFrames = 60 * 1200;  // a generous outing; the bot ends the run itself
+// Play days in one run. The game tells a new day by the day of the month,
+// so a month of days would come round to the first one's date.
+constexpr int kMaxDays = 28;
+
+// The value after `flag` in `args`, or empty.
+std::string ArgAfter(const std::vector<std::string>& args, std::string_view flag) {
+    for (size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == flag) return args[i + 1];
+    return {};
+}
+
+// The game started `days` times on one profile, each a day later, one bot
+// playing on. Each day's log is printed; the state dump of the last day
+// only (or of the day that failed).
+int RunDays(const std::vector<std::string>& args, int days, std::ostream& out, std::ostream& err) {
+    std::string name = ArgAfter(args, "--bot");
+    if (name.empty()) name = ArgAfter(args, "--scenario");
+    BotOptions options;
+    options.policy = ArgAfter(args, "--policy");
+    std::shared_ptr<PlayerBot> bot = HeadlessBots().Make(name, options);
+    uint64_t seed = 1;
+    if (const std::string s = ArgAfter(args, "--seed"); !s.empty()) seed = std::strtoull(s.c_str(), nullptr, 10);
+    int code = 0;
+    for (int d = 0; d < days; ++d) {
+        std::vector<std::string> a;
+        for (size_t i = 0; i < args.size(); ++i) {
+            if ((args[i] == "--seed" || args[i] == "--days") && i + 1 < args.size()) {
+                ++i;
+                continue;
+            }
+            a.push_back(args[i]);
+        }
+        // Each day its own draw of luck, the same for the same seed.
+        a.insert(a.end(), {"--seed", std::to_string(seed + 1000ull * static_cast<uint64_t>(d)), "--clock-days", std::to_string(d)});
+        HeadlessHost host;
+        RegisterHeadlessProgram(host, bot);
+        std::ostringstream day;
+        code = host.Run(a, day, err);
+        const std::string text = day.str();
+        const bool last = d + 1 == days || code != 0;
+        out << "=== play day " << d + 1 << " of " << days << " ===\n";
+        out << (last ? text : text.substr(0, text.find("--- state ---")));
+        if (last) break;
+    }
+    return code;
+}
 
 const char* StateName(FishState s) {
     switch (s) {
@@ -89,7 +136,7 @@ const BotRegistry& HeadlessBots() {
     return bots;
 }
 
-void RegisterHeadlessGame(HeadlessHost& host) {
+void RegisterHeadlessGame(HeadlessHost& host, std::shared_ptr<PlayerBot> carried) {
     struct State {
         std::unique_ptr<BotDriver> driver;
         Watch watch;
@@ -104,6 +151,13 @@ void RegisterHeadlessGame(HeadlessHost& host) {
     };
     host.AddFlag({"bot", "NAME", "let a bot play: " + HeadlessBots().Names() + ", none", check});
     host.AddFlag({"scenario", "NAME", "the same as --bot", check});
+    host.AddFlag({"days", "N", "start the game N times on the same profile, a day apart, the bot playing on (career)",
+                  [](HeadlessRun&, std::string_view v) -> std::string {
+                      int n = 0;
+                      for (char c : v) n = c >= '0' && c <= '9' && n < 1000 ? n * 10 + (c - '0') : 10000;
+                      if (!v.empty() && n >= 1 && n <= kMaxDays) return {};
+                      return "--days must be a whole number from 1 to " + std::to_string(kMaxDays) + ", not \"" + std::string(v) + "\"";
+                  }});
     host.AddFlag({"policy", "NAME", "how the angler bot plays a fish: careful (eases the drag in runs) or greedy (drag locked)",
                   [](HeadlessRun&, std::string_view v) -> std::string {
                       if (v == "careful" || v == "greedy") return {};
@@ -118,7 +172,7 @@ void RegisterHeadlessGame(HeadlessHost& host) {
     const auto fisheries = GameScenes::FisheryScenes();
     if (!fisheries.empty()) host.SetDefaultScene(fisheries.front());
 
-    host.AddSetup([state, defaultScene = host.defaultScene()](HeadlessRun& run) {
+    host.AddSetup([state, carried, defaultScene = host.defaultScene()](HeadlessRun& run) {
         GameScenes::Options o;
         o.sounds = &run.sounds();
         // Only a named server is talked to: runs stay repeatable without one.
@@ -135,7 +189,12 @@ void RegisterHeadlessGame(HeadlessHost& host) {
         if (name.empty() || name == "none") return;
         BotOptions bo;
         if (const std::string* p = run.Flag("policy")) bo.policy = *p;
-        if (auto bot = HeadlessBots().Make(name, bo)) state->driver = std::make_unique<BotDriver>(std::move(bot));
+        if (carried) {
+            carried->NewSession();
+            state->driver = std::make_unique<BotDriver>(carried);
+        } else if (auto bot = HeadlessBots().Make(name, bo)) {
+            state->driver = std::make_unique<BotDriver>(std::move(bot));
+        }
         if (const BotEntry* e = HeadlessBots().Find(name)) {
             state->startItems = e->startItems;
             run.startScene = e->scene;
@@ -234,15 +293,19 @@ int RunHeadlessProgram(const std::vector<std::string>& args, std::ostream& out, 
         SqlitePreferenceStore store(folder + "/" + SqlitePreferenceStore::kFileName);
         return RunPrefsTool(store, words, out, err);
     }
+    if (const std::string d = ArgAfter(args, "--days"); !d.empty()) {
+        const int days = std::atoi(d.c_str());
+        if (days >= 1 && days <= kMaxDays) return RunDays(args, days, out, err);
+    }
     HeadlessHost host;
     RegisterHeadlessProgram(host);
     return host.Run(args, out, err);
 }
 
-void RegisterHeadlessProgram(HeadlessHost& host) {
+void RegisterHeadlessProgram(HeadlessHost& host, std::shared_ptr<PlayerBot> carried) {
     RegisterDemoScene(host);
     // The game's scenes and the bots; the first fishery becomes the default.
-    RegisterHeadlessGame(host);
+    RegisterHeadlessGame(host, std::move(carried));
     // --server ADDRESS.
     RegisterOnlineHeadless(host);
 }

@@ -13,6 +13,7 @@
 // reedwater-headless              (the outing in the first fishery)
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,15 +21,17 @@ namespace rw {
 
 class HeadlessHost;
 class BotRegistry;
+class PlayerBot;
 
 // Registers the game's scenes, the bot flags, the bot's frame hook and its
 // report in the dump, and makes the first fishery the default scene (the
 // outing runs there when no flags are given).
-void RegisterHeadlessGame(HeadlessHost& host);
+// With `carried`, that bot plays (told of the new start) instead of a new one.
+void RegisterHeadlessGame(HeadlessHost& host, std::shared_ptr<PlayerBot> carried = {});
 
 // Everything the headless program adds to its host: the demo, the game's
 // scenes and bots, --server. Tests use it to run the program in-process.
-void RegisterHeadlessProgram(HeadlessHost& host);
+void RegisterHeadlessProgram(HeadlessHost& host, std::shared_ptr<PlayerBot> carried = {});
 
 // The bots the headless host knows.
 const BotRegistry& HeadlessBots();
@@ -36,7 +39,10 @@ const BotRegistry& HeadlessBots();
 // The whole headless program on `args` (without the program name): the
 // support tool for `--prefs list|get KEY|set KEY VALUE` (with an optional
 // --prefs-dir), else the host with the demo, the game's scenes and bots and
-// the online screens. Returns the exit code.
+// the online screens. With `--days N` the game is started N times on the
+// same profile, each start a day later on the device's calendar, with one
+// bot playing through all of them (a player coming back each day); only the
+// last day's state dump is printed. Returns the exit code.
 int RunHeadlessProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace rw

@@ -98,7 +98,7 @@ void HeadlessHost::AddScene(std::string name, SceneBuilder builder, int defaultF
 }
 
 bool HeadlessHost::AddFlag(Flag flag) {
-    static const char* builtIn[] = {"scene", "frames", "dt", "seed", "script", "prefs-dir", "quiet", "help"};
+    static const char* builtIn[] = {"scene", "frames", "dt", "seed", "script", "prefs-dir", "clock-days", "quiet", "help"};
     for (const char* b : builtIn)
         if (flag.name == b) return false;
     for (auto& f : flags_)
@@ -121,6 +121,7 @@ std::string HeadlessHost::Usage() const {
          "  --seed N          random seed (default 1)\n"
          "  --script FILE     input script: JSON list of timed touches, drags, keys and clicks\n"
          "  --prefs-dir DIR   keep the profile in DIR/profile.db (default: in memory, nothing written)\n"
+         "  --clock-days N    the device's calendar N days after its usual start (a later play day)\n"
          "  --quiet           print only the header and the final dump\n"
          "  --help            this text\n";
     for (auto& f : flags_) {
@@ -230,6 +231,11 @@ bool HeadlessHost::ParseArgs(const std::vector<std::string>& args, HeadlessOptio
         } else if (name == "script") {
             if (!take()) return false;
             o.scriptPath = value;
+        } else if (name == "clock-days") {
+            long long n = 0;
+            if (!take()) return false;
+            if (!ParseInt(value, 0, 36500, n)) { error = "--clock-days must be a whole number from 0 to 36500, not \"" + value + "\""; return false; }
+            o.clockDays = static_cast<int>(n);
         } else if (name == "prefs-dir") {
             if (!take()) return false;
             if (value.empty()) { error = "--prefs-dir needs a folder"; return false; }
@@ -299,9 +305,9 @@ int HeadlessHost::Run(const std::vector<std::string>& args, std::ostream& out, s
     // The device's clock is fixed (mid-month, midday) and runs with the
     // host's time, so day-of-month rewards replay like everything else.
     World* clockWorld = nullptr;
-    HostServices host(std::move(prefs), [&clockWorld] {
+    HostServices host(std::move(prefs), [&clockWorld, clockDays = o.clockDays] {
         using namespace std::chrono;
-        const auto base = sys_days{year{2025} / June / 15} + hours{12};
+        const auto base = sys_days{year{2025} / June / 15} + days{clockDays} + hours{12};
         const double t = clockWorld ? clockWorld->time().unscaledTime : 0.0;
         return time_point_cast<system_clock::duration>(base + duration<double>(t));
     });

@@ -51,6 +51,7 @@ struct HeadlessOptions {
     uint64_t seed = 1;            // the world's random source
     std::string scriptPath;       // input script (see InputScript.h); empty: none
     std::string prefsDir;         // profile folder; empty: a profile in memory only
+    int clockDays = 0;            // the device's calendar starts this many days later (a later play day)
     bool quiet = false;           // no log lines, only the header and the dump
     std::map<std::string, std::string, std::less<>> extra;  // registered flags given: name -> value ("" for switches)
 };

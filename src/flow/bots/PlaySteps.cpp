@@ -15,6 +15,7 @@ constexpr float kStepTimeout = 25.0f;   // s any screen change may take
 constexpr float kPanelFill = 0.8f;      // s for a shop or market panel to be filled after a change
 constexpr float kCounterSettles = 4.5f; // s for the coin counter to count to a new balance
 constexpr int kMaxBrowse = 40;          // items looked at in one category before giving up
+constexpr float kMenuSettles = 2.0f;    // s at the menu with nothing over it before a step counts as there
 
 // The words of a text without the markup a text may carry ("<b>12</b>").
 std::string Plain(const std::string& s) {
@@ -53,12 +54,14 @@ int CoinsShown(const Perception& seen) {
 }
 
 SeenScreen ScreenOf(const Perception& seen) {
+    // The tutorial is a fishery with its chapter panels over it.
+    for (const SeenWidget& w : seen.widgets)
+        if (w.name.rfind("TutorialPanel", 0) == 0 || w.name == "TutorialSkipButton") return SeenScreen::Tutorial;
     if (seen.Shown("Joystick") && seen.Shown("PauseButton")) return SeenScreen::Fishery;
     if (seen.Shown("MarketTitle")) return SeenScreen::Market;
     if (seen.Shown("ShopViewButton")) return SeenScreen::Shop;
     if (seen.Shown("FreeFishingButton") && seen.Shown("MarketButton")) return SeenScreen::Menu;
     if (seen.Shown("ChooseCountry") || seen.Shown("GlobeTouch")) return SeenScreen::QuestMap;
-    if (seen.Shown("TutorialPanel")) return SeenScreen::Tutorial;
     return SeenScreen::Unknown;
 }
 
@@ -118,6 +121,8 @@ bool PlayStep::ClearNotices(const Perception& seen) {
         wheelSteps_ = wheelPresses_ = 0;
         wheelCaption_.clear();
     }
+    // Under the wheel, on a first start: the tutorial's offer.
+    if (Press(seen, takeTutorial_ ? "TutorialOfferYes" : "TutorialOfferNo")) return acted();
     // A coin offer over the screen: no, thanks.
     if (Visible(seen, "SponsorCard") || Visible(seen, "WatchButton") || Visible(seen, "RateButton"))
         if (Press(seen, "CloseButton")) return acted();
@@ -157,19 +162,27 @@ public:
     void Step(const Perception& seen) override {
         if (result() != Result::Running || finger.busy()) return;
         if (phase_ == 0) Go(seen, 1);
-        if (ClearNotices(seen)) return;
+        if (ClearNotices(seen)) {
+            calmSince_ = -1.0;
+            return;
+        }
         if (In(seen) > kStepTimeout * 2) return Fail("the menu did not come (on the " + std::string(ScreenName(ScreenOf(seen))) + " screen)");
         // Each press needs its moment: scenes fade in and out.
         if (seen.realTime - lastMove_ < 1.0) return;
         if (!TowardsMenu(seen)) {
+            // At the menu, and nothing came over it (the gift wheel opens a moment later).
+            if (calmSince_ < 0.0) calmSince_ = seen.realTime;
+            if (seen.realTime - calmSince_ < kMenuSettles) return;
             Say("at the menu");
             return Finish();
         }
+        calmSince_ = -1.0;
         lastMove_ = seen.realTime;
     }
 
 private:
     double lastMove_ = -10.0;
+    double calmSince_ = -1.0;
 };
 
 // ---- free fishing -----------------------------------------------------------------
@@ -211,7 +224,9 @@ public:
                     finger.Click(start->rect.Center());
                     Go(seen, PickWater, "a fishery chosen");
                 } else if (In(seen) > 3.0f) {
-                    return Fail("no fishery in the free-fishing window can be started");
+                    // The window did not open (something came over the menu): again, a few times.
+                    if (++tries_ > 3) return Fail("no fishery in the free-fishing window can be started");
+                    Go(seen, Start);
                 }
                 break;
             }
@@ -267,6 +282,7 @@ private:
 
     std::unique_ptr<PlayerBot> angler_;
     int pending_ = 0;
+    int tries_ = 0;
     double lastMove_ = -10.0;
 };
 
@@ -734,6 +750,249 @@ private:
     double lastMove_ = -10.0;
 };
 
+// ---- a fishing permit ------------------------------------------------------------------
+
+class BuyPermit final : public PlayStep {
+public:
+    BuyPermit() : PlayStep("permit") {}
+
+    void Step(const Perception& seen) override {
+        if (result() != Result::Running || finger.busy()) return;
+        if (ClearNotices(seen)) return;
+        const SeenScreen screen = ScreenOf(seen);
+        if (phase_ != Start && In(seen) > kStepTimeout * 2) return Fail("stuck at the permits (step " + std::to_string(phase_) + ")");
+        switch (phase_) {
+            case Start:
+                if (screen != SeenScreen::Menu) {
+                    if (In(seen) > kStepTimeout * 2) return Fail("no menu to buy a permit from");
+                    Move(seen);
+                    break;
+                }
+                if (Press(seen, "FreeFishingButton")) Go(seen, Look, "the fisheries and their permits");
+                break;
+            case Look: {
+                if (In(seen) < 0.8f) break;
+                // Each fishery without its permit shows its price on a buy button.
+                const int coins = CoinsShown(seen);
+                const SeenWidget* best = nullptr;
+                int bestPrice = 0, cheapest = -1;
+                for (const SeenWidget& w : seen.widgets) {
+                    if (w.name != "BuyLicenceButton" || !w.pressable) continue;
+                    const int price = static_cast<int>(Perception::NumberIn(Plain(TextInside(seen, w)), -1.0f));
+                    if (price < 0) continue;
+                    if (cheapest < 0 || price < cheapest) cheapest = price;
+                    if (price <= coins && (!best || price < bestPrice)) {
+                        best = &w;
+                        bestPrice = price;
+                    }
+                }
+                if (!best) {
+                    Say(cheapest < 0 ? "every fishery's permit is held" :
+                        "the cheapest permit costs " + std::to_string(cheapest) + ", the coins are " + std::to_string(coins));
+                    Go(seen, Close);
+                    break;
+                }
+                at_ = best->rect.Center();
+                tile_ = TileOf(seen, at_);
+                price_ = bestPrice;
+                finger.Click(at_);
+                Go(seen, Bought, "buying the permit for " + std::string(tile_.empty() ? "a fishery" : tile_) + " (" +
+                                     std::to_string(bestPrice) + ")");
+                break;
+            }
+            case Bought:
+                if (In(seen) < 0.8f) break;
+                // The tile now offers to fish there.
+                for (const SeenWidget& w : seen.widgets)
+                    if (w.name == "StartButton" && w.pressable && std::fabs(w.rect.Center().x - at_.x) < 60.0f &&
+                        std::fabs(w.rect.Center().y - at_.y) < 90.0f) {
+                        ++tally.permitsBought;
+                        tally.bought.push_back("Permit: " + tile_ + " for " + std::to_string(price_));
+                        Say("permit bought: " + tile_);
+                        Go(seen, Close);
+                        return;
+                    }
+                if (In(seen) > 3.0f) return Fail("the permit was not granted");
+                break;
+            case Close:
+                if (Press(seen, "FreeFishingWindowClose") || !Visible(seen, "FreeFishingWindow")) {
+                    Say("back at the menu");
+                    return Finish();
+                }
+                break;
+        }
+    }
+
+private:
+    enum { Start, Look, Bought, Close };
+
+    // The words drawn on a widget (a button's caption).
+    static std::string TextInside(const Perception& seen, const SeenWidget& box) {
+        for (const SeenWidget& w : seen.widgets)
+            if (w.isText && &w != &box && box.rect.Contains(w.rect.Center())) return w.text;
+        return {};
+    }
+    // The fishery's name on the tile holding a point.
+    static std::string TileOf(const Perception& seen, Vec2 p) {
+        for (const SeenWidget& t : seen.widgets) {
+            if (t.name.rfind("Location_", 0) != 0) continue;
+            const Rect r = t.rect;
+            if (p.x < r.x || p.x > r.x + r.width || p.y < r.y || p.y > r.y + r.height) continue;
+            for (const SeenWidget& w : seen.widgets)
+                if (w.name == "Name" && w.isText && r.Contains(w.rect.Center())) return Plain(w.text);
+        }
+        return {};
+    }
+    void Move(const Perception& seen) {
+        if (seen.realTime - lastMove_ < 1.0) return;
+        TowardsMenu(seen);
+        lastMove_ = seen.realTime;
+    }
+
+    Vec2 at_{};
+    std::string tile_;
+    int price_ = 0;
+    double lastMove_ = -10.0;
+};
+
+// ---- any bot as a step -------------------------------------------------------------------
+
+class BotStep final : public PlayStep {
+public:
+    BotStep(std::string name, std::unique_ptr<PlayerBot> bot) : PlayStep(std::move(name)), bot_(std::move(bot)) {}
+    void Step(const Perception& seen) override {
+        if (result() != Result::Running) return;
+        bot_->Step(seen);
+        const Touch t = bot_->touch();
+        finger.Place(t.position, t.held);
+        for (std::string& line : bot_->TakeSaid()) Say(line);
+        if (bot_->result() == Result::Failed) return Fail(bot_->failure());
+        if (bot_->result() == Result::Done) Finish();
+    }
+    std::vector<std::string> Report() const override { return bot_->Report(); }
+
+private:
+    std::unique_ptr<PlayerBot> bot_;
+};
+
+
+// ---- into the tutorial -----------------------------------------------------------------
+
+class OpenTutorial final : public PlayStep {
+public:
+    OpenTutorial() : PlayStep("tutorial offer") { takeTutorial_ = true; }
+    void Step(const Perception& seen) override {
+        if (result() != Result::Running || finger.busy()) return;
+        if (ScreenOf(seen) == SeenScreen::Tutorial) {
+            Say("in the tutorial");
+            return Finish();
+        }
+        if (In(seen) > kStepTimeout * 2) return Fail("the tutorial did not open");
+        if (ClearNotices(seen)) return;  // takes the first start's offer
+        if (seen.realTime - lastMove_ < 2.0) return;
+        // No offer (not the first start): the menu's own button.
+        if (ScreenOf(seen) == SeenScreen::Menu) Press(seen, "TutorialButton");
+        lastMove_ = seen.realTime;
+    }
+
+private:
+    double lastMove_ = -10.0;
+};
+
+// ---- fitting something owned -----------------------------------------------------------
+
+class FitOwned final : public PlayStep {
+public:
+    explicit FitOwned(std::string category) : PlayStep("fit a " + category), category_(std::move(category)) {}
+
+    void Step(const Perception& seen) override {
+        if (result() != Result::Running || finger.busy()) return;
+        if (ClearNotices(seen)) return;
+        const SeenScreen screen = ScreenOf(seen);
+        if (phase_ != Start && In(seen) > kStepTimeout * 2) return Fail("stuck in the equipment view (step " + std::to_string(phase_) + ")");
+        switch (phase_) {
+            case Start:
+                if (screen == SeenScreen::Shop) {
+                    Go(seen, View);
+                    break;
+                }
+                if (screen != SeenScreen::Menu) {
+                    if (In(seen) > kStepTimeout * 2) return Fail("no way to the shop");
+                    Move(seen);
+                    break;
+                }
+                if (Press(seen, "ShopButton")) Go(seen, Open, "to the equipment view");
+                break;
+            case Open:
+                if (screen == SeenScreen::Shop) Go(seen, View);
+                else if (In(seen) > 4.0f) Go(seen, Start);
+                break;
+            case View:
+                if (In(seen) < 1.0f) break;
+                if (!Press(seen, "EquipmentViewButton")) return Fail("no equipment view");
+                Go(seen, Category);
+                break;
+            case Category:
+                if (In(seen) < 1.0f) break;
+                Press(seen, "Category" + category_);
+                first_.clear();
+                Go(seen, Look);
+                break;
+            case Look: {
+                if (In(seen) < kPanelFill + 0.4f) break;
+                // The first owned item, not fitted, that never runs out (its
+                // badge shows no count: the starter bait, not a lent lure).
+                const std::string title = Trimmed(Plain(seen.TextOf("ItemTitle")));
+                const std::string badge = Plain(seen.TextOf("ItemBadge"));
+                const bool endless = badge.find_first_of("0123456789") == std::string::npos;
+                if (seen.CanPress("FitButton") && endless) {
+                    Press(seen, "FitButton");
+                    fitting_ = title;
+                    Go(seen, Fitted, "fitting " + title);
+                    break;
+                }
+                Say("looked at " + title + " [" + badge + "]" + (seen.CanPress("FitButton") ? " fit" : ""));
+                if (title.empty() || title == first_ || ++looks_ > kMaxBrowse) {
+                    Say("nothing else to fit");
+                    Go(seen, Leave);
+                    break;
+                }
+                if (first_.empty()) first_ = title;
+                if (!Press(seen, "RightButton")) {
+                    Go(seen, Leave);
+                    break;
+                }
+                Go(seen, Look);
+                break;
+            }
+            case Fitted:
+                if (In(seen) < kPanelFill) break;
+                if (Visible(seen, "FitButton")) return Fail(fitting_ + " was not fitted");
+                ++tally.itemsFitted;
+                Say(fitting_ + " fitted");
+                Go(seen, Leave);
+                break;
+            case Leave:
+                if (screen == SeenScreen::Menu) {
+                    Say("back at the menu");
+                    return Finish();
+                }
+                Move(seen);
+                break;
+        }
+    }
+
+private:
+    enum { Start, Open, View, Category, Look, Fitted, Leave };
+    void Move(const Perception& seen) {
+        if (seen.realTime - lastMove_ < 1.0) return;
+        TowardsMenu(seen);
+        lastMove_ = seen.realTime;
+    }
+    std::string category_, first_, fitting_;
+    int looks_ = 0;
+    double lastMove_ = -10.0;
+};
 }  // namespace
 
 std::unique_ptr<PlayStep> MakeToMenu() { return std::make_unique<ToMenu>(); }
@@ -741,6 +1000,12 @@ std::unique_ptr<PlayStep> MakeFreeFishing(std::string plan, std::string policy) 
     return std::make_unique<FreeFishing>(std::move(plan), std::move(policy));
 }
 std::unique_ptr<PlayStep> MakeSellCatch() { return std::make_unique<SellCatch>(); }
+std::unique_ptr<PlayStep> MakeBuyPermit() { return std::make_unique<BuyPermit>(); }
+std::unique_ptr<PlayStep> MakeOpenTutorial() { return std::make_unique<OpenTutorial>(); }
+std::unique_ptr<PlayStep> MakeFitOwned(std::string category) { return std::make_unique<FitOwned>(std::move(category)); }
+std::unique_ptr<PlayStep> MakeBotStep(std::string name, std::unique_ptr<PlayerBot> bot) {
+    return std::make_unique<BotStep>(std::move(name), std::move(bot));
+}
 std::unique_ptr<PlayStep> MakeBuyBest(std::string category) { return std::make_unique<BuyBest>(std::move(category)); }
 std::unique_ptr<PlayStep> MakeQuestRun(std::string policy, int targets) {
     return std::make_unique<QuestRun>(std::move(policy), targets);
@@ -777,26 +1042,27 @@ void StepChain::Step(const Perception& seen) {
     }
 }
 
+void AddTally(PlayTally& t, const PlayTally& a) {
+    t.fishSold += a.fishSold;
+    t.coinsFromSales += a.coinsFromSales;
+    t.itemsBought += a.itemsBought;
+    t.coinsSpent += a.coinsSpent;
+    t.itemsFitted += a.itemsFitted;
+    t.fishKept += a.fishKept;
+    t.fishReleased += a.fishReleased;
+    t.fishLost += a.fishLost;
+    t.giftsCollected += a.giftsCollected;
+    t.permitsBought += a.permitsBought;
+    t.questTargets += a.questTargets;
+    t.questsTimedOut += a.questsTimedOut;
+    t.permitsEarned += a.permitsEarned;
+    t.tournaments += a.tournaments;
+    t.bought.insert(t.bought.end(), a.bought.begin(), a.bought.end());
+}
+
 PlayTally StepChain::Total() const {
     PlayTally t;
-    for (const auto& s : steps_) {
-        const PlayTally& a = s->tally;
-        t.fishSold += a.fishSold;
-        t.coinsFromSales += a.coinsFromSales;
-        t.itemsBought += a.itemsBought;
-        t.coinsSpent += a.coinsSpent;
-        t.itemsFitted += a.itemsFitted;
-        t.fishKept += a.fishKept;
-        t.fishReleased += a.fishReleased;
-        t.fishLost += a.fishLost;
-        t.giftsCollected += a.giftsCollected;
-        t.permitsBought += a.permitsBought;
-        t.questTargets += a.questTargets;
-        t.questsTimedOut += a.questsTimedOut;
-        t.permitsEarned += a.permitsEarned;
-        t.tournaments += a.tournaments;
-        t.bought.insert(t.bought.end(), a.bought.begin(), a.bought.end());
-    }
+    for (const auto& s : steps_) AddTally(t, s->tally);
     return t;
 }
 

@@ -12,6 +12,8 @@
 //   SellCatch     the fish market: sell everything in the keepnet
 //   BuyBest       the shop: the dearest item of a category the coins pay
 //                 for and the player does not own yet; bought, fitted
+//   BuyPermit     the free-fishing window: the cheapest fishery permit the
+//                 coins pay for, bought
 //   QuestRun      the quest map: a country that takes a press, a location
 //                 whose pointer shows it open (its permit held; bought
 //                 when only locked ones show and the coins reach), the run
@@ -57,6 +59,9 @@ struct PlayTally {
     std::vector<std::string> bought;   // "Rod: Carbon Feeder 3.6 m for 900"
 };
 
+// Adds every count of `a` to `into`.
+void AddTally(PlayTally& into, const PlayTally& a);
+
 // A step: a bot with a name that adds to the shared tally.
 class PlayStep : public PlayerBot {
 public:
@@ -84,6 +89,7 @@ protected:
 
     int phase_ = 0;
     double phaseStart_ = 0.0;
+    bool takeTutorial_ = false;  // a first start's tutorial offer: taken, or declined (the default)
     double lastNotice_ = -10.0;
     int wheelPresses_ = 0;
     int wheelSteps_ = 0;         // captions pressed on the wheel now showing
@@ -99,6 +105,14 @@ std::unique_ptr<PlayStep> MakeToMenu();
 // `plan` is an angler bot's plan ("outing"); `policy` how it plays a fish.
 std::unique_ptr<PlayStep> MakeFreeFishing(std::string plan, std::string policy);
 std::unique_ptr<PlayStep> MakeSellCatch();
+std::unique_ptr<PlayStep> MakeBuyPermit();
+// The menu's tutorial: the first start's offer taken, or its button.
+std::unique_ptr<PlayStep> MakeOpenTutorial();
+// The equipment view: the first owned item of a category that is not the
+// fitted one, fitted (the bait back after the tutorial's lure).
+std::unique_ptr<PlayStep> MakeFitOwned(std::string category);
+// Any bot as a step of a chain (the tutorial bot in a career).
+std::unique_ptr<PlayStep> MakeBotStep(std::string name, std::unique_ptr<PlayerBot> bot);
 // `category` as the shop's category button names it ("Rod" for CategoryRod).
 std::unique_ptr<PlayStep> MakeBuyBest(std::string category);
 // `targets`: how many targets in a row to play at the location.

@@ -66,6 +66,9 @@ public:
     virtual void Step(const Perception& seen) = 0;
     // Summary lines for the end of the run ("bot kept=2 ...").
     virtual std::vector<std::string> Report() const = 0;
+    // The game was started again (the next play day) with this bot still
+    // playing: it may plan anew. A bot that plays one sitting ignores it.
+    virtual void NewSession() {}
 
     Touch touch() { return finger.Next(); }
     Result result() const { return result_; }
@@ -76,6 +79,11 @@ public:
 protected:
     void Say(std::string line) { said_.push_back(std::move(line)); }
     void Finish() { if (result_ == Result::Running) result_ = Result::Done; }
+    // Playing again after a finished sitting.
+    void Resume() {
+        result_ = Result::Running;
+        failure_.clear();
+    }
     void Fail(std::string why) {
         if (result_ != Result::Running) return;
         result_ = Result::Failed;
