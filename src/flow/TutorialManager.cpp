@@ -95,6 +95,12 @@ void TutorialManager::Start() {
         keptMatching_ = TutorialFishInNet();
     });
     lost_ = world().events().Subscribe<FishLost>(*this, [this](const FishLost&) { lostFish_ = true; });
+    // Let go from a full keepnet: the keep chapter is over without a keep.
+    released_ = world().events().Subscribe<FishReleased>(*this, [this](const FishReleased& e) {
+        if (chapter != TutorialState::PutToNet && chapter != TutorialState::PutToNetSpinn) return;
+        GameManager* gm = GameManager::Instance();
+        if (gm && gm->PlayerData_.GetFreeVolumeNet() < e.kg) keptHere_ = true;
+    });
 }
 
 void TutorialManager::Leave() {
@@ -259,13 +265,25 @@ void TutorialManager::GuideFight(bool hideWithoutWheel) {
     }
 }
 
+bool TutorialManager::NetFull() const {
+    GameManager* gm = GameManager::Instance();
+    return gm && fishScript && fishScript->fish_weight > 0.0f && gm->PlayerData_.GetFreeVolumeNet() < fishScript->fish_weight;
+}
+
 void TutorialManager::GuideKeep() {
-    if (ShownNow(fishInfoPanel)) {
-        Guide("keep");
-        if (hand_ && ShownNow(keepFishButton)) hand_->ShowPointerOnceInParent(keepFishButton, PointerHand::kClick);
-    } else {
+    if (!ShownNow(fishInfoPanel)) {
         Guide("keep-wait");
+        return;
     }
+    if (NetFull()) {
+        // No room in the keepnet: this one goes back instead.
+        Guide("release-full");
+        Transform* release = fishInfoPanel->transform().Find("ReleaseButton");
+        if (hand_ && release) hand_->ShowPointerOnceInParent(&release->gameObject(), PointerHand::kClick);
+        return;
+    }
+    Guide("keep");
+    if (hand_ && ShownNow(keepFishButton)) hand_->ShowPointerOnceInParent(keepFishButton, PointerHand::kClick);
 }
 
 void TutorialManager::GuideChangeBait() {

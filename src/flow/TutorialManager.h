@@ -14,6 +14,8 @@
 // - Only the fish this tutorial keeps count for its keep chapters, and only
 //   that fish is pointed at and waited for when it is to be let go: fish the
 //   player kept before stay in the keepnet.
+// - With no room in the keepnet the keep chapters point at "Release"; the
+//   fish let go ends them, and the chapter that lets the kept fish go passes.
 // - A fish lost (a break, a cut, a missed strike with the tackle reeled in)
 //   takes the tutorial back to the casting chapter of its method.
 // - A panel's button acts only in the chapter that shows the panel, and the
@@ -135,6 +137,7 @@ private:
     void GuideBite(bool retrieve);
     void GuideFight(bool hideWithoutWheel);
     void GuideKeep();
+    bool NetFull() const;
     void GuideCast(GameObject* throwPoint);
     void GuideChangeBait();
     GameObject* TutorialFishRow();
@@ -152,7 +155,7 @@ private:
     bool lostFish_ = false;            // heard a fish lost since the last step
     bool tackleSet_ = false;           // the float tackle was checked at the first step
     float outOfWater_ = 0.0f;          // s the tackle has been out with no fish on
-    EventBus::Subscription kept_, lost_;
+    EventBus::Subscription kept_, lost_, released_;
 };
 
 }  // namespace rw

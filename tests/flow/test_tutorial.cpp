@@ -1,7 +1,8 @@
 // The tutorial scene as the game builds it: panel buttons that act only in
 // their own chapter, the reward owed from the last panel and paid once,
 // fish kept before the tutorial neither counted nor let go by it, the drag
-// demonstration started once per showing of the lure, a lost fish taking
+// demonstration started once per showing of the lure, a full keepnet
+// pointing at release, a lost fish taking
 // the tutorial back to casting, the walk's ground distance, and the lure
 // given once and lent after that.
 
@@ -137,6 +138,29 @@ TEST_F(Tutorial, FishKeptBeforeAreNotCountedAndOnlyTheTutorialsFishIsLetGo) {
     EXPECT_EQ(chapter(), 8);
     ASSERT_EQ(gm->PlayerData_.PlayerNets.Fishes.size(), 1u);
     EXPECT_EQ(gm->PlayerData_.PlayerNets.Fishes[0].ID, 0);
+}
+
+TEST_F(Tutorial, AFullKeepnetPointsAtReleaseAndTheTutorialGoesOn) {
+    PlayerData& p = gm->PlayerData_;
+    const GameManager::GameItemNets* net = gm->Net(p.PlayerNets.ID);
+    ASSERT_NE(net, nullptr);
+    ASSERT_TRUE(p.KeepFish(0, net->Volume));
+    GoTo(5);
+    FishManager* fish = world->FindObjectOfType<FishManager>();
+    fish->random_fish_id = 2;
+    fish->fish_weight = 0.8f;
+    tm->fishInfoPanel->SetActive(true);
+    Frame(2);
+    ASSERT_TRUE(tm->hand()->shown());
+    EXPECT_EQ(tm->hand()->transform().parent()->gameObject().name, "ReleaseButton");
+    tackle->ReleaseFishBtn();
+    Frame(3);
+    EXPECT_EQ(chapter(), 6);
+    tackle->ShowFishNet();
+    Frame(3);
+    // No fish of the tutorial's to let go: on to closing the keepnet, the old fish kept.
+    EXPECT_EQ(chapter(), 8);
+    EXPECT_EQ(p.PlayerNets.Fishes.size(), 1u);
 }
 
 TEST_F(Tutorial, TheDragDemonstrationStartsOncePerShowingOfTheLure) {
