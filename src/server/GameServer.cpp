@@ -159,6 +159,12 @@ void GameServer::Log(const std::string& line) {
     log_(j.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
+void GameServer::Checkpoint() {
+    if (!store_ || !store_->Checkpoint()) return;
+    std::lock_guard write(writeMutex_);
+    store_->Checkpoint();
+}
+
 bool GameServer::Healthy() {
     std::lock_guard write(writeMutex_);
     return store_ && store_->SchemaVersion() == ServerStore::kSchemaVersion;

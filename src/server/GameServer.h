@@ -82,9 +82,7 @@ public:
     bool Healthy();
     ServerMetrics& Metrics() { return metrics_; }
 
-    void Checkpoint() {
-        if (store_) store_->Checkpoint();
-    }
+    void Checkpoint();
 
     // Load tests: registers players straight into the store, bypassing the
     // registration limit. Returns (id, token) pairs.

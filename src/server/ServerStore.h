@@ -127,8 +127,10 @@ public:
     virtual void RollbackBatch() = 0;
 
     // Housekeeping from the ticker thread, safe while the store is written
-    // (SQLite: moves the write-ahead log into the main file).
-    virtual void Checkpoint() {}
+    // (SQLite: moves the write-ahead log into the main file). True when it
+    // could not finish because writes kept coming: call it again while no
+    // write runs, so the log can start over.
+    virtual bool Checkpoint() { return false; }
     // Size of the write-ahead log the server itself keeps (0 when none).
     virtual std::int64_t WalBytes() const { return 0; }
 };

@@ -59,7 +59,7 @@ public:
     // own, so writers never wait for it (the writing connection has its
     // automatic checkpoints off). Safe to call from another thread while
     // the store is written.
-    void Checkpoint() override;
+    bool Checkpoint() override;
     std::int64_t WalBytes() const override;
 
     // Every row of `table` (for copying a file into another store): column

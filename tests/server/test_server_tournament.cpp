@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <numeric>
 #include <string>
@@ -313,6 +314,59 @@ TEST(ServerTournament, ConcurrentSubmissionsAreAllCounted) {
     std::string error;
     ASSERT_TRUE(store.Open(s.options.dbPath, &error)) << error;
     EXPECT_EQ(store.CountTournamentFish(1), kPlayers * kFish);
+}
+
+// Under a steady stream of commits from many threads the log must still
+// start over now and then; a checkpoint from the side alone never catches
+// the last frame, and the log grew by the whole load (1.6 GB in a minute).
+TEST(ServerTournament, TheLogStaysSmallUnderASteadyStreamOfFish) {
+    char tmpl[] = "/tmp/rw_wal_stream_XXXXXX";
+    const std::filesystem::path dir = mkdtemp(tmpl);
+    ServerOptions o;
+    o.dbPath = (dir / "s.db").string();
+    o.ratePerSecond = 0;
+    o.tournamentRule = 1;
+    o.tournamentMaxParticipants = 1000;
+    o.jsonLog = false;
+    std::string error;
+    auto cat = ServerCatalogue::Load(std::string(RW_SOURCE_DIR) + "/tests/server/fixture/catalogue.json", &error);
+    ASSERT_TRUE(cat) << error;
+    GameServer game(o, *cat, SystemClockMs, [](const std::string&) {});
+    ASSERT_TRUE(game.Open(&error)) << error;
+    const auto players = game.SeedPlayers(400);
+    game.Tick();
+    auto form = [&](std::size_t i, const std::string& query, const std::string& more) {
+        return "QUERY=" + query + "&PLAYER_ID=" + std::to_string(players[i].first) + more + "&TOKEN=" + players[i].second;
+    };
+    for (std::size_t i = 0; i < players.size(); ++i)
+        ASSERT_EQ(game.Handle(form(i, "JOIN_TOURNAMENT", "&TOURNAMENT_ID=1"), "t"), "1\n");
+    std::atomic<bool> done{false};
+    std::atomic<std::int64_t> largest{0};
+    std::thread ticker([&] {
+        while (!done) {
+            game.Checkpoint();
+            std::error_code ec;
+            const auto wal = std::int64_t(std::filesystem::file_size(o.dbPath + "-wal", ec));
+            if (!ec && wal > largest) largest = wal;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    // Players spread over many pages: each commit writes several whole
+    // pages, about 100 MB of log over the run without restarts.
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 8; ++w)
+        writers.emplace_back([&, w] {
+            for (int k = 0; k < 3000; ++k) {
+                const std::size_t i = std::size_t(w * 50 + (k * 7) % 50);
+                game.Handle(form(i, "ADD_TOURNAMENT_FISH", "&TOURNAMENT_ID=1&FISH_WEIGHT=0.50&FISH_ID=0"), "t");
+            }
+        });
+    for (auto& t : writers) t.join();
+    done = true;
+    ticker.join();
+    EXPECT_LT(largest.load(), 24 << 20);
+    EXPECT_EQ(game.Snapshot().tournamentFish, 8 * 3000);
+    std::filesystem::remove_all(dir);
 }
 
 // Two stand-ins for a full disk: a store capped far below the disk (its
