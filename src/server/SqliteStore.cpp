@@ -245,13 +245,13 @@ SqliteStore::~SqliteStore() {
 
 // Under a steady stream of commits a checkpoint from the side never
 // catches up with the last frame, and the log only starts over once one
-// has; so past a few megabytes of log the server repeats the checkpoint
+// has; so past some 24 MB of log the server repeats the checkpoint
 // while writes wait (by then most frames are copied, so the wait is short).
 bool SqliteStore::Checkpoint() {
     if (!checkpointDb_) return false;
     int logFrames = 0;
     sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, nullptr);
-    constexpr int kRestartFrames = 1024;  // about 4 MB of 4 KiB pages
+    constexpr int kRestartFrames = 6144;  // about 24 MB of 4 KiB pages: rarely, as the wait costs writers
     return logFrames > kRestartFrames;
 }
 
