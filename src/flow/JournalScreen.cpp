@@ -179,6 +179,7 @@ JournalScreen& JournalScreen::Build(World& w, Transform* parent) {
         Button& b = row.gameObject().AddComponent<Button>();
         GameObject* rowObj = &row.gameObject();
         b.onClick.AddListener([&s, rowObj] {
+            if (s.Stale()) s.Refresh();
             for (size_t k = 0; k < s.rows.size(); ++k)
                 if (s.rows[k] == rowObj) {
                     const size_t index = size_t(s.firstRow_) + k;
@@ -282,7 +283,12 @@ void JournalScreen::Refresh() {
     ShowBests();
 }
 
+// The list holds pointers into the journal's entries: an entry added since
+// (a fish written while the screen is open) may have moved them.
+bool JournalScreen::Stale() const { return journal && journal->store().entries().size() != shownFor_; }
+
 void JournalScreen::FillRows(bool force) {
+    if (Stale()) return Refresh();
     if (!listContent) return;
     const float scrolled = std::max(0.0f, listContent->anchoredPosition().y);
     const int first = std::max(0, int(scrolled / kRowHeight));
@@ -318,6 +324,7 @@ void JournalScreen::FillRows(bool force) {
 
 void JournalScreen::Choose(std::int64_t id) {
     chosen = id;
+    if (Stale()) return Refresh();
     FillRows(true);
     ShowDetail();
 }
@@ -521,7 +528,7 @@ void JournalScreen::Close() {
 void JournalScreen::Start() { Refresh(); }
 
 void JournalScreen::LateUpdate() {
-    if (journal && journal->store().entries().size() != shownFor_) Refresh();
+    if (Stale()) Refresh();
     else FillRows(false);
 }
 

@@ -78,6 +78,7 @@ public:
     // Writes the CSV beside the profile (or `file`) and says where.
     bool Export(const std::string& file = {});
     void Close();
+    bool Stale() const;  // entries were added since the list was made
 
     void Start() override;
     void LateUpdate() override;

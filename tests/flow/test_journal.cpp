@@ -218,6 +218,16 @@ TEST(JournalScreen, ListsFiltersScrollsAndExports) {
     for (std::string l; std::getline(in, l);) ++lines;
     EXPECT_EQ(lines, 41) << "the header and every entry, whatever the filters";
     EXPECT_NE(s.statusText->text.find("out.csv"), std::string::npos);
+    // Fish written while the screen is open move the entries in memory: the
+    // next touch of the list reads them afresh.
+    for (int i = 0; i < 100; ++i) {
+        JournalEntry e;
+        e.fishId = 0;
+        j.store().Add(std::move(e));
+    }
+    s.Choose(3);
+    EXPECT_EQ(s.shown().size(), 110u);
+    EXPECT_EQ(s.chosen, s.shown().front()->id) << "entry 3 is not species 0: the newest is chosen";
     s.Close();
     g.world->Frame(0.02f);
     EXPECT_EQ(g.world->Find(JournalScreen::kCanvasName), nullptr);
