@@ -13,19 +13,14 @@
 
 #include "platform/SqlitePreferenceStore.h"
 
+#include "TempDir.h"
+
 namespace {
 
+// A profile file in a folder of its own.
 struct TempProfile {
-    std::filesystem::path dir;
-    TempProfile() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "rw-bench-prefs-XXXXXX").string();
-        if (mkdtemp(tmpl.data())) dir = tmpl;
-    }
-    ~TempProfile() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-    std::string File() const { return (dir / "profile.db").string(); }
+    rw::test::TempDir dir{"rw-bench-prefs"};
+    std::string File() const { return dir.File("profile.db"); }
 };
 
 template <class SetFn>

@@ -11,6 +11,8 @@
 #include "server/ServerCatalogue.h"
 #include "server/TokenHash.h"
 
+#include "TempDir.h"
+
 using namespace rw::server;
 
 namespace {
@@ -57,12 +59,11 @@ BENCHMARK(BM_TokenDigest);
 
 // A seeded server over a temporary file, built once for the request benches.
 struct SeededServer {
-    std::filesystem::path dir;
+    rw::test::TempDir folder{"rw-bench-server"};
+    std::filesystem::path dir = folder.path();
     std::unique_ptr<GameServer> game;
     std::vector<std::pair<std::int64_t, std::string>> players;
     SeededServer() {
-        char tmpl[] = "/tmp/rw_bench_server_XXXXXX";
-        dir = mkdtemp(tmpl);
         ServerOptions o;
         o.dbPath = (dir / "bench.db").string();
         o.ratePerSecond = 0;
@@ -80,7 +81,6 @@ struct SeededServer {
     }
     ~SeededServer() {
         game.reset();
-        std::filesystem::remove_all(dir);
     }
     std::string Form(const char* query, int i, const std::string& fields = "") const {
         const auto& [id, token] = players[i % players.size()];

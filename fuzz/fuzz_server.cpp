@@ -16,12 +16,14 @@
 #include "server/GameServer.h"
 #include "server/FormBody.h"
 
+#include "TempDir.h"
+
 using namespace rw::server;
 
 namespace {
 
 struct Server {
-    std::string dir;
+    rw::test::TempDir folder{"rw-fuzz-server", rw::test::TempDir::InMemory()};
     std::string db;
     ServerCatalogue catalogue;
     std::unique_ptr<GameServer> game;
@@ -30,10 +32,7 @@ struct Server {
     int sinceReopen = 0;
 
     Server() {
-        char tmpl[] = "/dev/shm/rw-fuzz-server-XXXXXX";
-        const char* d = mkdtemp(tmpl);
-        dir = d ? d : "/tmp";
-        db = dir + "/server.db";
+        db = folder.File("server.db");
         std::string err;
         auto cat = ServerCatalogue::Load(std::string(RW_CONTENT_DIR) + "/catalogue.json", &err);
         if (!cat) {

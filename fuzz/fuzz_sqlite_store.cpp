@@ -15,21 +15,14 @@
 #include "FuzzCheck.h"
 #include "platform/SqlitePreferenceStore.h"
 
+#include "TempDir.h"
+
 using namespace rw;
 
 namespace {
 std::string Dir() {
-    static std::string dir = [] {
-        char tmpl[] = "/dev/shm/rw-fuzz-store-XXXXXX";
-        const char* d = mkdtemp(tmpl);
-        if (!d) {
-            char t2[] = "/tmp/rw-fuzz-store-XXXXXX";
-            d = mkdtemp(t2);
-            return std::string(d ? d : "/tmp");
-        }
-        return std::string(d);
-    }();
-    return dir;
+    static const rw::test::TempDir dir("rw-fuzz-store", rw::test::TempDir::InMemory());
+    return dir.path();
 }
 std::string Slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -91,6 +91,13 @@ bool EnsureKeptObjects(World& w, const Options& o) {
     return true;
 }
 
+std::vector<std::string> SceneNames(const Options& o) {
+    std::vector<std::string> out{kStartScene,           kMainScene,          kQuestScene,           TradeScenes::kShopScene,
+                                 TradeScenes::kMarketScene, kLeaderboardScene, kTournamentWindowScene};
+    for (std::string& f : FisheryScenes(o)) out.push_back(std::move(f));
+    return out;
+}
+
 std::vector<std::string> FisheryScenes(const Options& o) {
     std::vector<std::string> out;
     for (auto& d : LoadAllFisheries(Folder(o))) out.push_back(d.scene);

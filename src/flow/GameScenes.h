@@ -47,6 +47,10 @@ void Register(World& world, const Options& options = {});
 // loads: Register, then StartServices.
 void Start(World& world, const Options& options = {});
 
+// Every scene Register adds (the fisheries last, in file order), without
+// registering anything.
+std::vector<std::string> SceneNames(const Options& options = {});
+
 // The fishery scenes that Register adds, in file order.
 std::vector<std::string> FisheryScenes(const Options& options = {});
 

@@ -19,6 +19,7 @@
 #include "core/PlayerData.h"
 #include "platform/SqlitePreferenceStore.h"
 #include "platform/TextList.h"
+#include "ProfileFolder.h"
 
 using namespace rw;
 using rw::test::Game;
@@ -26,19 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ProfileFile : ::testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "rw-together-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string File() const { return (dir / "profile.db").string(); }
-};
+struct ProfileFile : test::ProfileFolder {};
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/GameScenes.h"
 #include "flow/LanguageManager.h"
 #include "flow/Scenario.h"
 #include "platform/HeadlessHost.h"
@@ -78,12 +79,20 @@ TEST_P(SceneAlone, StartsWithItsTextsAndRefusesNothing) {
     EXPECT_THAT(complaints, testing::IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Every, SceneAlone, testing::ValuesIn(HeadlessSceneNames()),
+std::vector<std::string> EveryScene() {
+    std::vector<std::string> names = GameScenes::SceneNames();
+    names.push_back(kDemoScene);
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, SceneAlone, testing::ValuesIn(EveryScene()),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
-TEST(SceneNames, TheMenusScreensAreAmongThem) {
-    EXPECT_THAT(HeadlessSceneNames(), testing::IsSupersetOf({"StartScene", "MainScene", "QuestScene", "EquipmentAndShop",
-                                                             "Fishmarket", "Leaderboard", "TournamentWindow"}));
+// The list above is every name the program accepts, the menu's screens among them.
+TEST(SceneNames, AreTheOnesTheProgramAccepts) {
+    EXPECT_THAT(HeadlessSceneNames(), testing::UnorderedElementsAreArray(EveryScene()));
+    EXPECT_THAT(EveryScene(), testing::IsSupersetOf({"StartScene", "MainScene", "QuestScene", "EquipmentAndShop", "Fishmarket",
+                                                     "Leaderboard", "TournamentWindow"}));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "flow/Scenario.h"
 #include "platform/HeadlessHost.h"
 #include "platform/SqlitePreferenceStore.h"
+#include "TempDir.h"
 
 namespace rw {
 namespace {
@@ -22,21 +23,7 @@ namespace {
 // A water where the starter bait takes fish of over 2 kg.
 constexpr const char* kBigFishWater = "Fishery_Lake_0";
 
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "rw-outing-XXXXXX").string();
-        path_ = mkdtemp(tmpl.data()) ? tmpl : std::string{};
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using test::TempDir;
 
 struct RunResult {
     int code = -1;

@@ -24,6 +24,7 @@
 #include "platform/SceneManager.h"
 #include "platform/Text.h"
 #include "server/ServerHarness.h"
+#include "TempDir.h"
 
 namespace rw::test {
 namespace {
@@ -319,8 +320,8 @@ TEST_F(EndToEnd, ForgedTokensOverweightFishAndBrokenFormsGetErrorAndChangeNothin
 // ---- the game's own server ------------------------------------------------------------
 
 TEST(LocalServerTest, TheGameStartsItsOwnServerRegistersAndStopsIt) {
-    char tmpl[] = "/tmp/rw_online_local_XXXXXX";
-    const std::string dir = mkdtemp(tmpl);
+    const TempDir folder("rw-online-local");
+    const std::string dir = folder.path();
     pid_t pid = -1;
     {
         OnlineGame game;
@@ -342,7 +343,6 @@ TEST(LocalServerTest, TheGameStartsItsOwnServerRegistersAndStopsIt) {
     }
     // The game is gone, and so is its server.
     EXPECT_NE(::kill(pid, 0), 0);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(LocalServerTest, AMissingProgramOrABadOneIsReportedNotFatal) {

@@ -12,6 +12,7 @@
 #include "online/ServerManager.h"
 #include "platform/SqlitePreferenceStore.h"
 #include "server/ServerHarness.h"
+#include "TempDir.h"
 
 namespace rw::test {
 namespace {
@@ -31,8 +32,8 @@ TEST(NoSecretShown, TheTokenIsInNoDumpLogOrSupportOutput) {
     server::test::TestServer server;
     server.options.verbose = true;  // the server logs every request
     ASSERT_TRUE(server.Start());
-    char tmpl[] = "/tmp/rw_secret_XXXXXX";
-    const std::string dir = mkdtemp(tmpl);
+    const TempDir folder("rw-secret");
+    const std::string dir = folder.path();
     const std::string headless = std::string(RW_BIN_DIR) + "/reedwater-headless --prefs-dir " + dir;
 
     const std::string run =
@@ -56,7 +57,6 @@ TEST(NoSecretShown, TheTokenIsInNoDumpLogOrSupportOutput) {
     for (const auto& [what, text] : {std::pair{"headless run", run}, {"prefs list", list}, {"prefs get", get},
                                      {"server log", serverLog}})
         EXPECT_EQ(text.find(token), std::string::npos) << what << " shows the token";
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

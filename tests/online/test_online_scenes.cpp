@@ -18,6 +18,7 @@
 #include "platform/HeadlessHost.h"
 #include "platform/SqlitePreferenceStore.h"
 #include "platform/Text.h"
+#include "TempDir.h"
 
 namespace rw::test {
 namespace {
@@ -26,8 +27,9 @@ TEST(OnlineScenes, TheTournamentWindowAloneShowsTheServersOffer) {
     ScriptedServer server;
     server.Reply("GET_CURRENT_TOURNAMENT", std::string(R"({"NOT_AVAILABLE":0,"ID":5,"LOCATION_ID":2,"PARTICIPANTS_COUNT":"4",
         "MAX_PARTICIPANTS":"50","ENTRY_FEE":100,"PRIZEPOOL":400,"TARGET_ID":1,"TIME_STARTED":3725.5,"IS_JOINED":0})"));
-    std::string tmpl = (std::filesystem::temp_directory_path() / "rw-online-scene-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const test::TempDir tmplDir("rw-online-scene");
+    ASSERT_TRUE(tmplDir.ok());
+    const std::string tmpl = tmplDir.path();
     {
         // A player the server knows already.
         SqlitePreferenceStore profile(tmpl + "/" + SqlitePreferenceStore::kFileName);
@@ -49,7 +51,6 @@ TEST(OnlineScenes, TheTournamentWindowAloneShowsTheServersOffer) {
     std::ostringstream out, err;
     host.Run({"--scene", "TournamentWindow", "--frames", "300", "--seed", "3", "--server", server.Address(), "--prefs-dir", tmpl},
              out, err);
-    std::filesystem::remove_all(tmpl);
     EXPECT_GE(server.Arrived("GET_CURRENT_TOURNAMENT"), 1) << out.str();
     EXPECT_EQ(out.str().find("is not one this game has"), std::string::npos) << out.str();
     EXPECT_EQ(state, TournamentState::Available) << out.str();

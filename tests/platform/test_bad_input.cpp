@@ -16,6 +16,7 @@
 #include "platform/ImageDecode.h"
 #include "platform/InputScript.h"
 #include "platform/SqlitePreferenceStore.h"
+#include "TempDir.h"
 
 using namespace rw;
 namespace fs = std::filesystem;
@@ -33,8 +34,9 @@ std::string Bytes(std::initializer_list<int> b) {
 // A REAL beyond float range would read as infinity and spread into every
 // total computed from it (and the server refuses a save with it).
 TEST(BadProfileFile, FloatsBeyondFloatRangeReadAsTheirDefault) {
-    std::string tmpl = (fs::temp_directory_path() / "rw-bad-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const test::TempDir tmplDir("rw-bad");
+    ASSERT_TRUE(tmplDir.ok());
+    const std::string tmpl = tmplDir.path();
     const std::string path = tmpl + "/profile.db";
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
@@ -61,8 +63,9 @@ TEST(BadProfileFile, FloatsBeyondFloatRangeReadAsTheirDefault) {
 // through the index to the damaged row, answered success and were gone on
 // the next start. It is now found damaged at open and left as it is.
 TEST(BadProfileFile, StaleKeyIndexIsDamageAndTheFileIsLeftAlone) {
-    std::string tmpl = (fs::temp_directory_path() / "rw-bad-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const test::TempDir tmplDir("rw-bad");
+    ASSERT_TRUE(tmplDir.ok());
+    const std::string tmpl = tmplDir.path();
     const std::string path = tmpl + "/profile.db";
     fs::copy_file(std::string(RW_SOURCE_DIR) + "/tests/data/bad/profile_stale_index.db", path);
     const auto before = fs::file_size(path);

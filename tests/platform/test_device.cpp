@@ -21,6 +21,7 @@
 #include "platform/PublisherServices.h"
 #include "platform/VibrationShake.h"
 #include "platform/World.h"
+#include "TempDir.h"
 
 using namespace rw;
 using namespace std::chrono_literals;
@@ -104,8 +105,9 @@ TEST(Device, OnlyWebAndStoreLinksOpen) {
 }
 
 TEST(Device, OpenerGetsTheUrlAsOneArgumentWithoutAShell) {
-    std::string tmpl = (fs::temp_directory_path() / "rw-opener-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const test::TempDir tmplDir("rw-opener");
+    ASSERT_TRUE(tmplDir.ok());
+    const std::string tmpl = tmplDir.path();
     fs::path dir = tmpl;
     fs::path script = dir / "fake-opener";
     fs::path out = dir / "args";

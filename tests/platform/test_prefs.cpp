@@ -23,26 +23,14 @@
 #include "platform/DataDir.h"
 #include "platform/Log.h"
 #include "platform/SqlitePreferenceStore.h"
+#include "ProfileFolder.h"
 
 using namespace rw;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct PrefsDir : ::testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "rw-prefs-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir, ec);
-    }
-    std::string File() const { return (dir / "profile.db").string(); }
-};
+struct PrefsDir : test::ProfileFolder {};
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

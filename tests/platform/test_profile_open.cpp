@@ -21,25 +21,14 @@
 
 #include "KillVfs.h"
 #include "platform/SqlitePreferenceStore.h"
+#include "ProfileFolder.h"
 
 using namespace rw;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct ProfileOpen : ::testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "rw-open-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir, ec);
-    }
-    std::string File() const { return (dir / "profile.db").string(); }
+struct ProfileOpen : test::ProfileFolder {
     // Files in the folder other than the profile itself.
     std::string Others() const {
         std::string out;

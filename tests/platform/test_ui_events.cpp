@@ -13,7 +13,7 @@
 #include "platform/ScrollRect.h"
 #include "platform/Slider.h"
 #include "platform/Text.h"
-#include "test_ui_fixture.h"
+#include "platform/UiFixture.h"
 
 using namespace rw;
 using namespace rw::testui;

@@ -10,7 +10,7 @@
 #include "platform/Fader.h"
 #include "platform/RectMask.h"
 #include "platform/Text.h"
-#include "test_ui_fixture.h"
+#include "platform/UiFixture.h"
 
 using namespace rw;
 using namespace rw::testui;

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "platform/GridLayoutGroup.h"
-#include "test_ui_fixture.h"
+#include "platform/UiFixture.h"
 
 using namespace rw;
 using namespace rw::testui;

@@ -19,6 +19,8 @@
 #include "server/ServerCatalogue.h"
 #include "server/ServerOptions.h"
 
+#include "TempDir.h"
+
 namespace rw::server::test {
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
@@ -41,9 +43,8 @@ public:
 
     explicit TestServer(std::filesystem::path dir = {}) : dir_(std::move(dir)) {
         if (dir_.empty()) {
-            char tmpl[] = "/tmp/rw_server_test_XXXXXX";
-            dir_ = mkdtemp(tmpl);
-            ownsDir_ = true;
+            ownDir_ = std::make_unique<rw::test::TempDir>("rw-server-test");
+            dir_ = ownDir_->path();
         }
         options.dbPath = (dir_ / "server.db").string();
         options.port = 0;
@@ -58,7 +59,6 @@ public:
     }
     ~TestServer() {
         Stop();
-        if (ownsDir_) std::filesystem::remove_all(dir_);
     }
     TestServer(const TestServer&) = delete;
 
@@ -132,7 +132,7 @@ public:
 
 private:
     std::filesystem::path dir_;
-    bool ownsDir_ = false;
+    std::unique_ptr<rw::test::TempDir> ownDir_;  // removed after the server stops
     std::thread thread_;
     std::unique_ptr<httplib::Client> client_;
 };

@@ -13,6 +13,8 @@
 #include "server/SqliteStore.h"
 #include "server/TokenHash.h"
 
+#include "TempDir.h"
+
 using namespace rw::server;
 
 TEST(ServerTokenHash, KnownDigests) {
@@ -163,8 +165,8 @@ TEST(ServerStoreFile, MissingFolderSaysHowToFixIt) {
 }
 
 TEST(ServerStoreFile, CheckpointsKeepTheLogSmall) {
-    char tmpl[] = "/tmp/rw_store_wal_XXXXXX";
-    const std::string dir = mkdtemp(tmpl);
+    const rw::test::TempDir folder("rw-store-wal");
+    const std::string dir = folder.path();
     {
         SqliteStore store;
         std::string error;
@@ -181,7 +183,6 @@ TEST(ServerStoreFile, CheckpointsKeepTheLogSmall) {
         EXPECT_GT(largest, 0);
         EXPECT_LT(largest, 1 << 20);
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace rw::server

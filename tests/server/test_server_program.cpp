@@ -13,6 +13,7 @@
 #include <thread>
 
 #include <httplib.h>
+#include "TempDir.h"
 
 namespace {
 
@@ -42,8 +43,8 @@ TEST(ServerProgram, HelpNamesTheFlags) {
 
 TEST(ServerProgram, PrintsItsPortServesAndStopsOnSigterm) {
     if (!std::filesystem::exists(kProgram)) GTEST_SKIP() << "build reedwater-server first";
-    char tmpl[] = "/tmp/rw_server_program_XXXXXX";
-    const std::filesystem::path dir = mkdtemp(tmpl);
+    const rw::test::TempDir folder("rw-server-program");
+    const std::filesystem::path dir = folder.path();
     const std::string db = (dir / "s.db").string();
     int out[2];
     ASSERT_EQ(pipe(out), 0);
@@ -82,15 +83,14 @@ TEST(ServerProgram, PrintsItsPortServesAndStopsOnSigterm) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     // Closed cleanly: the write-ahead log was folded into the file.
     EXPECT_FALSE(std::filesystem::exists(db + "-wal") && std::filesystem::file_size(db + "-wal") > 0);
-    std::filesystem::remove_all(dir);
 }
 
 // Installed with `cmake --install`, the three programs tell their version
 // and the server runs from any folder, finding the installed content.
 TEST(ServerProgram, InstalledProgramsRunFromAnyFolder) {
     if (!std::filesystem::exists(kProgram)) GTEST_SKIP() << "build reedwater-server first";
-    char tmpl[] = "/tmp/rw_install_XXXXXX";
-    const std::string prefix = mkdtemp(tmpl);
+    const rw::test::TempDir folder("rw-install");
+    const std::string prefix = folder.path();
     int status = 0;
     const std::string log = RunToText("cmake --install " + std::string(RW_BIN_DIR) + " --prefix " + prefix + " 2>&1", &status);
     ASSERT_EQ(WEXITSTATUS(status), 0) << log;
@@ -111,5 +111,4 @@ TEST(ServerProgram, InstalledProgramsRunFromAnyFolder) {
     EXPECT_NE(run.find("listening on 127.0.0.1:"), std::string::npos) << run;
     EXPECT_NE(run.find("stopped"), std::string::npos) << run;
     EXPECT_TRUE(std::filesystem::exists(db));
-    std::filesystem::remove_all(prefix);
 }

@@ -29,24 +29,9 @@
 #include "platform/UISystem.h"
 #include "platform/World.h"
 
+#include "TempDir.h"
+
 namespace rw::test {
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "rw-trade-XXXXXX").string();
-        path_ = mkdtemp(tmpl.data()) ? tmpl : std::string{};
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
 
 struct TradeGame {
     std::chrono::system_clock::time_point now = Day(15);

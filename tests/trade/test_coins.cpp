@@ -133,7 +133,7 @@ void SpinAndStop(TradeGame& g) {
 }
 
 TEST(GiftWheel, AFreshProfileGetsTheWheelInTheMenuAndCollectingGivesExactlyThatSlot) {
-    TempFolder dir;
+    TempDir dir("rw-trade");
     auto store = std::make_unique<SqlitePreferenceStore>(dir.File("profile.db"));
     ASSERT_TRUE(store->persistent());
     TradeGame g(*store);
@@ -184,7 +184,7 @@ TEST(GiftWheel, AFreshProfileGetsTheWheelInTheMenuAndCollectingGivesExactlyThatS
 }
 
 TEST(GiftWheel, QuittingMidSpinKeepsTheGiftForTheNextStart) {
-    TempFolder dir;
+    TempDir dir("rw-trade");
     auto store = std::make_unique<SqlitePreferenceStore>(dir.File("profile.db"));
     ASSERT_TRUE(store->persistent());
     TradeGame g(*store);

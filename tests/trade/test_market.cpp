@@ -129,7 +129,7 @@ std::string ReadAll(const std::string& path) {
 // a sale: afterwards the fish is in the keepnet or its coins are in the
 // balance, never neither and never both.
 TEST(MarketKill, AKilledSaleLeavesTheFishOrTheCoins) {
-    TempFolder dir;
+    TempDir dir("rw-trade");
     const std::string file = dir.File("profile.db");
     int price = 0;
     {

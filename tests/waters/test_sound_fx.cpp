@@ -17,6 +17,7 @@
 #include "waters/SoundPlayer.h"
 #include "waters/SteeringWheel.h"
 #include "waters/WaterFxWave.h"
+#include "GameStatics.h"
 
 namespace rw::test {
 
@@ -68,10 +69,7 @@ protected:
         world.EndBatch();
         Step();
     }
-    void TearDown() override {
-        FishManager::isCatch = false;
-        FishManager::isTake = false;
-    }
+    void TearDown() override { rw::test::ResetGameStatics(); }
     void Step(int n = 1) {
         for (int i = 0; i < n; ++i) world.Frame(0.02f);
     }

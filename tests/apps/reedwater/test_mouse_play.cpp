@@ -32,6 +32,7 @@
 #include "platform/desktop/DesktopHost.h"
 #include "waters/ActiveEqupment.h"
 #include "waters/SteeringWheel.h"
+#include "TempDir.h"
 
 using namespace rw;
 using namespace rw::desktop;
@@ -40,21 +41,7 @@ namespace {
 
 constexpr int kW = 640, kH = 360;
 
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "rw-mouse-XXXXXX").string();
-        path_ = mkdtemp(tmpl.data()) ? tmpl : std::string{};
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using test::TempDir;
 
 // Turns screen points (lower-left origin, as the game sees them) into SDL
 // window events for the game's window.

@@ -13,26 +13,14 @@
 #include "core/GameFixture.h"
 #include "flow/LocalizationUIText.h"
 #include "platform/Text.h"
+#include "TempDir.h"
 
 using namespace rw;
 using rw::test::Game;
 
 namespace {
 
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        path = std::filesystem::temp_directory_path() / ("rw-lang-" + std::to_string(::getpid()) + "-" +
-                                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-    std::string Write(const std::string& name, const std::string& text) {
-        auto p = (path / name).string();
-        std::ofstream(p) << text;
-        return p;
-    }
-};
+using rw::test::TempDir;
 
 std::string ReadAll(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -80,7 +68,7 @@ TEST(Language, BrokenFilesAreReportedAndLeftOut) {
     auto noRoot = d.Write("noroot.xml", R"(<Texts ID="1"><T key="A">b</T></Texts>)");
     auto noId = d.Write("noid.xml", R"(<Language LANG="X"><T key="A">c</T></Language>)");
     auto notXml = d.Write("notxml.xml", "<Language ID=\"2\"><T key=\"A\">d</T>");
-    Langs l({good, noRoot, noId, notXml, (d.path / "missing.xml").string()});
+    Langs l({good, noRoot, noId, notXml, d.File("missing.xml")});
     ASSERT_EQ(l.lm->languages.size(), 1u);
     EXPECT_EQ(l.lm->GetText("A"), "a");
     auto& log = l.world->log();

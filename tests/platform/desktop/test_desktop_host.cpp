@@ -9,29 +9,22 @@
 
 #include "platform/desktop/DesktopHost.h"
 
+#include "TempDir.h"
+
 using namespace rw::desktop;
 
 namespace {
 
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        path = std::filesystem::temp_directory_path() / ("rw_settings_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path);
-        // Keep the player's own desktop.cfg out of the test.
-        setenv("REEDWATER_DATA_DIR", path.c_str(), 1);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-    std::string Write(const std::string& name, const std::string& text) {
-        std::ofstream(path / name) << text;
-        return (path / name).string();
-    }
+// Stands in for the player's data folder, so their own desktop.cfg stays
+// out of the test.
+struct SettingsDir : rw::test::TempDir {
+    SettingsDir() : TempDir("rw-settings") { setenv("REEDWATER_DATA_DIR", path().c_str(), 1); }
 };
 
 }  // namespace
 
 TEST(DesktopSettings, FlagsParseAndRejectBadValues) {
-    TempDir dir;
+    SettingsDir dir;
     struct Case {
         std::vector<std::string> args;
         bool ok;
@@ -75,7 +68,7 @@ TEST(DesktopSettings, FlagsParseAndRejectBadValues) {
 }
 
 TEST(DesktopSettings, FileGivesDefaultsFlagsOverrideBadLinesAreSkipped) {
-    TempDir dir;
+    SettingsDir dir;
     std::string file = dir.Write("my.cfg",
                                  "# window\n"
                                  "width = 1024\n"
@@ -99,7 +92,7 @@ TEST(DesktopSettings, FileGivesDefaultsFlagsOverrideBadLinesAreSkipped) {
     ASSERT_TRUE(ParseDesktopArgs({"--settings", file, "--width", "640"}, f, help, err));
     EXPECT_EQ(f.width, 640);
     EXPECT_EQ(f.server, "http://fish.example:9000");
-    EXPECT_FALSE(ParseDesktopArgs({"--settings", (dir.path / "missing.cfg").string()}, f, help, err));
+    EXPECT_FALSE(ParseDesktopArgs({"--settings", dir.File("missing.cfg")}, f, help, err));
 
     // desktop.cfg in the data folder is read without a flag.
     dir.Write("desktop.cfg", "height = 480\n");

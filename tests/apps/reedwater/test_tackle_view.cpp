@@ -29,6 +29,7 @@
 #include "waters/ActiveEqupment.h"
 #include "waters/SteeringWheel.h"
 #include "waters/scenes/TackleMotion.h"
+#include "TempDir.h"
 
 using namespace rw;
 using namespace rw::desktop;
@@ -57,8 +58,9 @@ class TackleView : public testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
-        std::string tmpl = (std::filesystem::temp_directory_path() / "rw-tackle-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        const test::TempDir tmplDir("rw-tackle");
+        ASSERT_TRUE(tmplDir.ok());
+        const std::string tmpl = tmplDir.path();
         dir_ = tmpl;
     }
     void TearDown() override {

@@ -16,6 +16,7 @@
 #include "platform/HeadlessHost.h"
 #include "platform/desktop/DesktopHost.h"
 #include "reedwater/DesktopGame.h"
+#include "TempDir.h"
 
 namespace rw::desktop {
 namespace {
@@ -55,8 +56,9 @@ TEST(DesktopGame, AcceptsTheSceneNamesOfTheHeadlessProgram) {
 // to the player, as the headless host makes it.
 TEST(DesktopGame, MakesTheProfileFolderItIsGiven) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
-    std::string tmpl = (std::filesystem::temp_directory_path() / "rw-desktop-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const test::TempDir tmplDir("rw-desktop");
+    ASSERT_TRUE(tmplDir.ok());
+    const std::string tmpl = tmplDir.path();
     const std::filesystem::path folder = std::filesystem::path(tmpl) / "new" / "profile";
     DesktopHost host;
     InstallDesktopGame(host);
@@ -65,7 +67,6 @@ TEST(DesktopGame, MakesTheProfileFolderItIsGiven) {
               0);
     EXPECT_TRUE(std::filesystem::exists(folder / "profile.db"));
     EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all);
-    std::filesystem::remove_all(tmpl);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/RectTransform.h"
 #include "platform/World.h"
+#include "TempDir.h"
 
 using namespace rw;
 
@@ -43,24 +44,7 @@ Result RunDemo(std::vector<std::string> args) {
     return RunHost(host, std::move(args));
 }
 
-class TempDir {
-public:
-    TempDir() {
-        path_ = std::filesystem::temp_directory_path() / ("rw-headless-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    std::string File(const std::string& name, const std::string& text) const {
-        auto p = path_ / name;
-        std::ofstream(p) << text;
-        return p.string();
-    }
-    std::string path() const { return path_.string(); }
-
-private:
-    static inline int counter_ = 0;
-    std::filesystem::path path_;
-};
+using test::TempDir;
 
 const char* kScript = R"([
   {"t": 0.5, "type": "touch_down", "x": 900, "y": 300},
@@ -72,7 +56,7 @@ const char* kScript = R"([
 
 TEST(HeadlessHostTest, SameSeedAndScriptPrintTheSameBytes) {
     TempDir dir;
-    const std::string script = dir.File("s.json", kScript);
+    const std::string script = dir.Write("s.json", kScript);
     const Result a = RunDemo({"--seed", "42", "--script", script});
     const Result b = RunDemo({"--seed", "42", "--script", script});
     const Result c = RunDemo({"--seed", "43", "--script", script});
@@ -144,8 +128,8 @@ TEST(HeadlessHostTest, BadFlagsAndScriptsAreRefusedWithAReason) {
         {{"stray"}, "unexpected argument \"stray\""},
         {{"--scene", "Nowhere"}, "unknown scene \"Nowhere\"; scenes: Demo"},
         {{"--script", dir.path() + "/missing.json"}, "cannot be read"},
-        {{"--script", dir.File("bad.json", "[{\"t\": 1, ")}, "not valid JSON"},
-        {{"--script", dir.File("x.json", R"([{"t": 1, "type": "touch_down", "x": "left", "y": 2}])")},
+        {{"--script", dir.Write("bad.json", "[{\"t\": 1, ")}, "not valid JSON"},
+        {{"--script", dir.Write("x.json", R"([{"t": 1, "type": "touch_down", "x": "left", "y": 2}])")},
          "event 0 (\"touch_down\"): \"x\" must be a number"},
     };
     for (auto& c : cases) {
@@ -300,7 +284,7 @@ TEST(HeadlessHostTest, AProfileFolderKeepsTheProfileBetweenRuns) {
     const Result nested = RunDemo({"--quiet", "--frames", "1", "--prefs-dir", dir.path() + "/a/b"});
     EXPECT_EQ(nested.code, 0) << nested.err;
     EXPECT_TRUE(std::filesystem::exists(dir.path() + "/a/b/profile.db")) << "the folder is made when missing";
-    const std::string file = dir.File("plain", "x");
+    const std::string file = dir.Write("plain", "x");
     const Result blocked = RunDemo({"--quiet", "--prefs-dir", file});
     EXPECT_EQ(blocked.code, 2);
     EXPECT_NE(blocked.err.find(file), std::string::npos) << blocked.err;
@@ -323,7 +307,7 @@ TEST(HeadlessHostTest, AScriptedClickPressesTheNamedButton) {
         play.AddComponent<Button>().onClick.AddListener([world] { world->log().Info("klik: Play"); });
     }, 10);
     TempDir dir;
-    const std::string script = dir.File("click.json", R"([{"frame": 3, "type": "click", "object": "Play"},
+    const std::string script = dir.Write("click.json", R"([{"frame": 3, "type": "click", "object": "Play"},
                                                           {"frame": 5, "type": "click", "object": "Nothing"}])");
     const Result r = RunHost(host, {"--scene", "Menu", "--script", script});
     ASSERT_EQ(r.code, 0) << r.err;

@@ -18,6 +18,7 @@
 #include "platform/Text.h"
 #include "platform/World.h"
 #include "platform/UIBuild.h"
+#include "GameStatics.h"
 
 using namespace rw;
 using rw::test::Game;
@@ -31,7 +32,7 @@ struct QuestVisit {
         g.Launch();
         RegisterQuestRunTemplates(*g.world);
         CreateUIObject(*g.world, "Canvas", nullptr).AddComponent<Canvas>();
-        FishManager::isCatch = false;
+        rw::test::ResetGameStatics();
     }
     // A quest visit of (country, location) starting now.
     QuestManager& Start(int country = 0, int location = 0) {
