@@ -92,10 +92,10 @@ bool EnsureKeptObjects(World& w, const Options& o) {
 }
 
 std::vector<std::string> SceneNames(const Options& o) {
-    std::vector<std::string> out{kStartScene,           kMainScene,          kQuestScene,           TradeScenes::kShopScene,
-                                 TradeScenes::kMarketScene, kLeaderboardScene, kTournamentWindowScene};
-    for (std::string& f : FisheryScenes(o)) out.push_back(std::move(f));
-    return out;
+    // Registered into a world of no services, which builds nothing.
+    World w(Services{}, 1);
+    Register(w, o);
+    return w.scenes().Names();
 }
 
 std::vector<std::string> FisheryScenes(const Options& o) {

@@ -47,8 +47,7 @@ void Register(World& world, const Options& options = {});
 // loads: Register, then StartServices.
 void Start(World& world, const Options& options = {});
 
-// Every scene Register adds (the fisheries last, in file order), without
-// registering anything.
+// Every scene name Register adds, in name order.
 std::vector<std::string> SceneNames(const Options& options = {});
 
 // The fishery scenes that Register adds, in file order.
