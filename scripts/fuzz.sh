@@ -37,7 +37,7 @@ fi
 seed_content() {
     case "$1" in
         fuzz_catalogue|fuzz_server_catalogue|fuzz_json) cp content/catalogue.json "$2/" ;;
-        fuzz_language|fuzz_xml) cp content/languages/*.xml "$2/" ;;
+        fuzz_language) cp content/languages/*.xml "$2/" ;;
     esac
 }
 

@@ -21,7 +21,7 @@
 
 namespace rw {
 
-class RoutineScheduler;
+struct Time;
 
 struct RoutineWait {
     enum class Kind { None, GameSeconds, RealSeconds, NextFrame, Predicate };
@@ -35,7 +35,7 @@ class Routine {
 public:
     struct promise_type {
         promise_type* root = this;
-        RoutineScheduler* scheduler = nullptr;    // set on the root when started
+        const Time* clock = nullptr;              // the world's clock, set on the root when started
         std::coroutine_handle<> continuation;     // parent waiting on this one
         std::coroutine_handle<> waiting;          // leaf suspended on `wait` (root only)
         RoutineWait wait;                         // root only

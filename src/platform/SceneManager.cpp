@@ -1,5 +1,6 @@
 #include "platform/SceneManager.h"
 
+#include "platform/Assert.h"
 #include "platform/World.h"
 
 namespace rw {
@@ -63,6 +64,9 @@ void SceneManager::ProcessPending() {
 }
 
 bool SceneManager::LoadNow(std::string_view name) {
+    // Mid-frame the scene would be cleared under the components running.
+    RW_ASSERT(world_.phase() == World::Phase::Idle || world_.phase() == World::Phase::Destroy,
+              "a scene is loaded now only between frames; during a frame use LoadScene");
     auto it = builders_.find(name);
     if (it == builders_.end()) {
         world_.log().Error("scene \"" + std::string(name) + "\" is not registered");

@@ -45,7 +45,8 @@ public:
 
     // Called by the loop at the end of a frame.
     void ProcessPending();
-    // Builds a scene right now (hosts and tests, outside a frame).
+    // Builds a scene right now (hosts and tests, outside a frame; asserts
+    // when called during a frame's update).
     bool LoadNow(std::string_view name);
 
 private:

@@ -20,15 +20,15 @@ void Routine::promise_type::unhandled_exception() {
 }
 
 double WaitAwaiterBase::Now(std::coroutine_handle<Routine::promise_type> h, bool real) {
-    auto* s = h.promise().root->scheduler;
-    assert(s && "routine awaited before it was started on a component");
-    return real ? s->time().unscaledTime : s->time().time;
+    const Time* t = h.promise().root->clock;
+    assert(t && "routine awaited before it was started on a component");
+    return real ? t->unscaledTime : t->time;
 }
 
 long long WaitAwaiterBase::Frame(std::coroutine_handle<Routine::promise_type> h) {
-    auto* s = h.promise().root->scheduler;
-    assert(s && "routine awaited before it was started on a component");
-    return s->time().frameCount;
+    const Time* t = h.promise().root->clock;
+    assert(t && "routine awaited before it was started on a component");
+    return t->frameCount;
 }
 
 // ---- World ----------------------------------------------------------------
@@ -261,7 +261,7 @@ void World::StartRoutineFor(Component& owner, Routine r) {
         return;
     }
     auto h = r.handle();
-    h.promise().scheduler = &routineScheduler_;
+    h.promise().clock = &time_;
     h.promise().root = &h.promise();
     routines_.push_back({&owner, std::move(r)});
     h.resume();  // runs to its first wait at once

@@ -69,14 +69,6 @@ struct Services {
 // A template builds an object (with children and components) in a world.
 using ObjectTemplate = std::function<GameObject&(World&)>;
 
-class RoutineScheduler {
-public:
-    explicit RoutineScheduler(const Time& t) : time_(t) {}
-    const Time& time() const { return time_; }
-private:
-    const Time& time_;
-};
-
 class World {
 public:
     explicit World(Services services = {}, uint64_t seed = 1);
@@ -218,7 +210,6 @@ private:
     Time time_;
     Random random_;
     DevLog log_;
-    RoutineScheduler routineScheduler_{time_};
     std::unique_ptr<SceneManager> scenes_;
     std::vector<EngineSystem*> systems_;
     std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;  // outlive the objects (see ~World)

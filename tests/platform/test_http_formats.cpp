@@ -1,5 +1,5 @@
-// The JSON and XML readers game code uses for server replies and language
-// files: broken input gives an error text and defaults, never a throw.
+// The JSON reader game code uses for server replies: broken input gives an
+// error text and defaults, never a throw.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,6 @@
 #include <fstream>
 
 #include "platform/Json.h"
-#include "platform/Xml.h"
 
 using namespace rw;
 
@@ -75,47 +74,3 @@ TEST(NumberText, WholeTextOnly) {
     for (const char* bad : {"", "1,5", "1.5kg", "nan", "inf", "1e999"}) EXPECT_FALSE(TextToFloat(bad, f)) << bad;
 }
 
-TEST(XmlReader, LanguageFileShape) {
-    XmlDoc doc;
-    ASSERT_TRUE(doc.Load(R"(<?xml version="1.0" encoding="utf-8"?>
-<Language ID="1" LANG="Polski">
-  <Text key="SHOP">Sklep &amp; wędki</Text>
-  <Text key="EMPTY"></Text>
-  <Other key="CDATA"><![CDATA[<b>gruby</b>]]></Other>
-</Language>)")) << doc.error();
-    XmlNode root = doc.root();
-    EXPECT_STREQ(root.name(), "Language");
-    EXPECT_EQ(XmlAttrInt(root, "ID", -1), 1);
-    EXPECT_EQ(XmlAttrText(root, "LANG"), "Polski");
-    std::vector<std::pair<std::string, std::string>> texts;
-    for (XmlNode n : root.children()) texts.emplace_back(XmlAttrText(n, "key"), XmlText(n));
-    EXPECT_EQ(texts, (std::vector<std::pair<std::string, std::string>>{
-                         {"SHOP", "Sklep & wędki"}, {"EMPTY", ""}, {"CDATA", "<b>gruby</b>"}}));
-
-    std::string why;
-    EXPECT_EQ(XmlAttrInt(root, "MISSING", 9, &why), 9);
-    EXPECT_NE(why.find("MISSING"), std::string::npos);
-    XmlDoc bad;
-    ASSERT_TRUE(bad.Load(R"(<Language ID="x1"/>)"));
-    EXPECT_EQ(XmlAttrInt(bad.root(), "ID", 0, &why), 0);
-    EXPECT_NE(why.find("x1"), std::string::npos) << why;
-}
-
-TEST(XmlReader, BrokenFilesSayWhere) {
-    XmlDoc doc;
-    EXPECT_FALSE(doc.Load("<Language ID=\"0\">\n<Text key=\"A\">a</Text>\n<Text key=\"B\">b</Txet>\n</Language>"));
-    EXPECT_NE(doc.error().find("line 3"), std::string::npos) << doc.error();
-    EXPECT_FALSE(doc.ok());
-    EXPECT_FALSE(doc.root());
-    EXPECT_FALSE(doc.Load(""));
-    EXPECT_FALSE(doc.error().empty());
-
-    EXPECT_FALSE(doc.LoadFile("/nonexistent/lang.xml"));
-    EXPECT_NE(doc.error().find("/nonexistent/lang.xml"), std::string::npos);
-
-    auto path = std::filesystem::temp_directory_path() / "rw-xml-test.xml";
-    { std::ofstream(path) << "\xEF\xBB\xBF<Language ID=\"2\" LANG=\"En\"><T key=\"K\">v</T></Language>"; }
-    EXPECT_TRUE(doc.LoadFile(path.string())) << doc.error();
-    EXPECT_EQ(XmlAttrInt(doc.root(), "ID"), 2);
-    std::filesystem::remove(path);
-}

@@ -271,26 +271,48 @@ Vec2 StandingSpot(const FisheryDesc& d) {
     return p;
 }
 
-}  // namespace
+// The parts of the angler the later sections hang things on.
+struct AnglerParts {
+    GameObject* angler = nullptr;
+    GameObject* camera = nullptr;        // the eye: the main camera
+    Transform* upperArm = nullptr;       // the driven rod arm
+    Transform* hand = nullptr;
+    GameObject* handModel = nullptr;     // the right hand holding the rod
+    GameObject* rodContainer = nullptr;
+    GameObject* sonarHand = nullptr;
+    float groundY = 0;                   // m, the ground under the feet
+    float rodElevation = 0;              // rad above the horizon
+};
 
-FisheryScene BuildFishery(World& w, const FisheryDesc& d, const SoundBank* sounds) {
-    FisheryScene out;
-    for (const auto& p : d.problems) w.log().Warning("fishery: " + p);
+// The float, the lure and the line between them and the rod.
+struct LineParts {
+    GameObject* floatPoint = nullptr;
+    GameObject* floatHolder = nullptr;
+    GameObject* floatBob = nullptr;
+    GameObject* lurePoint = nullptr;
+    GameObject* hookHolder = nullptr;
+    GameObject* baitHolder = nullptr;
+    GameObject* fishHolder = nullptr;
+    Rope* rope = nullptr;
+};
 
-    LevelManager& level = BuildLevel(w, d);
-    out.level = &level;
-    BuildSky(w, d, level);
-    TerrainDataPtr ground = MakeGround(d);
-    out.terrain = &BuildTerrain(w, d, ground);
-    out.water = &BuildWater(w, d);
-    BuildScenery(w, d, *ground);
+struct NetParts {
+    GameObject* net = nullptr;
+    GameObject* handsView = nullptr;  // the fish held up to the camera
+};
 
-    // ---- the angler --------------------------------------------------------
+struct CloseUps {
+    FloatCamera* floatCam = nullptr;
+    LureCamera* lureCam = nullptr;
+};
+
+// ---- the angler --------------------------------------------------------
+AnglerParts BuildAngler(World& w, const FisheryDesc& d, const TerrainData& ground, const MaterialPtr& plain, FisheryScene& out) {
     // The angler stands on the bank a step from the water, on the line from
     // the authored start along its heading, so a fresh cast lands on water
     // and a fish brought in ends under the rod tip.
     const Vec2 spot = StandingSpot(d);
-    const float groundY = std::max(ground->HeightAt(spot.x, spot.y), d.waterLevel + 0.1f);
+    const float groundY = std::max(ground.HeightAt(spot.x, spot.y), d.waterLevel + 0.1f);
     GameObject& angler = w.CreateObject("Angler");
     angler.tag = "Player";
     angler.transform().localPosition = {spot.x, groundY + 0.05f, spot.y};
@@ -314,7 +336,6 @@ FisheryScene BuildFishery(World& w, const FisheryDesc& d, const SoundBank* sound
     camObj.AddComponent<VibrationShake>();
 
     // The rod arm: only the upper arm is driven; the rod sits in the hand.
-    auto plain = Plain();
     GameObject& upper = w.CreateObject("UpperArm", &angler.transform());
     upper.transform().localPosition = {0.28f, AnglerRig::kShoulderHeight, 0.1f};
     GameObject& hand = w.CreateObject("Hand", &upper.transform());
@@ -339,7 +360,23 @@ FisheryScene BuildFishery(World& w, const FisheryDesc& d, const SoundBank* sound
     sonarHand.transform().localRotation = Quat::LookRotation(held - Vec3{0, AnglerRig::kEyeHeight, 0});
     sonarHand.SetActive(false);
 
-    // ---- float point, lure point and the line -------------------------------
+    AnglerParts a;
+    a.angler = &angler;
+    a.camera = &camObj;
+    a.upperArm = &upper.transform();
+    a.hand = &hand.transform();
+    a.handModel = &handModel;
+    a.rodContainer = &rodContainer;
+    a.sonarHand = &sonarHand;
+    a.groundY = groundY;
+    a.rodElevation = elev;
+    return a;
+}
+
+// ---- float point, lure point and the line -------------------------------
+LineParts BuildLine(World& w, const AnglerParts& a, const SoundBank* sounds) {
+    GameObject& angler = *a.angler;
+    const float elev = a.rodElevation;
     const Vec3 tipGuess = angler.transform().TransformPoint({0.28f, AnglerRig::kShoulderHeight + 2.8f * std::sin(elev), 0.52f + 2.8f * std::cos(elev)});
     GameObject& floatPoint = w.CreateObject("FloatPoint");
     floatPoint.transform().localPosition = tipGuess - Vec3{0, 1.22f, 0};
@@ -355,7 +392,6 @@ FisheryScene BuildFishery(World& w, const FisheryDesc& d, const SoundBank* sound
     snagTrigger.size = {0.3f, 0.24f, 0.3f};
     snagTrigger.center = {0, 0.22f, 0};
     floatPoint.AddComponent<FloatPointCollision>();
-    out.floatPoint = &floatPoint;
 
     // The holder carries the float's motion; the float model sits on the
     // bob inside it, which the clips move.
@@ -393,9 +429,23 @@ FisheryScene BuildFishery(World& w, const FisheryDesc& d, const SoundBank* sound
     ropeObj.AddComponent<LineRenderer>();
     ropeObj.AddComponent<LineLook>().rope = &rope;
 
-    // ---- landing net and hands ----------------------------------------------
+    LineParts l;
+    l.floatPoint = &floatPoint;
+    l.floatHolder = &floatHolder;
+    l.floatBob = &floatBob;
+    l.lurePoint = &lurePoint;
+    l.hookHolder = &hookHolder;
+    l.baitHolder = &baitHolder;
+    l.fishHolder = &fishHolder;
+    l.rope = &rope;
+    return l;
+}
+
+// ---- landing net and hands ----------------------------------------------
+NetParts BuildNetAndHands(World& w, const FisheryDesc& d, const AnglerParts& a, const MaterialPtr& plain, FisheryScene& out) {
+    GameObject& angler = *a.angler;
     GameObject& net = w.CreateObject("Podbierak", &angler.transform());
-    net.transform().localPosition = {0.5f, d.waterLevel - groundY + 0.05f, 1.0f};
+    net.transform().localPosition = {0.5f, d.waterLevel - a.groundY + 0.05f, 1.0f};
     net.AddComponent<Animator>(NetController());
     out.net = &net.AddComponent<Podbierak>();
     Model(w, "LandingNet", MeshBuilder::LandingNet(0.4f, 1.6f), plain, &net.transform());
@@ -404,7 +454,7 @@ FisheryScene BuildFishery(World& w, const FisheryDesc& d, const SoundBank* sound
     out.net->fishPoint = &netPoint;
     net.SetActive(false);
 
-    GameObject& handsView = w.CreateObject("HandsFishView", &camObj.transform());
+    GameObject& handsView = w.CreateObject("HandsFishView", &a.camera->transform());
     handsView.transform().localPosition = {0, -0.3f, 0.7f};
     auto& hof = handsView.AddComponent<HandsOfFish>();
     hof.LeftHand = &Model(w, "HoldLeft", MeshBuilder::Box({0.09f, 0.07f, 0.14f}, {0.86f, 0.68f, 0.55f, 1}), plain, &handsView.transform());
@@ -421,7 +471,12 @@ FisheryScene BuildFishery(World& w, const FisheryDesc& d, const SoundBank* sound
         handsAnim.SetBool(b, false);
     handsDriver.AddComponent<RaciczkiScript>().Animator_ = &handsAnim;
 
-    // ---- close-up cameras ---------------------------------------------------
+    return {&net, &handsView};
+}
+
+// ---- close-up cameras ---------------------------------------------------
+CloseUps BuildCloseUpCameras(World& w, const LineParts& l, Camera* mainCamera) {
+    GameObject& floatPoint = *l.floatPoint;
     auto closeUp = [&](const char* name, const char* tag, Transform* parent, Vec3 pos, Vec3 euler) -> Camera& {
         GameObject& o = w.CreateObject(name, parent);
         o.tag = tag;
@@ -438,14 +493,21 @@ FisheryScene BuildFishery(World& w, const FisheryDesc& d, const SoundBank* sound
     };
     Camera& floatCam = closeUp("FloatCamera", "FloatCamera", &floatPoint.transform(), {0, 0.22f, -0.9f}, {12, 0, 0});
     auto& fc = floatCam.gameObject().AddComponent<FloatCamera>();
-    fc.PlayerCam = out.mainCamera;
+    fc.PlayerCam = mainCamera;
     fc.floatCam = &floatCam;
     Camera& lureCam = closeUp("LureCamera", "LureCamera", nullptr, floatPoint.transform().position(), {});
     auto& lc = lureCam.gameObject().AddComponent<LureCamera>();
-    lc.PlayerCam = out.mainCamera;
+    lc.PlayerCam = mainCamera;
     lc.floatCam = &lureCam;
 
-    // ---- the three controllers and the sounds -------------------------------
+    return {&fc, &lc};
+}
+
+// ---- the three controllers and the sounds -------------------------------
+SoundPlayer& BuildControllers(World& w, const AnglerParts& a, const LineParts& l, const NetParts& n,
+                              const MaterialPtr& plain, const SoundBank* sounds, FisheryScene& out) {
+    GameObject& angler = *a.angler;
+    GameObject& sonarHand = *a.sonarHand;
     auto& fishing = angler.AddComponent<FishingScript>();
     auto& fish = angler.AddComponent<FishManager>();
     auto& tackle = angler.AddComponent<ActiveEqupment>();
@@ -455,28 +517,28 @@ FisheryScene BuildFishery(World& w, const FisheryDesc& d, const SoundBank* sound
     fishing.RotateSpeed = AnglerRig::kRotateSpeed;
     fishing.WalkingSpeed = AnglerRig::kWalkingSpeed;
     fishing.fishingHandSpeed = AnglerRig::kHandSpeed;
-    fishing.upperarmBone = &upper.transform();
-    fishing.handBone = &hand.transform();
-    fishing.floatPointRope = &floatPoint;
-    fishing.lurePointContainer = &lurePoint;
-    fishing.floatContainer = &floatHolder;
+    fishing.upperarmBone = a.upperArm;
+    fishing.handBone = a.hand;
+    fishing.floatPointRope = l.floatPoint;
+    fishing.lurePointContainer = l.lurePoint;
+    fishing.floatContainer = l.floatHolder;
     fishing.ThrowCurrsor = templates::kThrowCursor;
     fishing.RollCurrsor = templates::kRollCursor;
     fishing.waterFishFx = templates::kFishSplash;
     fishing.waterWaveFx = templates::kWaterWave;
-    fishing.podbierak = &net;
-    fishing.handsFishView = &handsView;
-    fishing.HandRightRenderer = {handModel.GetComponent<MeshRenderer>()};
-    fishing.lineRope = &rope;
-    fish.floatPointRope = &floatPoint;
-    fish.lurePointContainer = &lurePoint;
-    fish.fishContainer = &fishHolder;
-    fish.floatContainer = &floatHolder;
-    tackle.rodContainer = &rodContainer;
-    tackle.floatContainer = &floatBob;
-    tackle.baitContainer = &baitHolder;
-    tackle.hookContainer = &hookHolder;
-    tackle.sonarHand = &sonarHand;
+    fishing.podbierak = n.net;
+    fishing.handsFishView = n.handsView;
+    fishing.HandRightRenderer = {a.handModel->GetComponent<MeshRenderer>()};
+    fishing.lineRope = l.rope;
+    fish.floatPointRope = l.floatPoint;
+    fish.lurePointContainer = l.lurePoint;
+    fish.fishContainer = l.fishHolder;
+    fish.floatContainer = l.floatHolder;
+    tackle.rodContainer = a.rodContainer;
+    tackle.floatContainer = l.floatBob;
+    tackle.baitContainer = l.baitHolder;
+    tackle.hookContainer = l.hookHolder;
+    tackle.sonarHand = a.sonarHand;
 
     // Groundbait: thrown by hand or from one of three catapults, each with
     // its launch point and its throw pose (shown while throwing).
@@ -520,16 +582,44 @@ FisheryScene BuildFishery(World& w, const FisheryDesc& d, const SoundBank* sound
     // The weather's ambience plays from the angler itself.
     angler.AddComponent<AudioSource>().loop = true;
 
-    // ---- the screen ---------------------------------------------------------
+    return sp;
+}
+
+// ---- the screen ---------------------------------------------------------
+void BuildScreen(World& w, FisheryScene& out, const CloseUps& closeUps, SoundPlayer& sp, const SoundBank* sounds) {
     out.screen = BuildFishingScreen(w);
-    BindFishingScreen(out.screen, fishing, fish, tackle);
-    fc.imgFrame = out.screen.floatFrame;
-    lc.imgFrame = out.screen.lureFrame;
-    BuildEquipmentScreen(w, out.screen, fishing, tackle);
+    BindFishingScreen(out.screen, *out.fishing, *out.fish, *out.tackle);
+    closeUps.floatCam->imgFrame = out.screen.floatFrame;
+    closeUps.lureCam->imgFrame = out.screen.lureFrame;
+    BuildEquipmentScreen(w, out.screen, *out.fishing, *out.tackle);
     // The drag slider's object sounds its ratchet while a fish takes line.
     if (out.screen.drag) sp.dragSource = &out.screen.drag->gameObject().AddComponent<AudioSource>(Clip(sounds, sound::DragRatchet));
     sp.lureTapClip = Clip(sounds, sound::LureTap);
     if (out.screen.fishOn) out.screen.fishOn->clip = Clip(sounds, sound::FishOn);
+}
+
+}  // namespace
+
+FisheryScene BuildFishery(World& w, const FisheryDesc& d, const SoundBank* sounds) {
+    FisheryScene out;
+    for (const auto& p : d.problems) w.log().Warning("fishery: " + p);
+
+    LevelManager& level = BuildLevel(w, d);
+    out.level = &level;
+    BuildSky(w, d, level);
+    TerrainDataPtr ground = MakeGround(d);
+    out.terrain = &BuildTerrain(w, d, ground);
+    out.water = &BuildWater(w, d);
+    BuildScenery(w, d, *ground);
+
+    const MaterialPtr plain = Plain();
+    const AnglerParts angler = BuildAngler(w, d, *ground, plain, out);
+    const LineParts line = BuildLine(w, angler, sounds);
+    out.floatPoint = line.floatPoint;
+    const NetParts net = BuildNetAndHands(w, d, angler, plain, out);
+    const CloseUps closeUps = BuildCloseUpCameras(w, line, out.mainCamera);
+    SoundPlayer& sp = BuildControllers(w, angler, line, net, plain, sounds, out);
+    BuildScreen(w, out, closeUps, sp, sounds);
     return out;
 }
 
