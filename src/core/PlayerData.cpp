@@ -67,6 +67,13 @@ int LocalDayOfMonth() {
     return tm.tm_mday;
 }
 
+int LocalDate() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    if (!localtime_r(&now, &tm)) return 0;
+    return (tm.tm_year + 1900) * 10000 + (tm.tm_mon + 1) * 100 + tm.tm_mday;
+}
+
 struct Category {
     std::string_view word;
     const char* key;
@@ -312,11 +319,24 @@ void PlayerData::GetLicences() {
 
 void PlayerData::AddGameDay() {
     World* w = world();
-    int today = w && w->services().device ? w->services().device->DayOfMonth() : LocalDayOfMonth();
-    if (today == LastDayGame) return;
+    const Device* device = w ? w->services().device : nullptr;
+    const int today = device ? device->DayOfMonth() : LocalDayOfMonth();
+    const int date = device ? device->LocalDate() : LocalDate();
+    // The day of the month alone would count nothing for two starts a month
+    // apart, nor for a first start on the 1st (the stored default is 1). The
+    // whole date decides; a profile from before the date was kept is judged
+    // by its day of the month once, then carries the date.
+    const bool hasDate = store().HasKey("LAST_DATE_GAME");
+    const bool fresh = !hasDate && !store().HasKey("LAST_DAY_GAME");
+    const bool sameDay = hasDate ? store().GetInt("LAST_DATE_GAME", 0) == date : !fresh && today == LastDayGame;
+    if (sameDay) {
+        if (!hasDate && date != 0) store().SetInt("LAST_DATE_GAME", date);
+        return;
+    }
     WriteTogether together(*this);
     LastDayGame = today;
     store().SetInt("LAST_DAY_GAME", LastDayGame);
+    if (date != 0) store().SetInt("LAST_DATE_GAME", date);
     GameOld = Inc(GameOld);
     store().SetInt("GAME_OLD", GameOld);
     // The gift waits in the profile: a scene without a wheel (the start
@@ -807,6 +827,7 @@ const std::vector<PlayerData::ProfileKey>& PlayerData::ProfileKeys() {
         {"COINS", T::Int, "0"},             {"LEVEL", T::Int, "1"},           {"AWARDS", T::Int, "0"},
         {"TOTAL_FISH", T::Int, "0"},        {"TOTAL_FISH_WEIGHT", T::Float, "0"},
         {"TUTORIAL", T::Int, "0"},          {"GAME_OLD", T::Int, "0"},        {"LAST_DAY_GAME", T::Int, "1"},
+        {"LAST_DATE_GAME", T::Int, "0"},
         {"SHARE", T::Int, "0"},             {"RATE", T::Int, "0"},            {"BANNED", T::Int, "0"},
         {"GRAPHICS", T::Int, "2"},          {"SOUND", T::Int, "1"},           {"WEIGHT_UNIT", T::Int, "0"},
         {"VIBRATION", T::Int, "1"},         {"JOYSTICK_SIDE", T::Int, "1"},   {"NO_ADS", T::Int, "0"},

@@ -105,7 +105,8 @@ public:
     float TotalCastFishWeight = 0;   // "TOTAL_FISH_WEIGHT", 0: kg kept
     int Tutorial = 0;                // "TUTORIAL", 0: 1 once finished
     int GameOld = 1;                 // "GAME_OLD", 0 when read: distinct play days
-    int LastDayGame = 1;             // "LAST_DAY_GAME", 1: day of month last counted
+    int LastDayGame = 1;             // "LAST_DAY_GAME", 1: day of month last counted; the whole
+                                     // date ("LAST_DATE_GAME", yyyymmdd) decides a new day
     int is_share = 0;                // "SHARE", 0
     int is_rate = 0;                 // "RATE", 0
     int is_banned = 0;               // "BANNED", 0: read only

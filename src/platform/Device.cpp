@@ -40,6 +40,13 @@ int Device::DayOfMonth() const {
     return local.tm_mday;
 }
 
+int Device::LocalDate() const {
+    std::time_t t = std::chrono::system_clock::to_time_t(Now());
+    std::tm local{};
+    if (!localtime_r(&t, &local)) return 0;
+    return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+}
+
 bool Device::IsOpenableURL(std::string_view url) {
     if (url.size() > 4096) return false;
     for (unsigned char c : url)

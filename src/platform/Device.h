@@ -62,6 +62,9 @@ public:
     // ---- clock -------------------------------------------------------------
     // Day of the month (1-31) of "now" in local time.
     int DayOfMonth() const;
+    // The local date of "now" as yyyymmdd (20250115), so two days a month
+    // apart differ; 0 if the clock cannot be read as a local date.
+    int LocalDate() const;
     // "now" as the clock gives it.
     std::chrono::system_clock::time_point Now() const;
     void SetClock(Clock clock) { clock_ = std::move(clock); }

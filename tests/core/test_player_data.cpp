@@ -55,7 +55,9 @@ TEST(Profile, FreshInstallLoadsTheDefaults) {
     EXPECT_EQ(p.CurrentLocationType, LocationType::FreeFishing);
     // Loading writes nothing but the day counter.
     for (auto& e : g.prefs->List())
-        EXPECT_TRUE(e.key == "LAST_DAY_GAME" || e.key == "GAME_OLD" || e.key == "GIFT_PENDING") << e.key;
+        EXPECT_TRUE(e.key == "LAST_DAY_GAME" || e.key == "LAST_DATE_GAME" || e.key == "GAME_OLD" ||
+                    e.key == "GIFT_PENDING")
+            << e.key;
     EXPECT_TRUE(g.device.neverSleep());
 }
 
@@ -88,7 +90,7 @@ struct CoinCounterStub : Component, CoinsPurchaseOffer {
 };
 
 // Each launch is its own world over the same store, as two starts of the game are.
-TEST_P(DayCounter, CountsANewDayOfTheMonthOnly) {
+TEST_P(DayCounter, CountsEachNewDateOnce) {
     const DayCase c = GetParam();
     auto store = MakeMemoryPreferenceStore();
     auto launch = [&](int day, int& gameOld, bool& wheel) {
@@ -121,10 +123,36 @@ INSTANTIATE_TEST_SUITE_P(Profile, DayCounter,
                          ::testing::Values(
                              // first start on the 15th counts; the same day again does not
                              DayCase{15, 15, 1, true, 1, false},
-                             // a first start on the 1st counts nothing (the default last day is 1)
-                             DayCase{1, 1, 0, false, 0, false},
+                             // a first start on the 1st counts too (the stored default day is 1)
+                             DayCase{1, 1, 1, true, 1, false},
                              // the next day counts again
                              DayCase{15, 16, 1, true, 2, true}));
+
+// The day of the month alone would see nothing new here.
+TEST(Profile, AStartAMonthLaterIsANewDayAndAnOldProfileKeepsItsDay) {
+    auto store = MakeMemoryPreferenceStore();
+    auto launch = [&](std::chrono::system_clock::time_point when) {
+        Game g(store.get());
+        g.now = when;
+        g.Launch();
+        return g.player().GameOld;
+    };
+    EXPECT_EQ(launch(Day(15)), 1);
+    EXPECT_EQ(launch(Day(15 + 31)), 2);  // the 15th of February
+    EXPECT_EQ(store->GetInt("LAST_DATE_GAME", 0), 20250215);
+    EXPECT_EQ(store->GetInt("LAST_DAY_GAME", 0), 15);
+
+    // A profile kept before the date was stored: its day of the month still
+    // says today was counted, and from then on it carries the date.
+    auto old = MakeMemoryPreferenceStore();
+    old->SetInt("LAST_DAY_GAME", 15);
+    old->SetInt("GAME_OLD", 4);
+    Game g(old.get());
+    g.now = Day(15);
+    g.Launch();
+    EXPECT_EQ(g.player().GameOld, 4);
+    EXPECT_EQ(old->GetInt("LAST_DATE_GAME", 0), 20250115);
+}
 
 TEST(Profile, TutorialAndSharePayOnce) {
     Game g;
