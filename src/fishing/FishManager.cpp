@@ -191,7 +191,10 @@ void FishManager::StrikeSpinning() {
     if (time_to_cast > 0.0f) {
         time_to_cast = mathf::MoveTowards(time_to_cast, 0.0f, dt);
         if (lure->isTakeRegion) {
-            if (!isTake) parts::Vibrate(world());
+            if (!isTake) {
+                parts::Vibrate(world());
+                if (angler) angler->NodRodTip(14.0f);
+            }
             isTake = true;
             if (angler) {
                 const float h = parts::Position(angler->lineRodAttach).y - parts::Position(floatPointRope).y;

@@ -607,6 +607,11 @@ void FishingScript::ResetBendRod() {
         if (RodBend* b = activeEqupment->currentRod->GetComponentInChildren<RodBend>(true)) b->ResetBend();
 }
 
+void FishingScript::NodRodTip(float degrees) {
+    if (activeEqupment && activeEqupment->currentRod)
+        if (RodBend* b = activeEqupment->currentRod->GetComponentInChildren<RodBend>(true)) b->Nod(degrees);
+}
+
 void FishingScript::ResetLineLenght() {
     SetNode0Length(startLineLenght);
     RegenerateRope();

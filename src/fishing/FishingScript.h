@@ -105,6 +105,8 @@ public:
     // Line and arm resets.
     void ResetHands();
     void ResetBendRod();
+    // The rod's tip nods (a fish knocking at the lure); drawing only.
+    void NodRodTip(float degrees);
     void ResetLineLenght();
     void RestartRopeSegmentsLink();
     void SetRopeSegmentsLink(int node1, int node2);

@@ -1,5 +1,7 @@
 #include "fishing/HandsOfFish.h"
 
+#include <algorithm>
+
 #include "fishing/FishManager.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
@@ -20,8 +22,13 @@ void HandsOfFish::OnShow() {
 void HandsOfFish::Update() {
     if (CastFish && !world().IsAlive(CastFish)) CastFish = nullptr;
     if (CastFish) {
-        const float sx = CastFish->transform().localScale.x;
-        if (sx > 0.23f) HandScale = sx - 0.23f;
+        // The fish's model hangs from its mouth, 10 model units long along
+        // its -Z; turned a quarter that lies along +X: move it back by half.
+        Transform& f = CastFish->transform();
+        const float length = 10.0f * f.localScale.x;
+        f.localPosition = {-0.5f * length, 0.0f, 0.0f};
+        f.SetLocalEulerAngles({0.0f, -90.0f, 0.0f});
+        HandScale = std::max(0.0f, 0.3f * length - LeftHandStartXpos * -1.0f);
     }
     if (LeftHand) LeftHand->transform().localPosition.x = LeftHandStartXpos - HandScale;
     if (RightHand) RightHand->transform().localPosition.x = RightHandStartXpos + HandScale;

@@ -1,5 +1,6 @@
 #pragma once
-// The two hands holding a landed fish; they spread around a big one.
+// The two hands holding a landed fish broadside before the angler's eyes,
+// head to the left; they spread to hold a long one near each end.
 
 #include "platform/Component.h"
 
@@ -10,7 +11,7 @@ public:
     GameObject* LeftHand = nullptr;
     GameObject* RightHand = nullptr;
     GameObject* FishCube = nullptr;   // the fish is placed under it
-    float HandScale = 0.0f;           // how far each hand moves out
+    float HandScale = 0.0f;           // m each hand moves out from its start
     float LeftHandStartXpos = 0.0f;
     float RightHandStartXpos = 0.0f;
     GameObject* CastFish = nullptr;   // the fish shown

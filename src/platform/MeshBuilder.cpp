@@ -517,6 +517,69 @@ MeshPtr Fish(const FishLook& L) {
 }
 
 // ---- tackle ---------------------------------------------------------------
+// ---- the angler -------------------------------------------------------------
+MeshPtr Hand(bool left, float R, float grip, Vec3 forearm, Color skin, Color sleeve) {
+    Builder b;
+    const float side = left ? -1.0f : 1.0f;
+    const float finger = 0.0085f;       // m, finger radius
+    const float around = R + finger;    // the finger bones' path round the handle
+    // A point on the circle round the handle at angle `a` (0 at the palm side,
+    // +90 on top) and `z` along it.
+    auto ring = [&](float a, float z, float r) { return Vec3{side * std::cos(a) * r, std::sin(a) * r, z}; };
+    Color knuckle = Mul(skin, 0.93f), nail{0.93f, 0.80f, 0.74f, 1};
+    // Palm and back of the hand: a thick slab beside the handle, knuckles on top.
+    const float palmX = side * (around + 0.012f);
+    b.Add(*Box({0.026f, 0.075f, 0.088f}, skin), Place({palmX, 0.004f, 0.0f}));
+    b.Add(*Box({0.018f, 0.05f, 0.07f}, knuckle), Place({palmX + side * 0.01f, 0.012f, -0.02f}));
+    // Fingers: three bones each, from the knuckle row over the top and round;
+    // the middle finger longest, the little finger shortest.
+    const float lengths[4] = {0.074f, 0.082f, 0.076f, 0.062f};
+    const float zs[4] = {0.033f, 0.011f, -0.011f, -0.031f};
+    const float start = 70.0f * kDeg2Rad;
+    for (int f = 0; f < 4; ++f) {
+        const float sweep = lengths[f] / around;  // radians the finger can cover
+        const float curl = grip * sweep;
+        std::vector<Vec3> pts;
+        // The knuckle sits at the palm's top edge; an open hand reaches straight on.
+        Vec3 base = ring(start, zs[f], around);
+        pts.push_back(Vec3{palmX, 0.036f, zs[f]} * 0.5f + base * 0.5f);
+        const int steps = 6;
+        for (int k = 0; k <= steps; ++k) {
+            float t = static_cast<float>(k) / steps;
+            Vec3 curled = ring(start + curl * t, zs[f], around);
+            Vec3 flat = base + Vec3{-side * lengths[f] * t * 0.9f, lengths[f] * t * 0.2f, 0};
+            pts.push_back(Vec3::Lerp(flat, curled, grip));
+        }
+        b.Add(*Tube(pts, finger, 6, skin, false), Mat4::Identity());
+        b.Add(*Sphere(finger * 1.02f, 4, 6, nail), Place(pts.back()));
+    }
+    // Thumb: from the heel of the palm, under the handle and up its far side.
+    {
+        std::vector<Vec3> pts;
+        const float thumbStart = -40.0f * kDeg2Rad, thumbSweep = grip * 1.9f;
+        for (int k = 0; k <= 5; ++k) {
+            float t = static_cast<float>(k) / 5;
+            Vec3 curled = ring(thumbStart - thumbSweep * t, 0.045f + 0.01f * t, around + 0.002f);
+            Vec3 flat = Vec3{palmX, -0.03f, 0.04f} + Vec3{-side * 0.05f * t, -0.01f * t, 0.02f * t};
+            pts.push_back(Vec3::Lerp(flat, curled, grip));
+        }
+        pts.front() = Vec3{palmX - side * 0.004f, -0.026f, 0.036f};
+        b.Add(*Tube(pts, finger * 1.2f, 6, skin, false), Mat4::Identity());
+        b.Add(*Sphere(finger * 1.15f, 4, 6, nail), Place(pts.back()));
+    }
+    // Wrist and forearm, widening back towards the elbow, in a sleeve.
+    const Vec3 wrist{palmX, 0.0f, -0.05f};
+    if (forearm.SqrMagnitude() < 1e-8f) forearm = {side * 0.15f, -0.08f, -1.0f};
+    const Quat back = Quat::FromToRotation(Vec3::Up(), forearm.Normalized());
+    Builder arm;
+    Lathe(arm, {{0.0f, -0.005f}, {0.024f, 0.0f}, {0.028f, 0.08f}, {0.034f, 0.15f}}, 10, {skin});
+    b.Add(*arm.mesh, Place(wrist, back));
+    Builder cuff;
+    Lathe(cuff, {{0.041f, 0.0f}, {0.043f, 0.02f}, {0.046f, 0.16f}, {0.0f, 0.17f}}, 10, {sleeve});
+    b.Add(*cuff.mesh, Place(wrist + back * Vec3{0, 0.13f, 0}, back));
+    return b.Done(false, left ? "HandLeft" : "HandRight");
+}
+
 MeshPtr RodSection(float length, float r0, float r1, Color color, bool withGuide) {
     Builder b;
     Builder blank;

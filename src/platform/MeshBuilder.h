@@ -80,6 +80,17 @@ struct FishLook {
 };
 MeshPtr Fish(const FishLook& look);
 
+// ---- the angler -------------------------------------------------------------
+// A hand and its forearm closed round a handle along +Z through the origin
+// of radius `gripRadius`: the palm at +X (for a left hand -X), the four
+// fingers curling over the top (+Y) and round, the thumb under from the
+// palm's heel; the forearm runs back along -Z into a sleeve. `grip` 0 is a
+// flat open hand, 1 fingers closed round the handle. A fish is cradled with
+// the handle's radius set to the fish's half height. `forearm` is the
+// direction from the wrist to the elbow (zero: back along the handle).
+MeshPtr Hand(bool left, float gripRadius = 0.014f, float grip = 1.0f, Vec3 forearm = {},
+             Color skin = {0.86f, 0.66f, 0.52f, 1}, Color sleeve = {0.20f, 0.30f, 0.24f, 1});
+
 // ---- tackle -----------------------------------------------------------------
 // One rod section along +X (length `length`, radius r0 at the butt end,
 // r1 at the far end).

@@ -278,6 +278,7 @@ struct AnglerParts {
     Transform* upperArm = nullptr;       // the driven rod arm
     Transform* hand = nullptr;
     GameObject* handModel = nullptr;     // the right hand holding the rod
+    GameObject* leftHandModel = nullptr; // the left, on the reel's handle
     GameObject* rodContainer = nullptr;
     GameObject* sonarHand = nullptr;
     float groundY = 0;                   // m, the ground under the feet
@@ -340,16 +341,22 @@ AnglerParts BuildAngler(World& w, const FisheryDesc& d, const TerrainData& groun
     upper.transform().localPosition = {0.28f, AnglerRig::kShoulderHeight, 0.1f};
     GameObject& hand = w.CreateObject("Hand", &upper.transform());
     hand.transform().localPosition = {0, -0.05f, 0.42f};
-    GameObject& handModel = Model(w, "HandRight", MeshBuilder::Box({0.08f, 0.06f, 0.12f}, {0.86f, 0.68f, 0.55f, 1}), plain, &hand.transform());
     GameObject& rodContainer = w.CreateObject("RodContainer", &hand.transform());
     const float elev = AnglerRig::kRodElevation * kDeg2Rad;
-    rodContainer.transform().localRotation = Quat::FromToRotation({1, 0, 0}, Vec3{0, std::sin(elev), std::cos(elev)});
+    const Vec3 rodAxis{0, std::sin(elev), std::cos(elev)};
+    rodContainer.transform().localRotation = Quat::FromToRotation({1, 0, 0}, rodAxis);
+    // The fist closes round the handle just behind the reel seat.
+    GameObject& handModel = Model(w, "HandRight", MeshBuilder::Hand(false, 0.012f, 1.0f), plain, &hand.transform());
+    handModel.transform().localPosition = rodAxis * 0.17f;
+    handModel.transform().localRotation = Quat::FromToRotation({0, 0, 1}, rodAxis);
     // And the rod in the hand jolts with it, most at its tip.
     auto& rodShake = rodContainer.AddComponent<VibrationShake>();
     rodShake.amplitude = 0.004f;
     rodShake.angle = 1.8f;
-    GameObject& leftHand = Model(w, "HandLeft", MeshBuilder::Box({0.08f, 0.06f, 0.12f}, {0.86f, 0.68f, 0.55f, 1}), plain, &angler.transform());
-    leftHand.transform().localPosition = {0.12f, 1.2f, 0.45f};
+    // The other hand on the reel's handle, at the reel's left under the rod.
+    GameObject& leftHand = Model(w, "HandLeft", MeshBuilder::Hand(true, 0.007f, 0.9f, {-1.0f, -0.6f, 0.3f}), plain, &hand.transform());
+    leftHand.transform().localPosition = rodAxis * 0.26f + Vec3{-0.085f, -0.07f, 0};
+    leftHand.transform().localRotation = Quat::FromToRotation({0, 0, 1}, {-1, 0, 0.25f});
 
     // Sonar hand (no sonar until one is chosen).
     // Held up at the left, below the eye line, where the screen can be read.
@@ -366,6 +373,7 @@ AnglerParts BuildAngler(World& w, const FisheryDesc& d, const TerrainData& groun
     a.upperArm = &upper.transform();
     a.hand = &hand.transform();
     a.handModel = &handModel;
+    a.leftHandModel = &leftHand;
     a.rodContainer = &rodContainer;
     a.sonarHand = &sonarHand;
     a.groundY = groundY;
@@ -455,14 +463,22 @@ NetParts BuildNetAndHands(World& w, const FisheryDesc& d, const AnglerParts& a, 
     net.SetActive(false);
 
     GameObject& handsView = w.CreateObject("HandsFishView", &a.camera->transform());
-    handsView.transform().localPosition = {0, -0.3f, 0.7f};
+    // Held up before the eyes, above the landed-fish panel.
+    handsView.transform().localPosition = {0, 0.02f, 0.62f};
+    handsView.transform().SetLocalEulerAngles({-AnglerRig::kCameraPitch, 0, 0});
     auto& hof = handsView.AddComponent<HandsOfFish>();
-    hof.LeftHand = &Model(w, "HoldLeft", MeshBuilder::Box({0.09f, 0.07f, 0.14f}, {0.86f, 0.68f, 0.55f, 1}), plain, &handsView.transform());
-    hof.LeftHand->transform().localPosition = {-0.12f, -0.04f, 0};
-    hof.RightHand = &Model(w, "HoldRight", MeshBuilder::Box({0.09f, 0.07f, 0.14f}, {0.86f, 0.68f, 0.55f, 1}), plain, &handsView.transform());
-    hof.RightHand->transform().localPosition = {0.12f, -0.04f, 0};
+    // Palms under the fish, the fingers round its far flank, the thumbs on
+    // the near one, the forearms coming up from below the view. In the
+    // hands' own terms: the palm side (+X) down, the fingers' side (+Y) away,
+    // the handle (+Z) along the fish.
+    const Quat cradle = Quat::Euler(0, -90, 0) * Quat::Euler(0, 0, -90);
+    hof.LeftHand = &Model(w, "HoldLeft", MeshBuilder::Hand(false, 0.035f, 0.6f, {0.7f, -1.0f, 0.35f}), plain, &handsView.transform());
+    hof.LeftHand->transform().localPosition = {-0.09f, 0, 0};
+    hof.LeftHand->transform().localRotation = cradle;
+    hof.RightHand = &Model(w, "HoldRight", MeshBuilder::Hand(true, 0.035f, 0.6f, {-0.7f, -1.0f, -0.35f}), plain, &handsView.transform());
+    hof.RightHand->transform().localPosition = {0.09f, 0, 0};
+    hof.RightHand->transform().localRotation = cradle * Quat::Euler(0, 180, 0);
     hof.FishCube = &w.CreateObject("FishCube", &handsView.transform());
-    hof.FishCube->transform().SetLocalEulerAngles({0, 90, 0});
     handsView.SetActive(false);
 
     GameObject& handsDriver = w.CreateObject("Hands", &angler.transform());
@@ -528,7 +544,8 @@ SoundPlayer& BuildControllers(World& w, const AnglerParts& a, const LineParts& l
     fishing.waterWaveFx = templates::kWaterWave;
     fishing.podbierak = n.net;
     fishing.handsFishView = n.handsView;
-    fishing.HandRightRenderer = {a.handModel->GetComponent<MeshRenderer>()};
+    // Both hands leave the rod while they hold a landed fish.
+    fishing.HandRightRenderer = {a.handModel->GetComponent<MeshRenderer>(), a.leftHandModel->GetComponent<MeshRenderer>()};
     fishing.lineRope = l.rope;
     fish.floatPointRope = l.floatPoint;
     fish.lurePointContainer = l.lurePoint;

@@ -281,3 +281,48 @@ TEST_F(TackleView, AFightingFishBendsTheRodAndShowsOnTheWater) {
 }
 
 }  // namespace
+
+namespace {
+
+// A landed fish is held in both hands before the angler's eyes, broadside
+// and large enough to tell the species: its colours cover a good part of
+// the middle of the frame. Kept with RW_SHOT_DIR as "hands_<fish>".
+TEST_F(TackleView, ALandedFishIsHeldBroadsideInTheHands) {
+    for (int fishId : {0, 5}) {
+        SCOPED_TRACE(fishId);
+        int readyAt = -1, covered = 0;
+        Play([&](DesktopRun& run) {
+            auto* fishing = run.world.FindObjectOfType<FishingScript>();
+            auto* fm = run.world.FindObjectOfType<FishManager>();
+            if (!fishing || !fm) return;
+            if (run.frame == 5) Cast(run);
+            fm->DelayFishTake(30.0f);
+            if (readyAt < 0 && fishing->isFishingMode) {
+                readyAt = run.frame;
+                fm->random_fish_id = fishId;
+                fm->fish_weight = 1.5f;
+                fm->CreateFish(fishId);
+                fm->fishState = FishState::OnPodbierak;
+            }
+            if (readyAt < 0) {
+                if (run.frame > 900) run.stop = true;
+                return;
+            }
+            if (run.frame - readyAt == 40) {
+                Shot s = Take(run, "hands_" + std::to_string(fishId));
+                Shot bare{};
+                // The same frame without the fish tells its pixels apart.
+                if (GameObject* f = fm->currentCastFish) f->SetActive(false);
+                bare = Take(run, "hands_bare");
+                for (int y = 0; y < kH; y += 4)
+                    for (int x = kW / 4; x < kW * 3 / 4; x += 4) covered += Diff(s.At(x, y), bare.At(x, y)) > 0.1f;
+                run.stop = true;
+            }
+        });
+        ASSERT_GE(readyAt, 0);
+        // Of the 160x180 samples in the middle half, a held fish covers many.
+        EXPECT_GT(covered, 1500) << "the fish is drawn small or away from the hands";
+    }
+}
+
+}  // namespace
