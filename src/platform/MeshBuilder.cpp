@@ -740,7 +740,7 @@ MeshPtr Hook(float s, Color c) {
 
 MeshPtr LandingNet(float hoop, float handle) {
     Builder b;
-    Color metal{0.3f, 0.3f, 0.32f, 1}, net{0.25f, 0.35f, 0.3f, 0.9f};
+    Color metal{0.3f, 0.3f, 0.32f, 1}, net{0.18f, 0.26f, 0.22f, 1};
     b.Add(*Cylinder(0.015f, handle, 6, metal), Place({0, 0, 0}, kYToZ));
     std::vector<Vec3> ring;
     for (int i = 0; i < 16; ++i) {
@@ -748,13 +748,29 @@ MeshPtr LandingNet(float hoop, float handle) {
         ring.push_back({std::cos(a) * hoop, 0, handle + hoop + std::sin(a) * hoop});
     }
     b.Add(*Tube(ring, 0.01f, 4, metal, true), Mat4::Identity());
-    Builder bag;
-    Lathe(bag, {{0, -hoop * 1.1f}, {hoop * 0.45f, -hoop * 0.8f}, {hoop * 0.85f, -hoop * 0.3f}, {hoop, 0}}, 12, {net}, {}, false);
-    // The bag is open at the hoop: draw it from both sides.
-    auto& bi = bag.mesh->indices;
-    size_t n = bi.size();
-    for (size_t i = 0; i < n; i += 3) bi.insert(bi.end(), {bi[i], bi[i + 2], bi[i + 1]});
-    b.Add(*bag.mesh, Place({0, 0, handle + hoop}));
+    // The bag is a mesh of cords, open to the light between them: cords
+    // down from the hoop meeting at the bottom, crossed by rings.
+    const Vec3 centre{0, 0, handle + hoop};
+    auto bagRadius = [&](float t) { return hoop * std::sqrt(std::max(0.0f, 1.0f - t * t * 0.92f)); };  // t 0 hoop .. 1 bottom
+    const int cords = 14, rings = 6;
+    for (int c = 0; c < cords; ++c) {
+        float a = 2.0f * kPi * static_cast<float>(c) / cords;
+        std::vector<Vec3> pts;
+        for (int k = 0; k <= 8; ++k) {
+            float t = static_cast<float>(k) / 8;
+            pts.push_back(centre + Vec3{std::cos(a) * bagRadius(t), -hoop * 1.1f * t, std::sin(a) * bagRadius(t)});
+        }
+        b.Add(*Tube(pts, 0.0025f, 3, net, false), Mat4::Identity());
+    }
+    for (int r = 1; r <= rings; ++r) {
+        float t = static_cast<float>(r) / (rings + 1);
+        std::vector<Vec3> pts;
+        for (int c = 0; c < 20; ++c) {
+            float a = 2.0f * kPi * static_cast<float>(c) / 20;
+            pts.push_back(centre + Vec3{std::cos(a) * bagRadius(t), -hoop * 1.1f * t, std::sin(a) * bagRadius(t)});
+        }
+        b.Add(*Tube(pts, 0.0025f, 3, net, true), Mat4::Identity());
+    }
     return b.Done(true, "LandingNet");
 }
 

@@ -1132,6 +1132,48 @@ void DrawRenderer(Impl& I, const View& v, const std::vector<Terrain*>& terrains,
     }
 }
 
+constexpr GLint kWaterStencil = 2;
+
+// Moving things under the surface near enough to see (a fighting fish, a
+// sinking lure) drawn again where the water covers them, tinted by it and
+// fading with their depth below it.
+void DrawUnderwater(Impl& I, const View& v, const SceneLists& L, const std::vector<Later>& opaque, float level) {
+    bool any = false;
+    for (const Later& o : opaque) {
+        Bounds b = o.r->worldBounds();
+        if (b.center().y > level - 0.02f || o.dist > 35.0f * 35.0f) continue;
+        if (!any) {
+            glEnable(GL_STENCIL_TEST);
+            glStencilFunc(GL_EQUAL, kWaterStencil, 0xFF);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+            glDepthFunc(GL_ALWAYS);
+            glDepthMask(GL_FALSE);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            I.Use(I.blend);
+            any = true;
+        }
+        const float below = level - b.center().y;
+        const float seen = mathf::Clamp(0.8f - below * 0.3f, 0.2f, 0.8f);
+        GpuMesh* g = I.Gpu(o.r->gameObject().GetComponent<MeshFilter>()->mesh);
+        I.Model(I.blend, LocalToWorldMatrix(o.r->transform()));
+        size_t n = g->subs.empty() ? 1 : g->subs.size();
+        for (size_t i = 0; i < n; ++i) {
+            const Material* m = o.r->materials.empty() ? nullptr : o.r->materials[std::min(i, o.r->materials.size() - 1)].get();
+            if (m && (m->shader == "water" || IsTransparent(m))) continue;
+            I.UseMaterial(m, {0.62f, 0.82f, 0.80f, seen});
+            if (g->subs.empty()) I.DrawGpu(*g);
+            else I.DrawGpu(*g, static_cast<GLint>(g->subs[i].indexStart), static_cast<GLsizei>(g->subs[i].indexCount));
+        }
+    }
+    if (!any) return;
+    glDisable(GL_STENCIL_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    I.Use(I.lit);
+}
+
 // Opaque, near to far so hidden pixels cost little: the moving renderers,
 // the merged scenery, the water (drawn opaque: it shades its shallows from
 // the ground height below it), then the terrain. Returns the see-through
@@ -1181,10 +1223,19 @@ std::vector<Later> DrawOpaque(Impl& I, const View& v, const SceneLists& L) {
         I.UseMaterial(b->material.get());
         I.DrawGpu(b->gpu);
     }
+    // The water marks the stencil where it is the surface seen; the terrain
+    // clears the mark where it stands in front, so what lies under the
+    // surface can be shown through it later.
+    glEnable(GL_STENCIL_TEST);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    glStencilFunc(GL_ALWAYS, kWaterStencil, 0xFF);
     for (const Later& o : waters)
         DrawRenderer(I, v, L.terrains, o.r, 1);
+    glStencilFunc(GL_ALWAYS, 0, 0xFF);
     I.Use(I.lit);
     I.DrawTerrains(L.terrains, v.fr, camPos, mask);
+    glDisable(GL_STENCIL_TEST);
+    if (!waters.empty()) DrawUnderwater(I, v, L, opaque, waters.front().r->transform().position().y);
     return transparent;
 }
 
