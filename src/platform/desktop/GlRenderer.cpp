@@ -1137,22 +1137,29 @@ constexpr GLint kWaterStencil = 2;
 // Moving things under the surface near enough to see (a fighting fish, a
 // sinking lure) drawn again where the water covers them, tinted by it and
 // fading with their depth below it.
-void DrawUnderwater(Impl& I, const View& v, const SceneLists& L, const std::vector<Later>& opaque, float level) {
-    bool any = false;
+// What is big enough to matter (a fish, a lure; not the hook's barb) under
+// the surface within 35 m.
+std::vector<Later> Underwater(const std::vector<Later>& opaque, float level) {
+    std::vector<Later> out;
     for (const Later& o : opaque) {
         Bounds b = o.r->worldBounds();
-        if (b.center().y > level - 0.02f || o.dist > 35.0f * 35.0f) continue;
-        if (!any) {
-            glEnable(GL_STENCIL_TEST);
-            glStencilFunc(GL_EQUAL, kWaterStencil, 0xFF);
-            glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-            glDepthFunc(GL_ALWAYS);
-            glDepthMask(GL_FALSE);
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            I.Use(I.blend);
-            any = true;
-        }
+        if (b.center().y > level - 0.02f || o.dist > 35.0f * 35.0f || b.extents().Magnitude() < 0.04f) continue;
+        out.push_back(o);
+    }
+    return out;
+}
+
+void DrawUnderwater(Impl& I, const std::vector<Later>& under, float level) {
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, kWaterStencil, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glDepthFunc(GL_ALWAYS);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    I.Use(I.blend);
+    for (const Later& o : under) {
+        Bounds b = o.r->worldBounds();
         const float below = level - b.center().y;
         const float seen = mathf::Clamp(0.8f - below * 0.3f, 0.2f, 0.8f);
         GpuMesh* g = I.Gpu(o.r->gameObject().GetComponent<MeshFilter>()->mesh);
@@ -1166,7 +1173,6 @@ void DrawUnderwater(Impl& I, const View& v, const SceneLists& L, const std::vect
             else I.DrawGpu(*g, static_cast<GLint>(g->subs[i].indexStart), static_cast<GLsizei>(g->subs[i].indexCount));
         }
     }
-    if (!any) return;
     glDisable(GL_STENCIL_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
@@ -1223,19 +1229,23 @@ std::vector<Later> DrawOpaque(Impl& I, const View& v, const SceneLists& L) {
         I.UseMaterial(b->material.get());
         I.DrawGpu(b->gpu);
     }
-    // The water marks the stencil where it is the surface seen; the terrain
-    // clears the mark where it stands in front, so what lies under the
-    // surface can be shown through it later.
-    glEnable(GL_STENCIL_TEST);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-    glStencilFunc(GL_ALWAYS, kWaterStencil, 0xFF);
+    // When something worth seeing is under the surface, the water marks the
+    // stencil where it is the surface seen and the terrain clears the mark
+    // where it stands in front, so that thing can be shown through it later.
+    const float level = waters.empty() ? 0.0f : waters.front().r->transform().position().y;
+    const std::vector<Later> under = waters.empty() ? std::vector<Later>{} : Underwater(opaque, level);
+    if (!under.empty()) {
+        glEnable(GL_STENCIL_TEST);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+        glStencilFunc(GL_ALWAYS, kWaterStencil, 0xFF);
+    }
     for (const Later& o : waters)
         DrawRenderer(I, v, L.terrains, o.r, 1);
     glStencilFunc(GL_ALWAYS, 0, 0xFF);
     I.Use(I.lit);
     I.DrawTerrains(L.terrains, v.fr, camPos, mask);
     glDisable(GL_STENCIL_TEST);
-    if (!waters.empty()) DrawUnderwater(I, v, L, opaque, waters.front().r->transform().position().y);
+    if (!under.empty()) DrawUnderwater(I, under, level);
     return transparent;
 }
 

@@ -96,6 +96,7 @@ out vec2 vGround;
 out vec2 vRipple;         // normal-map position
 out vec2 vFoam;           // foam position, drifting with the current
 out vec3 vLongNormal;
+out vec4 vToEye;          // xyz towards the eye, w its distance
 out float vFog;
 FOG_GLSL
 void main() {
@@ -116,6 +117,7 @@ void main() {
     // Foam streaks stretched along the current.
     vFoam = vec2(dot(w.xz - drift, dir) * 0.08, dot(w.xz, across) * 0.5);
     vPos = w.xyz;
+    vToEye = vec4(uCamPos - w.xyz, length(uCamPos - w.xyz));
     vec2 g = (w.xz - uGroundRect.xy) / max(uGroundRect.zw, vec2(0.001));
     vGround = (g * (uGroundRes.xy - 1.0) + 0.5) / max(uGroundRes.xy, vec2(1.0));
     vFog = fogFactor(length(w.xyz - uCamPos));
@@ -129,6 +131,7 @@ in vec2 vGround;
 in vec2 vRipple;
 in vec2 vFoam;
 in vec3 vLongNormal;
+in vec4 vToEye;
 in float vFog;
 uniform vec4 uColor;      // tint
 uniform vec3 uDeep;       // lit
@@ -150,12 +153,12 @@ out vec4 fragColor;
 void main() {
     float depth = 4.0;
     if (uHasGround == 1) depth = vPos.y - (texture(uGround, vGround).r + uGroundRes.z);
+    float dist = vToEye.w;
+    vec3 v = normalize(vToEye.xyz);
     vec4 r1 = texture(uRipples, vRipple);
-    vec2 slope = (r1.xy * 2.0 - 1.0) * uRippleStrength;
+    // Far off the ripples flatten out rather than sparkle between pixels.
+    vec2 slope = (r1.xy * 2.0 - 1.0) * uRippleStrength * clamp(35.0 / dist, 0.2, 1.0);
     vec3 n = normalize(vLongNormal + vec3(slope.x, 0.0, slope.y));
-    vec3 toEye = uCamPos - vPos;
-    float dist = length(toEye);
-    vec3 v = toEye / dist;
     float c0 = 1.0 - max(dot(n, v), 0.0);
     float fresnel = 0.03 + 0.97 * c0 * c0 * c0 * c0 * c0;
     vec3 refl = reflect(-v, n);
