@@ -87,10 +87,16 @@ void MainScene::LoadMenuScene(const char* scene) {
 
 void MainScene::setColorPressBtn(int type_index) {
     if (type_index == 1) {
-        if (freefishingBtn) freefishingBtn->color = btnOnColor;
+        if (freefishingBtn && freefishingBtn->color != btnOnColor) {
+            freefishingBtnColor = freefishingBtn->color;
+            freefishingBtn->color = btnOnColor;
+        }
         current_WindowState = WindowMain::FreeFishing;
     } else if (type_index == 2) {
-        if (tournamentBtn) tournamentBtn->color = btnOnColor;
+        if (tournamentBtn && tournamentBtn->color != btnOnColor) {
+            tournamentBtnColor = tournamentBtn->color;
+            tournamentBtn->color = btnOnColor;
+        }
         current_WindowState = WindowMain::Tournament;
     }
 }
@@ -98,8 +104,8 @@ void MainScene::setColorPressBtn(int type_index) {
 void MainScene::CloseCurrentWindow() {
     for (GameObject* w : WindowsScenes)
         if (w && w->activeSelf()) w->SetActive(false);
-    if (current_WindowState == WindowMain::FreeFishing && freefishingBtn) freefishingBtn->color = Color::White();
-    if (current_WindowState == WindowMain::Tournament && tournamentBtn) tournamentBtn->color = Color::White();
+    if (current_WindowState == WindowMain::FreeFishing && freefishingBtn) freefishingBtn->color = freefishingBtnColor;
+    if (current_WindowState == WindowMain::Tournament && tournamentBtn) tournamentBtn->color = tournamentBtnColor;
     current_WindowState = WindowMain::None;
     Interstitial(world());
 }

@@ -33,7 +33,8 @@ public:
     std::vector<GameObject*> WindowsScenes;             // free fishing, tournaments, settings...
     Image* freefishingBtn = nullptr;                    // marked while its window is open
     Image* tournamentBtn = nullptr;
-    Color btnOnColor{1.0f, 0.85f, 0.35f, 1};            // colour of a marked button
+    Color btnOnColor{0.58f, 0.40f, 0.08f, 1};           // colour of a marked button (white caption reads on it)
+    Color freefishingBtnColor{}, tournamentBtnColor{};  // their own colours, given back when the window closes
     std::string LuckySpinPrefab = "WheelFortune";       // the gift wheel's template
     GameObject* currLuckySpin = nullptr;                // the wheel open now
     GameObject* loadingMaskPanel = nullptr;             // cover shown before a scene change

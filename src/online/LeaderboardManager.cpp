@@ -192,8 +192,8 @@ int LeaderboardManager::FillRows(RankingType t, const std::string& body) {
                 if (item->scoresText) item->scoresText->text = fishName;
                 if (item->playernameText) {
                     item->playernameText->text = OnlineText("RECORD_TO_SET");
-                    item->playernameText->color = Color{0.5f, 0.5f, 0.5f, 1.0f};
-                    item->playernameText->fontSize = 10;
+                    item->playernameText->color = Color{0.76f, 0.81f, 0.87f, 1.0f};  // a hint, still readable
+                    item->playernameText->fontSize = 16;
                 }
             } else {
                 if (item->scoresText) item->scoresText->text = fishName + " " + (gm ? gm->ConvertWeight(e.weight) : e.score);

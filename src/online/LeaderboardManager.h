@@ -48,7 +48,7 @@ public:
     Text* RankingNameText = nullptr;        // title of the ranking shown
     GameObject* ErrorConectingText = nullptr;  // connection notice; once shown it stays for the visit
     GameObject* emptyText = nullptr;  // shown over a ranking that has no entries yet
-    Color isPlayerColor{1.0f, 0.92f, 0.55f, 1.0f};  // tint of the player's own rows
+    Color isPlayerColor{0.58f, 0.40f, 0.08f, 1.0f};  // the player's own rows (white text reads on it)
     Image* downloadingImage = nullptr;      // spinner
     // Replaced at start by the server client's endpoint.
     std::string url = std::string("http://rankings.reedwater.invalid") + protocol::kEndpointPath;

@@ -24,15 +24,17 @@
 #include "platform/SceneManager.h"
 #include "platform/Text.h"
 #include "platform/UIBuild.h"
+#include "platform/UIOverlay.h"
+#include "platform/UITheme.h"
 #include "platform/World.h"
 
 namespace rw {
 
 namespace {
 
-const Color kPanel{0.08f, 0.12f, 0.18f, 0.92f};
-const Color kRow{0.16f, 0.22f, 0.30f, 0.95f};
-const Color kButton{0.20f, 0.45f, 0.70f, 1.0f};
+const Color kPanel = ui::theme::kPanel;
+const Color kRow = ui::theme::kRow;
+const Color kButton = ui::theme::kAction;
 constexpr int kButtonFont = 22;
 
 // A round picture slot that shows a placeholder until a picture arrives.
@@ -158,11 +160,18 @@ GameObject& DonePanel(World& w) {
 
 // ---- the tournament window -----------------------------------------------------------
 
+// A modal window: the dimmed backdrop "TournamentWindow" (shown and hidden
+// as one) holds the opaque panel "TournamentWindowPanel". From the top: the
+// title, the fishery's picture and name on the left, the figures on the
+// right, the permit line, the join or play button, and room at the bottom
+// for the menu's Close button.
 GameObject& Window(World& w, Transform* parent) {
-    auto& rt = ui::Element(w, "TournamentWindow", parent, {0.5f, 0.5f}, {0, 0}, {760, 520});
-    ui::AddImage(rt, kPanel);
-    Transform* r = &rt.transform();
-    TournamentPanel& p = rt.gameObject().AddComponent<TournamentPanel>();
+    auto& panel = ui::Modal(w, "TournamentWindow", parent, {760, 540}, {0, -20});
+    GameObject& rt = panel.transform().parent()->gameObject();
+    Transform* r = &panel.transform();
+    TournamentPanel& p = rt.AddComponent<TournamentPanel>();
+    Text& title = ui::Label(w, "TournamentWindowTitle", r, {0.5f, 1}, {0, -34}, {700, 44}, 32);
+    title.text = "<b>" + OnlineTextOr("UI_TOURNAMENTS", "Tournaments") + "</b>";
     if (GameManager* gm = GameManager::Instance()) {
         for (const auto& country : gm->game_quest)
             for (const auto& loc : country.questLocations) {
@@ -178,25 +187,25 @@ GameObject& Window(World& w, Transform* parent) {
                 }
             }
     }
-    auto& content = ui::Element(w, "Content", r, {0.5f, 0.5f}, {0, 0}, {760, 520});
+    auto& content = ui::Element(w, "Content", r, {0.5f, 0.5f}, {0, 0}, {760, 540});
     p.content = &content.gameObject();
     Transform* c = &content.transform();
-    auto& pic = ui::Element(w, "LocationImage", c, {0, 1}, {150, -130}, {260, 180});
+    auto& pic = ui::Element(w, "LocationImage", c, {0, 1}, {180, -175}, {300, 180});
     p.locationImage = &ui::AddImage(pic, Color::White());
-    p.locationNameText = &ui::Label(w, "LocationName", c, {0, 1}, {150, -240}, {260, 30}, 22);
-    p.targetText = &ui::Label(w, "Target", c, {1, 1}, {-200, -60}, {360, 30}, 22);
-    p.participantsText = &ui::Label(w, "Participants", c, {1, 1}, {-200, -100}, {360, 30}, 20);
-    p.entryfeeText = &ui::Label(w, "EntryFee", c, {1, 1}, {-200, -140}, {360, 30}, 20);
-    p.currentPrizepoolText = &ui::Label(w, "Prizepool", c, {1, 1}, {-200, -180}, {360, 30}, 20);
-    p.timerText = &ui::Label(w, "Timer", c, {1, 1}, {-200, -230}, {360, 44}, 34);
-    p.joinButton = &ui::TextButton(w, "JoinButton", c, {0.5f, 0}, {0, 60}, {260, 64}, "", kButton, kButtonFont);
+    p.locationNameText = &ui::Label(w, "LocationName", c, {0, 1}, {180, -285}, {300, 30}, 22);
+    p.targetText = &ui::Label(w, "Target", c, {1, 1}, {-200, -95}, {360, 30}, 22);
+    p.participantsText = &ui::Label(w, "Participants", c, {1, 1}, {-200, -135}, {360, 30}, 20);
+    p.entryfeeText = &ui::Label(w, "EntryFee", c, {1, 1}, {-200, -175}, {360, 30}, 20);
+    p.currentPrizepoolText = &ui::Label(w, "Prizepool", c, {1, 1}, {-200, -215}, {360, 30}, 20);
+    p.timerText = &ui::Label(w, "Timer", c, {1, 1}, {-200, -265}, {360, 44}, 34);
+    p.joinButton = &ui::TextButton(w, "JoinButton", c, {0.5f, 0}, {0, 110}, {320, 64}, "", ui::theme::kGo, kButtonFont);
     p.joinButtonEntryfee = p.joinButton->gameObject().GetComponentInChildren<Text>(true);
     p.joinButton->onClick.AddListener([&p] { p.JoinToTournament(); });
-    p.enterButton = &ui::TextButton(w, "EnterButton", c, {0.5f, 0}, {0, 60}, {260, 64}, OnlineTextOr("UI_PLAY", "Play"),
-                                    kButton, kButtonFont);
+    p.enterButton = &ui::TextButton(w, "EnterButton", c, {0.5f, 0}, {0, 110}, {320, 64}, OnlineTextOr("UI_PLAY", "Play"),
+                                    ui::theme::kGo, kButtonFont);
     p.enterButton->onClick.AddListener([&p] { p.EnterToTournament(); });
     p.enterButton->gameObject().SetActive(false);
-    p.permitText = &ui::Label(w, "PermitText", c, {0.5f, 0}, {0, 140}, {700, 60}, 20);
+    p.permitText = &ui::Label(w, "PermitText", c, {0.5f, 0}, {0, 185}, {700, 50}, 20);
     p.permitText->gameObject().SetActive(false);
     p.content->SetActive(false);
     Text& na = ui::Label(w, "NotAvailable", r, {0.5f, 0.5f}, {0, 0}, {700, 60}, 26);
@@ -208,7 +217,7 @@ GameObject& Window(World& w, Transform* parent) {
     auto& spin = ui::Element(w, "Downloading", r, {0.5f, 0.5f}, {0, 0}, {80, 80});
     p.downloadingImage = &ui::AddImage(spin, Color::White(), "spinner");
     spin.gameObject().SetActive(false);
-    return rt.gameObject();
+    return rt;
 }
 
 // ---- the ranking screen ---------------------------------------------------------------
@@ -218,8 +227,8 @@ GameObject& Window(World& w, Transform* parent) {
 void BuildLeaderboard(World& w) {
     GameObject& canvas = RootCanvas(w);
     Transform* root = &canvas.transform();
-    auto& bg = ui::Element(w, "Background", root, {0.5f, 0.5f}, {0, 0}, {1280, 720});
-    ui::AddImage(bg, kPanel);
+    // The screen's background lies under everything else on it.
+    ui::Cover(w, "Background", root, kPanel).gameObject().AddComponent<UIOverlay>();
 
     GameObject& host = w.CreateObject("LeaderboardManager");
     LeaderboardManager& lb = host.AddComponent<LeaderboardManager>();
@@ -278,10 +287,11 @@ void BuildLeaderboard(World& w) {
     lb.emptyText = &empty.gameObject();
     lb.emptyText->SetActive(false);
     auto& spin = ui::Element(w, "Downloading", root, {0.5f, 0.5f}, {0, 0}, {80, 80});
+    spin.gameObject().AddComponent<UIOverlay>();  // turns over the list while it loads
     lb.downloadingImage = &ui::AddImage(spin, Color::White(), "spinner");
     spin.gameObject().SetActive(false);
-    auto& loading = ui::Element(w, "LoadingPanel", root, {0.5f, 0.5f}, {0, 0}, {1280, 720});
-    ui::AddImage(loading, Color{0, 0, 0, 1});
+    auto& loading = ui::Cover(w, "LoadingPanel", root, Color{0, 0, 0, 1});
+    loading.gameObject().AddComponent<UIOverlay>();
     lb.LoadingPanel = &loading.gameObject();
     lb.LoadingPanel->SetActive(false);
 

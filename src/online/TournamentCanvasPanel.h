@@ -20,9 +20,10 @@ public:
     Text* yourPositionText = nullptr;     // "Your position 4 / 9"; hidden without a result
     GameObject* TopListContainer = nullptr;  // parent of the rows
     std::string TopPlayerListPrefab = "TournamentTopItem";  // row template (with a TournamentTopItem)
-    // Row colours: places 1, 2, 3 and the player's own fourth row.
-    std::array<Color, 4> bgTopPositions{Color{1.0f, 0.84f, 0.0f, 1.0f}, Color{0.75f, 0.75f, 0.78f, 1.0f},
-                                        Color{0.8f, 0.5f, 0.2f, 1.0f}, Color{0.3f, 0.55f, 0.9f, 1.0f}};
+    // Row colours: places 1, 2, 3 (gold, silver, bronze, dark enough for
+    // white text) and the player's own fourth row.
+    std::array<Color, 4> bgTopPositions{Color{0.58f, 0.40f, 0.08f, 1.0f}, Color{0.36f, 0.39f, 0.45f, 1.0f},
+                                        Color{0.50f, 0.27f, 0.12f, 1.0f}, Color{0.16f, 0.36f, 0.60f, 1.0f}};
 
     // Destroys every row under TopListContainer.
     void TruncateTopList();

@@ -161,7 +161,9 @@ Routine TournamentPanel::GetCurrentTournamentData() {
     currentTournamentId = offer->id;
     scene_tournament_id = offer->locationId;
     SetJoinButtons(offer->isJoined);
-    if (!offer->isJoined && joinButtonEntryfee) joinButtonEntryfee->text = std::to_string(entryfee);
+    // The button says what it does and what it costs, not just a number.
+    if (!offer->isJoined && joinButtonEntryfee)
+        joinButtonEntryfee->text = OnlineText("UI_JOIN") + ": " + std::to_string(entryfee) + " " + OnlineText("COINS");
 }
 
 // ---- countdown and refresh ----------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "platform/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/GameObject.h"
@@ -14,6 +15,8 @@ float Canvas::scaleFactor() const {
     if (scaleMode == ScaleMode::ConstantPixelSize) return constantScaleFactor > 0.0f ? constantScaleFactor : 1.0f;
     if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || screen_.x <= 0.0f || screen_.y <= 0.0f)
         return 1.0f;
+    if (scaleMode == ScaleMode::Expand)
+        return std::min(screen_.x / referenceResolution.x, screen_.y / referenceResolution.y);
     float lw = std::log2(screen_.x / referenceResolution.x);
     float lh = std::log2(screen_.y / referenceResolution.y);
     return std::exp2(mathf::LerpUnclamped(lw, lh, mathf::Clamp01(matchWidthOrHeight)));

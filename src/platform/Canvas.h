@@ -14,11 +14,16 @@ class RectTransform;
 
 class Canvas : public Component {
 public:
-    enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+    // Expand: the whole reference area always fits on the screen (the
+    // canvas grows along the longer side instead), so a layout made for
+    // 1280 x 720 keeps every panel and button on screen at any window
+    // shape; corner-anchored elements move out to the corners.
+    enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize, Expand };
 
-    ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
+    ScaleMode scaleMode = ScaleMode::Expand;
     Vec2 referenceResolution{1280.0f, 720.0f};  // canvas units the layout was made for
-    // 0 follows the width, 1 the height, between blends them (log scale).
+    // ScaleWithScreenSize: 0 follows the width, 1 the height, between
+    // blends them (log scale).
     float matchWidthOrHeight = 0.5f;
     float constantScaleFactor = 1.0f;  // ConstantPixelSize only
     int sortingOrder = 0;              // root canvases draw in this order, then by creation

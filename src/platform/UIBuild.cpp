@@ -4,6 +4,8 @@
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/RectTransform.h"
+#include "platform/UIOverlay.h"
+#include "platform/UITheme.h"
 #include "platform/World.h"
 
 namespace rw::ui {
@@ -45,6 +47,21 @@ Button& TextButton(World& w, std::string name, Transform* parent, Vec2 anchor, V
     auto& b = rt.gameObject().AddComponent<Button>();
     Label(w, name + "Text", &rt.transform(), {0.5f, 0.5f}, {0, 0}, size, fontSize).text = text;
     return b;
+}
+
+RectTransform& Cover(World& w, std::string name, Transform* parent, Color c) {
+    RectTransform& rt = Element(w, std::move(name), parent, {0, 0});
+    rt.SetPlacement({0, 0}, {1, 1}, {0, 0}, {0, 0});
+    AddImage(rt, c);
+    return rt;
+}
+
+RectTransform& Modal(World& w, std::string name, Transform* parent, Vec2 size, Vec2 pos) {
+    RectTransform& back = Cover(w, name, parent, theme::kBackdrop);
+    back.gameObject().AddComponent<UIOverlay>();
+    RectTransform& panel = Element(w, name + "Panel", &back.transform(), {0.5f, 0.5f}, pos, size);
+    AddImage(panel, theme::kPanel);
+    return panel;
 }
 
 }  // namespace rw::ui

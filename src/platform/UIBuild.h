@@ -40,5 +40,15 @@ Text& Label(World& w, std::string name, Transform* parent, Vec2 anchor, Vec2 pos
 Button& TextButton(World& w, std::string name, Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size,
                    const std::string& text, Color back, int fontSize);
 
+// An element filling its parent whatever the parent's size (anchors at the
+// corners), with a plain picture of colour `c`.
+RectTransform& Cover(World& w, std::string name, Transform* parent, Color c);
+// A modal window: `name` is a dimmed backdrop over the whole screen that
+// holds every touch off what lies below (an overlay, see UIOverlay.h);
+// its child `name` + "Panel" is the opaque window of `size` at `pos` from
+// the middle. Returns the panel; showing or hiding the backdrop object
+// shows or hides both.
+RectTransform& Modal(World& w, std::string name, Transform* parent, Vec2 size, Vec2 pos = {0, 0});
+
 }  // namespace ui
 }  // namespace rw

@@ -30,7 +30,7 @@ public:
     ViewMode viewMode = ViewMode::Shop;
     Image* shopButtonImage = nullptr;       // the two view-switch buttons (authored)
     Image* equipmentButtonImage = nullptr;
-    Color pressButtonColor{0.85f, 0.6f, 0.15f, 1};
+    Color pressButtonColor{0.58f, 0.40f, 0.08f, 1};  // the chosen category (white caption reads on it)
     Color normalButtonColor{0.2f, 0.27f, 0.36f, 1};
     GameObject* viewItemContainerOne = nullptr;  // the two stage slots (authored)
     GameObject* viewItemContainerTwo = nullptr;

@@ -13,6 +13,7 @@
 #include "waters/FishOnCue.h"
 #include "platform/AudioSource.h"
 #include "flow/LocalizationUIText.h"
+#include "flow/scenes/MainMenuScene.h"
 #include "platform/Button.h"
 #include "platform/Canvas.h"
 #include "platform/GridLayoutGroup.h"
@@ -21,7 +22,10 @@
 #include "platform/RectTransform.h"
 #include "platform/Slider.h"
 #include "platform/Text.h"
+#include "platform/EmptyListNotice.h"
 #include "platform/UIBuild.h"
+#include "platform/UIOverlay.h"
+#include "platform/UITheme.h"
 #include "platform/World.h"
 #include "trade/FishInfoPanel.h"
 #include "waters/ActiveEqupment.h"
@@ -74,86 +78,108 @@ std::vector<Sprite> TensionFrames() {
     return frames;
 }
 
-const Color kPanel{0.06f, 0.09f, 0.12f, 0.88f};
-const Color kGreen{0.2f, 0.6f, 0.3f, 1};
-const Color kRed{0.7f, 0.2f, 0.15f, 1};
-const Color kBlue{0.18f, 0.4f, 0.65f, 1};
+const Color kPanel = ui::theme::kPanel;
+const Color kGreen = ui::theme::kGo;
+const Color kRed = ui::theme::kStop;
+const Color kBlue = ui::theme::kAction;
 constexpr int kButtonFont = 26;
 
-}  // namespace
+// A progress ring around a round button: a decoration drawn over the
+// button's face, so it is an overlay of the button.
+BindCircleForImage& Ring(World& w, const std::string& name, Transform* button, float side, float fill) {
+    auto& ring = ui::Element(w, name, button, {0.5f, 0.5f}, {0, 0}, {side, side});
+    ring.gameObject().AddComponent<UIOverlay>();
+    auto& ri = ui::AddImage(ring, Color::Green(), "ring");
+    ri.fillMethod = FillMethod::Radial360;
+    ri.fillOrigin = 2;
+    ri.fillAmount = fill;
+    ri.raycastTarget = false;
+    auto& rc = ring.gameObject().AddComponent<BindCircleForImage>();
+    rc.CircleImage = &ri;
+    rc.value = fill;
+    return rc;
+}
 
-FishingScreen BuildFishingScreen(World& w) {
-    FishingScreen s;
-    GameObject& canvasObj = CreateUIObject(w, "Canvas", nullptr);
-    canvasObj.AddComponent<Canvas>();
-    s.canvas = &canvasObj;
-    Transform* root = &canvasObj.transform();
+// A caption on its own dark plate at the foot of a round button, so it
+// reads over the ring and whatever the ring's colour is.
+Text& PlateCaption(World& w, const std::string& name, Transform* button, float width, const char* text, const char* key) {
+    auto& plate = ui::Element(w, name + "Plate", button, {0.5f, 0}, {0, 16}, {width, 22});
+    ui::AddImage(plate, kPanel, "rounded").raycastTarget = false;
+    Text& caption = ui::Label(w, name, &plate.transform(), {0.5f, 0.5f}, {0, 0}, {width, 22}, 15);
+    caption.text = text;
+    Say(caption, key);
+    return caption;
+}
 
-    // Tension bar and distance.
+void BuildTensionBar(World& w, Transform* root, FishingScreen& s) {
     auto& bar = ui::Element(w, "LineTensonBar", root, {0.5f, 1}, {0, -30}, {400, 34});
     auto& barImg = ui::AddImage(bar, Color::White());
     barImg.raycastTarget = false;
     s.tension = &bar.gameObject().AddComponent<LineTensonBar>();
     for (auto& f : TensionFrames()) s.tension->frames.push_back(f);
     barImg.sprite = s.tension->frames.front();
-    s.distance = &ui::Label(w, "DistanceText", root, {0.5f, 1}, {0, -72}, {300, 36}, 26);
+    // The distance reads on a plate: the sky and the far bank behind it
+    // can be any shade.
+    // Below the row of tackle buttons, which reaches the middle.
+    auto& plate = ui::Element(w, "DistancePlate", root, {0.5f, 1}, {0, -122}, {240, 34});
+    ui::AddImage(plate, kPanel, "rounded").raycastTarget = false;
+    s.distance = &ui::Label(w, "DistanceText", &plate.transform(), {0.5f, 0.5f}, {0, 0}, {240, 34}, 24);
+}
 
-    // Tackle buttons with rings, top left: bait, hook, float, line.
+// Bait, hook, float and line along the top left, each with the ring that
+// shows how much of it is left.
+void BuildTackleButtons(World& w, Transform* root, FishingScreen& s) {
     static const char* kTackle[4] = {"Bait", "Hook", "Float", "Line"};
     static const char* kTackleKey[4] = {"UI_BAIT", "UI_HOOK", "UI_FLOAT", "UI_LINE"};
     for (int i = 0; i < 4; ++i) {
         auto& b = ui::Element(w, std::string(kTackle[i]) + "Button", root, {0, 1},
                               {60.0f + 100.0f * static_cast<float>(i), -60}, {84, 84});
         ui::AddImage(b, kPanel, "circle");
-        auto& ring = ui::Element(w, std::string(kTackle[i]) + "Ring", &b.transform(), {0.5f, 0.5f}, {0, 0}, {84, 84});
-        auto& ri = ui::AddImage(ring, Color::Green(), "ring");
-        ri.fillMethod = FillMethod::Radial360;
-        ri.fillOrigin = 2;
-        ri.raycastTarget = false;
-        auto& rc = ring.gameObject().AddComponent<BindCircleForImage>();
-        rc.CircleImage = &ri;
-        rc.value = 1.0f;
-        Text& caption = ui::Label(w, std::string(kTackle[i]) + "Label", &b.transform(), {0.5f, 0.5f}, {0, 0}, {84, 30}, 18);
-        caption.text = kTackle[i];
-        Say(caption, kTackleKey[i]);
+        BindCircleForImage& rc = Ring(w, std::string(kTackle[i]) + "Ring", &b.transform(), 84, 1.0f);
+        PlateCaption(w, std::string(kTackle[i]) + "Label", &b.transform(), 80, kTackle[i], kTackleKey[i]);
         s.tackleButtons[i] = &b.gameObject();
         s.tackleRings[i] = &rc;
     }
+}
 
-    // Close-up frames and the pause button, top right.
-    auto& ff = ui::Element(w, "FloatCameraFrame", root, {1, 1}, {-130, -130}, {228, 228});
-    s.floatFrame = &ui::AddImage(ff, {1, 1, 1, 0.9f}, "ring");
-    s.floatFrame->raycastTarget = false;
-    s.floatFrame->SetEnabled(false);  // the close-up shows it with its camera
-    auto& lf = ui::Element(w, "LureCameraFrame", root, {1, 1}, {-130, -130}, {228, 228});
-    s.lureFrame = &ui::AddImage(lf, {1, 0, 0, 0.9f}, "ring");
-    s.lureFrame->raycastTarget = false;
-    s.lureFrame->SetEnabled(false);
+// The float and lure close-ups (framed pictures of their cameras) and the
+// pause button, top right.
+void BuildCloseUpsAndPause(World& w, Transform* root, FishingScreen& s) {
+    auto frame = [&](const char* name, Color c) {
+        auto& f = ui::Element(w, name, root, {1, 1}, {-130, -130}, {228, 228});
+        f.gameObject().AddComponent<UIOverlay>();  // a view laid over the screen while it shows
+        Image& img = ui::AddImage(f, c, "ring");
+        img.raycastTarget = false;
+        img.SetEnabled(false);  // the close-up shows it with its camera
+        return &img;
+    };
+    s.floatFrame = frame("FloatCameraFrame", {1, 1, 1, 0.9f});
+    s.lureFrame = frame("LureCameraFrame", {1, 0, 0, 0.9f});
     s.pauseButton = &ui::TextButton(w, "PauseButton", root, {1, 1}, {-300, -40}, {60, 60}, "<b>II</b>", kPanel,
                                     kButtonFont);
+}
 
-    // Keepnet and cut-line buttons on the right edge.
-    auto& net = ui::Element(w, "KeepnetButton", root, {1, 0.5f}, {-60, 60}, {96, 96});
+// Keepnet and cut-line side by side at the right edge's middle, above
+// the joystick's reach.
+void BuildKeepnetAndCut(World& w, Transform* root, FishingScreen& s) {
+    auto& net = ui::Element(w, "KeepnetButton", root, {1, 0.5f}, {-170, 0}, {96, 96});
     ui::AddImage(net, kPanel, "circle");
     s.keepnetButton = &net.gameObject().AddComponent<Button>();
-    auto& netRing = ui::Element(w, "KeepnetRing", &net.transform(), {0.5f, 0.5f}, {0, 0}, {96, 96});
-    auto& nri = ui::AddImage(netRing, Color::Green(), "ring");
-    nri.fillMethod = FillMethod::Radial360;
-    nri.fillOrigin = 2;
-    nri.fillAmount = 0.0f;
-    nri.raycastTarget = false;
-    s.keepnetRing = &netRing.gameObject().AddComponent<BindCircleForImage>();
-    s.keepnetRing->CircleImage = &nri;
+    // The icon above, the caption on its plate below: they never share a spot.
+    auto& icon = ui::Element(w, "KeepnetIcon", &net.transform(), {0.5f, 0.5f}, {0, 12}, {44, 44});
+    ui::AddImage(icon, Color::White(), "keepnet").raycastTarget = false;
+    s.keepnetRing = &Ring(w, "KeepnetRing", &net.transform(), 96, 0.0f);
     s.keepnetRing->start = Color::Green();
     s.keepnetRing->end = Color::Red();
-    Text& netCaption = ui::Label(w, "KeepnetLabel", &net.transform(), {0.5f, 0.5f}, {0, 0}, {96, 30}, 18);
-    netCaption.text = "Keepnet";
-    Say(netCaption, "UI_KEEPNET");
-    s.cutLine = &Say(ui::TextButton(w, "CutLineButton", root, {1, 0.5f}, {-60, -60}, {96, 60}, "<b>Cut</b>", kRed,
+    PlateCaption(w, "KeepnetLabel", &net.transform(), 86, "Keepnet", "UI_KEEPNET");
+    s.cutLine = &Say(ui::TextButton(w, "CutLineButton", root, {1, 0.5f}, {-60, 0}, {96, 60}, "<b>Cut</b>", kRed,
                                     kButtonFont), "UI_CUT", true);
+}
 
-    // Joystick (the knob is the stick) and the reel wheel with the drag slider.
-    auto& joy = ui::Element(w, "Joystick", root, {1, 0}, {-150, 150}, {150, 150});
+// The joystick (the knob is the stick) low on one side, the reel wheel on
+// the other with the drag slider beside it.
+void BuildJoystickAndReel(World& w, Transform* root, FishingScreen& s) {
+    auto& joy = ui::Element(w, "Joystick", root, {1, 0}, {-150, 130}, {150, 150});
     ui::AddImage(joy, {1, 1, 1, 0.45f}, "circle");
     s.joystick = &joy.gameObject().AddComponent<Joystick>();
     s.joystick->joystickZone = 100;
@@ -166,37 +192,51 @@ FishingScreen BuildFishingScreen(World& w) {
     auto& wimg = ui::AddImage(wheel, {0.85f, 0.85f, 0.9f, 1}, "ring");
     s.wheel = &wheel.gameObject().AddComponent<SteeringWheel>();
     s.wheel->steeringWheel = &wimg;
-    Text& wheelCaption = ui::Label(w, "WheelLabel", &wheel.transform(), {0.5f, 0.5f}, {0, 0}, {200, 40}, 24);
-    wheelCaption.text = "<b>REEL</b>";
-    Say(wheelCaption, "UI_REEL", true);
     auto& wheelMark = ui::Element(w, "WheelMark", &wheel.transform(), {0.5f, 1}, {0, -16}, {22, 22});
     ui::AddImage(wheelMark, {1, 0.8f, 0.2f, 1}, "circle").raycastTarget = false;
+    // A dark hub in the ring's hole carries the caption over any water; it
+    // neither turns nor fades with the wheel, so the word always reads.
+    auto& hub = ui::Element(w, "WheelHub", &reelPanel.transform(), {0.5f, 0.5f}, {0, 0}, {120, 120});
+    hub.gameObject().AddComponent<UIOverlay>();
+    ui::AddImage(hub, kPanel, "circle").raycastTarget = false;
+    Text& wheelCaption = ui::Label(w, "WheelLabel", &hub.transform(), {0.5f, 0.5f}, {0, 0}, {110, 40}, 24);
+    wheelCaption.text = "<b>REEL</b>";
+    Say(wheelCaption, "UI_REEL", true);
+}
 
-    auto& drag = ui::Element(w, "DragSlider", root, {0, 0}, {330, 60}, {40, 240});
-    ui::AddImage(drag, kPanel);
+// The drag slider on its own panel with the caption at its head.
+void BuildDragSlider(World& w, Transform* root, FishingScreen& s) {
+    // Clear of the wheel's corners as it turns (a turned square reaches
+    // out to its half diagonal).
+    auto& panel = ui::Element(w, "DragPanel", root, {0, 0}, {345, 160}, {64, 290});
+    ui::AddImage(panel, kPanel, "rounded").raycastTarget = false;
+    Text& dragCaption = ui::Label(w, "DragLabel", &panel.transform(), {0.5f, 1}, {0, -16}, {64, 26}, 16);
+    dragCaption.text = "Drag";
+    Say(dragCaption, "UI_DRAG");
+    auto& drag = ui::Element(w, "DragSlider", &panel.transform(), {0.5f, 0}, {0, 130}, {40, 240});
+    ui::AddImage(drag, ui::theme::kTrack);
     s.drag = &drag.gameObject().AddComponent<Slider>();
     s.drag->direction = Slider::Direction::BottomToTop;
-    auto& fillArea = ui::Element(w, "Fill", &drag.transform(), {0.5f, 0}, {0, 0}, {30, 0});
+    // The slider stretches fill and handle across its width: their sizes
+    // are what they add to it.
+    auto& fillArea = ui::Element(w, "Fill", &drag.transform(), {0.5f, 0}, {0, 0}, {-10, 0});
     fillArea.SetPivot({0.5f, 0});
     fillArea.SetAnchoredPosition({0, 0});
-    ui::AddImage(fillArea, {0.3f, 0.7f, 0.95f, 1}).raycastTarget = false;
+    ui::AddImage(fillArea, ui::theme::kAccent).raycastTarget = false;
     s.drag->fillRect = &fillArea;
-    auto& handleArea = ui::Element(w, "HandleArea", &drag.transform(), {0.5f, 0.5f}, {0, 0}, {40, 240});
-    auto& handle = ui::Element(w, "Handle", &handleArea.transform(), {0.5f, 0.5f}, {0, 0}, {56, 28});
+    auto& handleArea = ui::Element(w, "HandleArea", &drag.transform(), {0.5f, 0.5f}, {0, 0}, {40, 212});
+    handleArea.gameObject().AddComponent<UIOverlay>();  // the handle rides over the fill
+    auto& handle = ui::Element(w, "Handle", &handleArea.transform(), {0.5f, 0.5f}, {0, 0}, {0, 28});
     ui::AddImage(handle, {0.95f, 0.95f, 0.95f, 1});
     s.drag->handleRect = &handle;
     s.drag->SetValueWithoutNotify(0.5f);
-    Text& dragCaption = ui::Label(w, "DragLabel", &drag.transform(), {0.5f, 1}, {0, 20}, {90, 30}, 18);
-    dragCaption.text = "Drag";
-    Say(dragCaption, "UI_DRAG");
+}
 
-    // The cast button floats over the aiming marker.
-    s.cast = &Say(ui::TextButton(w, "ThrowButton", root, {0, 0}, {0, 0}, {120, 56}, "<b>Cast</b>", kGreen, kButtonFont),
-                  "UI_CAST", true);
-    s.cast->gameObject().SetActive(false);
-
-    // Landed-fish panel.
+// The landed fish: what it is, keep or release. Laid over the screen
+// without dimming it (the fish is in the hands behind it).
+void BuildLandedPanel(World& w, Transform* root, FishingScreen& s) {
     auto& landed = ui::Element(w, "FishInfoUI", root, {0.5f, 0.5f}, {0, -120}, {520, 200});
+    landed.gameObject().AddComponent<UIOverlay>();
     ui::AddImage(landed, kPanel);
     s.landedPanel = &landed.gameObject();
     auto& landedInfo = landed.gameObject().AddComponent<FishInfoPanel>();
@@ -209,7 +249,7 @@ FishingScreen BuildFishingScreen(World& w) {
     landedInfo.fishWeight = &landedWeight;
     // Said before the keep button is pressed: this fish will not fit.
     Text& full = ui::Label(w, "KeepnetFullNotice", &landed.transform(), {0.5f, 1}, {0, -98}, {500, 30}, 20);
-    full.color = {1.0f, 0.65f, 0.2f, 1.0f};
+    full.color = ui::theme::kTextWarn;
     full.alignment = TextAnchor::MiddleCenter;
     landedInfo.infoText = &full;
     s.keep = &Say(ui::TextButton(w, "KeepButton", &landed.transform(), {0.5f, 0}, {-110, 50}, {180, 64}, "<b>Keep</b>",
@@ -217,14 +257,20 @@ FishingScreen BuildFishingScreen(World& w) {
     s.release = &Say(ui::TextButton(w, "ReleaseButton", &landed.transform(), {0.5f, 0}, {110, 50}, {180, 64},
                                     "<b>Release</b>", kBlue, kButtonFont), "UI_RELEASE", true);
     landed.gameObject().SetActive(false);
+}
 
-    // Keepnet panel with its list.
-    auto& netPanel = ui::Element(w, "FishNetPanel", root, {0.5f, 0.5f}, {0, 0}, {580, 480});
-    ui::AddImage(netPanel, kPanel);
-    s.keepnetPanel = &netPanel.gameObject();
+// The keepnet's list in a modal window, with a word when it is empty.
+void BuildKeepnetPanel(World& w, Transform* root, FishingScreen& s) {
+    auto& netPanel = ui::Modal(w, "FishNetPanel", root, {580, 480});
+    GameObject& netWindow = netPanel.transform().parent()->gameObject();
+    s.keepnetPanel = &netWindow;
     Text& netTitle = ui::Label(w, "FishNetTitle", &netPanel.transform(), {0.5f, 1}, {0, -30}, {500, 40}, 30);
     netTitle.text = "<b>Keepnet</b>";
     Say(netTitle, "UI_KEEPNET", true);
+    Text& empty = Say(ui::Label(w, "FishNetEmpty", &netPanel.transform(), {0.5f, 0.5f}, {0, 20}, {500, 60}, 24),
+                      "UI_KEEPNET_EMPTY");
+    empty.text = "Your keepnet is empty.";
+    empty.color = ui::theme::kTextMuted;
     auto& list = ui::Element(w, "FishNetItems", &netPanel.transform(), {0.5f, 1}, {0, -240}, {540, 360});
     auto& grid = list.gameObject().AddComponent<GridLayoutGroup>();
     grid.cellSize = {520, 64};
@@ -232,33 +278,43 @@ FishingScreen BuildFishingScreen(World& w) {
     grid.constraint = GridLayoutGroup::Constraint::FixedColumnCount;
     grid.constraintCount = 1;
     s.keepnetList = &list.gameObject();
+    s.keepnetEmpty = &empty.gameObject();
+    auto& emptyState = netWindow.AddComponent<EmptyListNotice>();
+    emptyState.list = &list.gameObject();
+    emptyState.notice = &empty.gameObject();
     s.keepnetClose = &Say(ui::TextButton(w, "FishNetClose", &netPanel.transform(), {0.5f, 0}, {0, 40}, {200, 56},
                                          "Close", kBlue, kButtonFont), "UI_CLOSE");
-    netPanel.gameObject().SetActive(false);
+    netWindow.SetActive(false);
+}
 
-    // Pause panel.
-    auto& pause = ui::Element(w, "PausePanel", root, {0.5f, 0.5f}, {0, 0}, {460, 380});
-    ui::AddImage(pause, kPanel);
-    s.pausePanel = &pause.gameObject();
+// The pause: a modal window over the dimmed game.
+void BuildPausePanel(World& w, Transform* root, FishingScreen& s) {
+    auto& pause = ui::Modal(w, "PausePanel", root, {460, 460});
+    GameObject& pauseWindow = pause.transform().parent()->gameObject();
+    s.pausePanel = &pauseWindow;
     Text& pauseTitle = ui::Label(w, "PauseTitle", &pause.transform(), {0.5f, 1}, {0, -40}, {400, 50}, 34);
     pauseTitle.text = "<b>Pause</b>";
     Say(pauseTitle, "UI_PAUSE", true);
-    s.resume = &Say(ui::TextButton(w, "ResumeButton", &pause.transform(), {0.5f, 0.5f}, {0, 50}, {300, 64}, "Resume",
+    s.resume = &Say(ui::TextButton(w, "ResumeButton", &pause.transform(), {0.5f, 0.5f}, {0, 90}, {300, 64}, "Resume",
                                    kGreen, kButtonFont), "UI_RESUME");
-    Say(ui::TextButton(w, "JournalButton", &pause.transform(), {0.5f, 0.5f}, {0, -30}, {300, 64}, "Journal", kBlue,
+    Say(ui::TextButton(w, "JournalButton", &pause.transform(), {0.5f, 0.5f}, {0, 10}, {300, 64}, "Journal", kBlue,
                        kButtonFont), "UI_JOURNAL")
         .onClick.AddListener([&w] { JournalScreen::Open(w); });
-    s.endFishing = &Say(ui::TextButton(w, "EndFishingButton", &pause.transform(), {0.5f, 0.5f}, {0, -110}, {300, 64},
+    s.pauseSettings = &Say(ui::TextButton(w, "PauseSettingsButton", &pause.transform(), {0.5f, 0.5f}, {0, -70},
+                                          {300, 64}, "Settings", ui::theme::kQuiet, kButtonFont), "UI_SETTINGS");
+    s.endFishing = &Say(ui::TextButton(w, "EndFishingButton", &pause.transform(), {0.5f, 0.5f}, {0, -150}, {300, 64},
                                        "End fishing", kRed, kButtonFont), "UI_END_FISHING");
-    pause.gameObject().SetActive(false);
+    pauseWindow.SetActive(false);
+}
 
-    // Notice box in the upper middle.
-    auto& box = ui::Element(w, "InfoBox", root, {0.5f, 0.5f}, {0, 150}, {520, 70});
+// Notices in the upper middle, and why the last fish was lost under them.
+void BuildNotices(World& w, Transform* root, FishingScreen& s) {
+    auto& box = ui::Element(w, "InfoBox", root, {0.5f, 0.5f}, {0, 60}, {520, 70});
     s.notices = &box.gameObject().AddComponent<InfoBoxUI>();
     s.notices->FishOutPrefabInfo = templates::kFishOutInfo;
     s.notices->LineBrokenPrefabInfo = templates::kLineBrokenInfo;
-    // Why the last fish was lost, under the notice: a line with the figures.
-    auto& reasonBox = ui::Element(w, "LostReasonPanel", root, {0.5f, 1}, {0, -150}, {1000, 78});
+    auto& reasonBox = ui::Element(w, "LostReasonPanel", root, {0.5f, 1}, {0, -200}, {1000, 78});
+    reasonBox.gameObject().AddComponent<UIOverlay>();
     ui::AddImage(reasonBox, kPanel).raycastTarget = false;
     Text& reason = ui::Label(w, "LostReason", &reasonBox.transform(), {0.5f, 0.5f}, {0, 0}, {970, 70}, 24);
     reason.alignment = TextAnchor::MiddleCenter;
@@ -267,17 +323,56 @@ FishingScreen BuildFishingScreen(World& w) {
     s.lostReason->label = &reason;
     s.lostReason->panel = &reasonBox.gameObject();
     reasonBox.gameObject().SetActive(false);
+}
 
-    // "Fish on!" just above the middle, over the water the fish is in.
-    auto& cue = ui::Element(w, "FishOnCue", root, {0.5f, 0.5f}, {0, 60}, {600, 90});
+// "Fish on!" just above the middle, over the water the fish is in, on a
+// plate so it reads over bright water.
+void BuildFishOnCue(World& w, Transform* root, FishingScreen& s) {
+    auto& cue = ui::Element(w, "FishOnCue", root, {0.5f, 0.5f}, {0, 60}, {420, 90});
+    cue.gameObject().AddComponent<UIOverlay>();
     s.fishOn = &cue.gameObject().AddComponent<FishOnCue>();
-    Text& fishOn = ui::Label(w, "FishOnText", &cue.transform(), {0.5f, 0.5f}, {0, 0}, {600, 90}, 54);
+    auto& plate = ui::Element(w, "FishOnPlate", &cue.transform(), {0.5f, 0.5f}, {0, 0}, {420, 90});
+    ui::AddImage(plate, {kPanel.r, kPanel.g, kPanel.b, 0.9f}, "rounded").raycastTarget = false;
+    Text& fishOn = ui::Label(w, "FishOnText", &plate.transform(), {0.5f, 0.5f}, {0, 0}, {400, 90}, 54);
     fishOn.text = "Fish on!";
     fishOn.color = {1.0f, 0.85f, 0.2f, 1};
     fishOn.raycastTarget = false;
     Say(fishOn, "UI_FISH_ON", true);
-    s.fishOn->label = &fishOn.gameObject();
+    s.fishOn->label = &plate.gameObject();
     s.fishOn->source = &cue.gameObject().AddComponent<AudioSource>();
+}
+
+}  // namespace
+
+FishingScreen BuildFishingScreen(World& w) {
+    FishingScreen s;
+    GameObject& canvasObj = CreateUIObject(w, "Canvas", nullptr);
+    canvasObj.AddComponent<Canvas>();
+    s.canvas = &canvasObj;
+    Transform* root = &canvasObj.transform();
+    BuildTensionBar(w, root, s);
+    BuildTackleButtons(w, root, s);
+    BuildCloseUpsAndPause(w, root, s);
+    BuildKeepnetAndCut(w, root, s);
+    BuildJoystickAndReel(w, root, s);
+    BuildDragSlider(w, root, s);
+    // The cast button floats over the aiming marker.
+    s.cast = &Say(ui::TextButton(w, "ThrowButton", root, {0, 0}, {0, 0}, {120, 56}, "<b>Cast</b>", kGreen, kButtonFont),
+                  "UI_CAST", true);
+    s.cast->gameObject().AddComponent<UIOverlay>();
+    s.cast->gameObject().SetActive(false);
+    BuildNotices(w, root, s);
+    BuildFishOnCue(w, root, s);
+    // Windows on a canvas of their own, drawn over everything the fishery
+    // adds to the screen later (the equipment panels).
+    GameObject& windows = CreateUIObject(w, "WindowCanvas", nullptr);
+    windows.AddComponent<Canvas>().sortingOrder = 10;
+    s.windowCanvas = &windows;
+    BuildLandedPanel(w, &windows.transform(), s);
+    BuildKeepnetPanel(w, &windows.transform(), s);
+    BuildPausePanel(w, &windows.transform(), s);
+    // The settings open over the pause, the joystick side changing at once.
+    s.settings = &BuildSettingsWindow(w, &windows.transform());
     return s;
 }
 
@@ -325,6 +420,11 @@ void BindFishingScreen(FishingScreen& s, FishingScript& angler, FishManager& fis
             pausePanel->SetActive(true);
             t->GamePauseSet();
         }
+    });
+    GameObject* settings = s.settings;
+    s.pauseSettings->onClick.AddListener([settings] {
+        settings->transform().SetAsLastSibling();
+        settings->SetActive(true);
     });
     s.resume->onClick.AddListener([t, pausePanel] {
         pausePanel->SetActive(false);

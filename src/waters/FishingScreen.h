@@ -5,14 +5,16 @@
 // hands them to the angler, the fish and the tackle and wires the buttons.
 //
 // Layout (1280 x 720 canvas units, scaled to the screen):
-//   top centre     tension bar (ten frames), distance text below it
+//   top centre     tension bar (ten frames), distance on a plate below it
 //   top left       tackle buttons (bait, hook, float, line) with their rings
 //   top right      float / lure close-up frames, pause button
-//   right edge     keepnet button with its ring, cut-line button
+//   right edge     keepnet button with its ring beside the cut-line
+//                  button, both above the joystick's reach
 //   lower corners  joystick and reel wheel (sides from the profile's
-//                  joystick_side), drag slider beside the wheel
-//   centre         landed-fish panel (keep / release), keepnet panel,
-//                  pause panel, the notice box
+//                  joystick_side), drag slider on its panel beside the wheel
+//   centre         the notice box and the lost-fish reason
+// On a second canvas drawn over everything: the landed-fish panel (keep /
+// release) and the modal keepnet and pause windows (dimmed backdrops).
 // The cast button floats over the aiming marker.
 
 #include <vector>
@@ -38,6 +40,7 @@ class ActiveEqupment;
 
 struct FishingScreen {
     GameObject* canvas = nullptr;
+    GameObject* windowCanvas = nullptr;   // the windows' canvas, over the rest
     Joystick* joystick = nullptr;
     GameObject* reelPanel = nullptr;      // holds the wheel (the angler's realUI)
     SteeringWheel* wheel = nullptr;
@@ -50,6 +53,7 @@ struct FishingScreen {
     BindCircleForImage* keepnetRing = nullptr;
     GameObject* keepnetPanel = nullptr;
     GameObject* keepnetList = nullptr;    // rows are created here
+    GameObject* keepnetEmpty = nullptr;   // "Your keepnet is empty.", shown while the list has no rows
     Button* keepnetClose = nullptr;
     GameObject* landedPanel = nullptr;    // the angler's FishInfoUI
     Text* landedText = nullptr;
@@ -58,6 +62,8 @@ struct FishingScreen {
     GameObject* pausePanel = nullptr;
     Button* pauseButton = nullptr;
     Button* resume = nullptr;
+    Button* pauseSettings = nullptr;      // opens the settings window over the pause
+    GameObject* settings = nullptr;       // the settings window (hidden until asked for)
     Button* endFishing = nullptr;
     InfoBoxUI* notices = nullptr;
     LostFishReason* lostReason = nullptr;  // why the last fish was lost, under the notices

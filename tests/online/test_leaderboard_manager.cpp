@@ -9,6 +9,7 @@
 #include "platform/Image.h"
 #include "platform/SceneManager.h"
 #include "platform/Text.h"
+#include "platform/UIAudit.h"
 
 namespace rw::test {
 namespace {
@@ -98,8 +99,9 @@ TEST_F(Board, WeightsFollowTheUnitAndWeeklyRecordsNameTheFish) {
     const std::string fish4 = LanguageManager::Instance()->GetText(game.gm->Fish(4)->Language_key_name);
     EXPECT_EQ(rows[0]->scoresText->text, fish4);
     EXPECT_EQ(rows[0]->playernameText->text, LanguageManager::Instance()->GetText("RECORD_TO_SET"));
-    EXPECT_EQ(rows[0]->playernameText->fontSize, 10);
-    EXPECT_EQ(rows[0]->playernameText->color, Color(0.5f, 0.5f, 0.5f, 1.0f));
+    // A muted hint, still large and light enough to read on the row.
+    EXPECT_GE(rows[0]->playernameText->fontSize, 16);
+    EXPECT_GE(ui::ContrastRatio(rows[0]->playernameText->color, rows[0]->background->color), 4.5f);
     EXPECT_EQ(rows[0]->imageTypeRank->sprite.name, game.gm->Fish(4)->Icon);
     const std::string fish2 = LanguageManager::Instance()->GetText(game.gm->Fish(2)->Language_key_name);
     EXPECT_EQ(rows[1]->scoresText->text, fish2 + " 1.25 <i>kg</i>");

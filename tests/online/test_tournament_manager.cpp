@@ -277,7 +277,9 @@ TEST_F(Window, ShowsTheOfferJoinsOnceForTheFeeAndEnters) {
     EXPECT_EQ(panel->locationNameText->text, LanguageManager::Instance()->GetText("LOC_3"));
     EXPECT_NE(panel->participantsText->text.find("<color=green>4 / 50</color>"), std::string::npos);
     EXPECT_NE(panel->entryfeeText->text.find(" <b>100</b> "), std::string::npos);
-    EXPECT_EQ(panel->joinButtonEntryfee->text, "100");
+    // The button says what it does and what it costs.
+    EXPECT_NE(panel->joinButtonEntryfee->text.find("100"), std::string::npos);
+    EXPECT_GT(panel->joinButtonEntryfee->text.size(), 3u);
     EXPECT_TRUE(panel->joinButton->gameObject().activeSelf());
     EXPECT_FALSE(panel->enterButton->gameObject().activeSelf());
 

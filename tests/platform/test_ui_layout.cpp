@@ -49,6 +49,14 @@ TEST_F(LayoutTest, SameLayoutScalesToOtherScreens) {
     ExpectRect(ScreenOf(right), 2560 - 500, 160, 200, 100);
     ExpectRect(ScreenOf(topBar), 1280 - 100, 1420 - 10 - 40, 200, 40);
 
+    // Another shape: the whole reference area still fits (the canvas grows
+    // along the longer side), corner-anchored elements go to the corners.
+    Resize(1024, 768);
+    EXPECT_FLOAT_EQ(canvas->scaleFactor(), 0.8f);
+    ExpectRect(ScreenOf(stretch), 8, 8, 1024 - 16, 768 - 16, 0.05f);
+    ExpectRect(ScreenOf(right), 1024 - 250 * 0.8f, 80 * 0.8f, 100 * 0.8f, 50 * 0.8f, 0.05f);
+
+    canvas->scaleMode = Canvas::ScaleMode::ScaleWithScreenSize;
     Resize(1920, 720);  // wider: width and height blended half and half
     const float s = std::exp2(0.5f * std::log2(1.5f));
     EXPECT_NEAR(canvas->scaleFactor(), s, 1e-4f);

@@ -23,6 +23,8 @@
 #include "platform/Slider.h"
 #include "platform/Text.h"
 #include "platform/UIBuild.h"
+#include "platform/UIOverlay.h"
+#include "platform/UITheme.h"
 #include "platform/World.h"
 #include "trade/scenes/CoinTemplates.h"
 #include "waters/scenes/FisheryDesc.h"
@@ -31,12 +33,12 @@ namespace rw {
 
 namespace {
 
-const Color kPanel{0.05f, 0.09f, 0.13f, 0.88f};
-const Color kTile{0.10f, 0.16f, 0.22f, 0.95f};
-const Color kGreen{0.20f, 0.52f, 0.32f, 1};
-const Color kBlue{0.20f, 0.42f, 0.68f, 1};
-const Color kGold{0.70f, 0.52f, 0.16f, 1};
-const Color kRed{0.55f, 0.22f, 0.20f, 1};
+const Color kPanel = ui::theme::kPanel;
+const Color kTile = ui::theme::kRow;
+const Color kGreen = ui::theme::kGo;
+const Color kBlue = ui::theme::kAction;
+const Color kGold = ui::theme::kPrize;
+const Color kRed = ui::theme::kStop;
 
 template <class T>
 T& Say(T& t, std::string key) {
@@ -147,9 +149,13 @@ void BuildBackdrop(World& w, MainScene& menu, OptimizeMainScene& opt) {
 
 // ---- interface pieces ---------------------------------------------------------------------
 
-Slider& MakeSlider(World& w, const std::string& name, Transform* parent, Vec2 pos, float lo, float hi, bool whole) {
-    auto& back = ui::Element(w, name, parent, {0.5f, 0.5f}, pos, {300, 26});
-    ui::AddImage(back, {0.18f, 0.24f, 0.30f, 1}, "rounded");
+// The handle travels inside the track (its area is the track less one
+// handle), so at either end it still sits on the track.
+Slider& MakeSlider(World& w, const std::string& name, Transform* parent, Vec2 pos, float lo, float hi, bool whole,
+                   float width = 300) {
+    constexpr float kHigh = 30, kHandle = 30;
+    auto& back = ui::Element(w, name, parent, {0.5f, 0.5f}, pos, {width, kHigh});
+    ui::AddImage(back, ui::theme::kTrack, "rounded");
     Slider& s = back.gameObject().AddComponent<Slider>();
     s.minValue = lo;
     s.maxValue = hi;
@@ -157,79 +163,100 @@ Slider& MakeSlider(World& w, const std::string& name, Transform* parent, Vec2 po
     auto& fill = ui::Element(w, "Fill", &back.transform(), {0, 0.5f}, {0, 0}, {0, 0});
     fill.SetPivot({0, 0.5f});
     fill.SetAnchoredPosition({0, 0});
-    ui::AddImage(fill, {0.30f, 0.65f, 0.90f, 1}).raycastTarget = false;
+    ui::AddImage(fill, ui::theme::kAccent).raycastTarget = false;
     s.fillRect = &fill;
-    auto& area = ui::Element(w, "HandleArea", &back.transform(), {0.5f, 0.5f}, {0, 0}, {300, 26});
-    auto& handle = ui::Element(w, "Handle", &area.transform(), {0.5f, 0.5f}, {0, 0}, {30, 40});
+    // The knob is drawn over the track's fill: an overlay of the slider.
+    auto& area = ui::Element(w, "HandleArea", &back.transform(), {0.5f, 0.5f}, {0, 0}, {width - kHandle, kHigh});
+    area.gameObject().AddComponent<UIOverlay>();
+    // The slider stretches the handle across the area's height: its size is
+    // its width and nothing added to that height.
+    auto& handle = ui::Element(w, "Handle", &area.transform(), {0.5f, 0.5f}, {0, 0}, {kHandle, 0});
     ui::AddImage(handle, {0.95f, 0.95f, 0.95f, 1}, "rounded");
     s.handleRect = &handle;
     return s;
 }
 
-// A labelled row: caption on the left, slider on the right, the value's
-// words under the slider's ends.
+// A labelled row across a 700-wide window: caption on the left, then the
+// low end's word, the slider and the high end's word, all on one line so
+// rows can stack without their words running into the next row.
 Slider& SettingRow(World& w, Transform* parent, const std::string& name, float y, const char* key, const char* caption,
                    float lo, float hi, const char* lowKey = nullptr, const char* lowText = nullptr,
                    const char* highKey = nullptr, const char* highText = nullptr) {
-    Text& label = ui::Label(w, name + "Label", parent, {0.5f, 1}, {-190, y}, {260, 36}, 24, TextAnchor::MiddleLeft);
+    Text& label = ui::Label(w, name + "Label", parent, {0.5f, 1}, {-220, y}, {230, 36}, 22, TextAnchor::MiddleLeft);
     label.text = caption;
     label.gameObject().AddComponent<LocalizationUIText>(key);
-    Slider& s = MakeSlider(w, name + "Slider", parent, {130, 0}, lo, hi, true);
+    Slider& s = MakeSlider(w, name + "Slider", parent, {0, 0}, lo, hi, true, 240);
     s.gameObject().GetComponent<RectTransform>()->SetAnchors({0.5f, 1}, {0.5f, 1});
-    s.gameObject().GetComponent<RectTransform>()->SetAnchoredPosition({130, y});
+    s.gameObject().GetComponent<RectTransform>()->SetAnchoredPosition({115, y});
     if (lowText) {
-        Text& l = ui::Label(w, name + "Low", parent, {0.5f, 1}, {-5, y - 26}, {120, 22}, 16, TextAnchor::MiddleLeft);
+        Text& l = ui::Label(w, name + "Low", parent, {0.5f, 1}, {-50, y}, {90, 30}, 16, TextAnchor::MiddleRight);
         l.text = lowText;
+        l.color = ui::theme::kTextMuted;
         l.gameObject().AddComponent<LocalizationUIText>(lowKey);
-        Text& h = ui::Label(w, name + "High", parent, {0.5f, 1}, {265, y - 26}, {120, 22}, 16, TextAnchor::MiddleRight);
+        Text& h = ui::Label(w, name + "High", parent, {0.5f, 1}, {290, y}, {90, 30}, 16, TextAnchor::MiddleLeft);
         h.text = highText;
+        h.color = ui::theme::kTextMuted;
         h.gameObject().AddComponent<LocalizationUIText>(highKey);
     }
     return s;
 }
 
+// A modal window of the menu: the object `name` is the dimmed backdrop the
+// menu shows and hides, its panel holds the title and everything else.
 GameObject& Window(World& w, Transform* root, const std::string& name, Vec2 size, const char* titleKey, const char* title) {
-    auto& rt = ui::Element(w, name, root, {0.5f, 0.5f}, {150, -20}, size);
-    ui::AddImage(rt, kPanel);
-    Text& t = ui::Label(w, name + "Title", &rt.transform(), {0.5f, 1}, {0, -34}, {size.x - 40, 44}, 32);
+    RectTransform& panel = ui::Modal(w, name, root, size, {0, -20});
+    Text& t = ui::Label(w, name + "Title", &panel.transform(), {0.5f, 1}, {0, -34}, {size.x - 40, 44}, 32);
     t.text = std::string("<b>") + title + "</b>";
     t.gameObject().AddComponent<LocalizationUIText>(titleKey);
-    return rt.gameObject();
+    return panel.transform().parent()->gameObject();
+}
+
+// Where a window's content goes.
+Transform* PanelOf(GameObject& window) {
+    Transform* p = window.transform().Find(window.name + "Panel");
+    return p ? p : &window.transform();
 }
 
 }  // namespace
 
-GameObject& BuildSettingsWindow(World& w, Transform* parent) {
+GameObject& BuildSettingsWindow(World& w, Transform* parent, std::function<void()> onClose) {
     const Device* device = w.services().device;
     const bool desktop = device && device->hasWindow;
-    GameObject& win = Window(w, parent, "SettingsWindow", {700, desktop ? 616.0f : 470.0f}, "UI_SETTINGS", "Settings");
-    win.GetComponent<RectTransform>()->SetAnchoredPosition({150, desktop ? -40.0f : -20.0f});
-    Transform* r = &win.transform();
+    GameObject& win = Window(w, parent, "SettingsWindow", {700, desktop ? 620.0f : 440.0f}, "UI_SETTINGS", "Settings");
+    Transform* r = PanelOf(win);
     SettingsPanel& p = win.AddComponent<SettingsPanel>();
     p.graphicsOptionSlider = &SettingRow(w, r, "Graphics", -90, "UI_GRAPHICS", "Graphics", 0, 3, "UI_LOW", "Low", "UI_HIGH", "High");
-    p.soundsOptionSlider = &SettingRow(w, r, "Sound", -145, "UI_SOUND", "Sound", 0, 1, "UI_OFF", "Off", "UI_ON", "On");
-    p.weightOptionSlider = &SettingRow(w, r, "Weight", -200, "UI_WEIGHT_UNIT", "Weight unit", 0, 1, "UI_KG", "kg", "UI_LB", "lb");
-    p.vibrationOptionSlider = &SettingRow(w, r, "Vibration", -255, "UI_VIBRATION", "Vibration", 0, 1, "UI_OFF", "Off", "UI_ON", "On");
-    p.joystickOptionSlider = &SettingRow(w, r, "Joystick", -310, "UI_JOYSTICK_SIDE", "Joystick side", 0, 1, "UI_LEFT", "Left", "UI_RIGHT", "Right");
+    p.soundsOptionSlider = &SettingRow(w, r, "Sound", -140, "UI_SOUND", "Sound", 0, 1, "UI_OFF", "Off", "UI_ON", "On");
+    p.weightOptionSlider = &SettingRow(w, r, "Weight", -190, "UI_WEIGHT_UNIT", "Weight unit", 0, 1, "UI_KG", "kg", "UI_LB", "lb");
+    p.vibrationOptionSlider = &SettingRow(w, r, "Vibration", -240, "UI_VIBRATION", "Vibration", 0, 1, "UI_OFF", "Off", "UI_ON", "On");
+    p.joystickOptionSlider = &SettingRow(w, r, "Joystick", -290, "UI_JOYSTICK_SIDE", "Joystick side", 0, 1, "UI_LEFT", "Left", "UI_RIGHT", "Right");
     p.graphicsOptionSlider->onValueChanged.AddListener([&p](float) { p.OnChangeGraphics(); });
     p.soundsOptionSlider->onValueChanged.AddListener([&p](float) { p.OnChangeSound(); });
     p.weightOptionSlider->onValueChanged.AddListener([&p](float) { p.OnChangeWeight(); });
     p.vibrationOptionSlider->onValueChanged.AddListener([&p](float) { p.OnChangeVibration(); });
     p.joystickOptionSlider->onValueChanged.AddListener([&p](float) { p.OnSetJoystickPosition(); });
     if (desktop) {
-        p.musicVolumeSlider = &SettingRow(w, r, "Music", -365, "UI_MUSIC_VOLUME", "Music", 0, 1);
+        p.musicVolumeSlider = &SettingRow(w, r, "Music", -340, "UI_MUSIC_VOLUME", "Music", 0, 1);
         p.musicVolumeSlider->wholeNumbers = false;
-        p.effectsVolumeSlider = &SettingRow(w, r, "Effects", -410, "UI_EFFECTS_VOLUME", "Effects", 0, 1);
+        p.effectsVolumeSlider = &SettingRow(w, r, "Effects", -390, "UI_EFFECTS_VOLUME", "Effects", 0, 1);
         p.effectsVolumeSlider->wholeNumbers = false;
-        p.windowSizeSlider = &SettingRow(w, r, "WindowSize", -455, "UI_WINDOW_SIZE", "Window size", 0,
+        p.windowSizeSlider = &SettingRow(w, r, "WindowSize", -440, "UI_WINDOW_SIZE", "Window size", 0,
                                          static_cast<float>(p.windowSizes.size() - 1));
-        p.windowSizeText = &ui::Label(w, "WindowSizeValue", r, {0.5f, 1}, {130, -481}, {300, 22}, 16);
-        p.fullscreenSlider = &SettingRow(w, r, "Fullscreen", -510, "UI_FULLSCREEN", "Fullscreen", 0, 1, "UI_OFF", "Off", "UI_ON", "On");
+        p.windowSizeText = &ui::Label(w, "WindowSizeValue", r, {0.5f, 1}, {290, -440}, {90, 30}, 16, TextAnchor::MiddleLeft);
+        p.windowSizeText->color = ui::theme::kTextMuted;
+        p.fullscreenSlider = &SettingRow(w, r, "Fullscreen", -490, "UI_FULLSCREEN", "Fullscreen", 0, 1, "UI_OFF", "Off", "UI_ON", "On");
         p.musicVolumeSlider->onValueChanged.AddListener([&p](float) { p.OnChangeMusicVolume(); });
         p.effectsVolumeSlider->onValueChanged.AddListener([&p](float) { p.OnChangeEffectsVolume(); });
         p.windowSizeSlider->onValueChanged.AddListener([&p](float) { p.OnChangeWindow(); });
         p.fullscreenSlider->onValueChanged.AddListener([&p](float) { p.OnChangeWindow(); });
     }
+    Button& close = ui::TextButton(w, "SettingsWindowClose", r, {0.5f, 0}, {0, 36}, {200, 52}, "Close", kRed, 22);
+    Say(close, "UI_CLOSE");
+    GameObject* self = &win;
+    close.onClick.AddListener([self, onClose] {
+        if (onClose) onClose();
+        else self->SetActive(false);
+    });
     win.SetActive(false);
     return win;
 }
@@ -246,7 +273,8 @@ void BuildMainScene(World& w, const std::vector<FisheryDesc>& fisheries) {
 
     // ---- top bar: title, level, coins, language --------------------------------------
     auto& bar = ui::Element(w, "TopBar", root, {0.5f, 1}, {0, -36}, {1280, 72});
-    ui::AddImage(bar, {0.04f, 0.07f, 0.10f, 0.80f}).raycastTarget = false;
+    bar.SetPlacement({0, 1}, {1, 1}, {0, -36}, {0, 72});  // across the whole width at any window shape
+    ui::AddImage(bar, kPanel).raycastTarget = false;
     Transform* b = &bar.transform();
     ui::Label(w, "Title", b, {0, 0.5f}, {150, 0}, {280, 60}, 40).text = "<b>Reedwater</b>";
     auto& balance = bar.gameObject().AddComponent<MenuBalance>();
@@ -298,7 +326,7 @@ void BuildMainScene(World& w, const std::vector<FisheryDesc>& fisheries) {
 
     // ---- windows ----------------------------------------------------------------------------
     auto closeButton = [&](GameObject& win, Vec2 at) {
-        Button& c = ui::TextButton(w, win.name + "Close", &win.transform(), {0.5f, 0}, at, {200, 52}, "Close", kRed, 22);
+        Button& c = ui::TextButton(w, win.name + "Close", PanelOf(win), {0.5f, 0}, at, {200, 52}, "Close", kRed, 22);
         Say(c, "UI_CLOSE");
         c.onClick.AddListener([&menu] { menu.CloseCurrentWindow(); });
     };
@@ -311,7 +339,7 @@ void BuildMainScene(World& w, const std::vector<FisheryDesc>& fisheries) {
     for (size_t i = 0; i < order.size(); ++i) {
         const FisheryDesc& d = *order[i];
         const float tx = -330.0f + 220.0f * static_cast<float>(i % 4), ty = 175.0f - 145.0f * static_cast<float>(i / 4);
-        auto& tile = ui::Element(w, "Location_" + std::to_string(d.locationID), &fishing.transform(), {0.5f, 0.5f}, {tx, ty - 20}, {206, 134});
+        auto& tile = ui::Element(w, "Location_" + std::to_string(d.locationID), PanelOf(fishing), {0.5f, 0.5f}, {tx, ty - 20}, {206, 134});
         ui::AddImage(tile, kTile, "panel").raycastTarget = false;
         Transform* t = &tile.transform();
         LocationHandle& h = tile.gameObject().AddComponent<LocationHandle>();
@@ -337,12 +365,8 @@ void BuildMainScene(World& w, const std::vector<FisheryDesc>& fisheries) {
     closeButton(fishing, {0, 36});
 
     GameObject* tour = BuildTournamentWindow(w, root);
-    if (tour) {
-        tour->GetComponent<RectTransform>()->SetAnchoredPosition({150, -20});
-        closeButton(*tour, {0, -30});
-    }
-    GameObject& settingsWin = BuildSettingsWindow(w, root);
-    closeButton(settingsWin, {0, 30});
+    if (tour) closeButton(*tour, {0, 36});
+    GameObject& settingsWin = BuildSettingsWindow(w, root, [&menu] { menu.CloseCurrentWindow(); });
 
     menu.WindowsScenes = {&fishing, tour, &settingsWin};
     for (GameObject* win : menu.WindowsScenes)
@@ -378,16 +402,16 @@ void BuildMainScene(World& w, const std::vector<FisheryDesc>& fisheries) {
     menu.tutorialOffer = &offer.gameObject();
 
     // ---- covers -----------------------------------------------------------------------------
-    auto& ban = ui::Element(w, "BanPanel", root, {0.5f, 0.5f}, {0, 0}, {1280, 720});
-    ui::AddImage(ban, {0.1f, 0.02f, 0.02f, 0.94f});
+    auto& ban = ui::Cover(w, "BanPanel", root, {0.1f, 0.02f, 0.02f, 1});
+    ban.gameObject().AddComponent<UIOverlay>();
     Text& banText = ui::Label(w, "BanText", &ban.transform(), {0.5f, 0.5f}, {0, 0}, {900, 80}, 34);
     banText.text = "Your account has been blocked.";
     banText.gameObject().AddComponent<LocalizationUIText>("UI_BANNED");
     menu.banPanel = &ban.gameObject();
     menu.banPanel->SetActive(false);
 
-    auto& loading = ui::Element(w, "LoadingMask", root, {0.5f, 0.5f}, {0, 0}, {1280, 720});
-    ui::AddImage(loading, {0.02f, 0.04f, 0.06f, 0.92f});
+    auto& loading = ui::Cover(w, "LoadingMask", root, {0.02f, 0.04f, 0.06f, 1});
+    loading.gameObject().AddComponent<UIOverlay>();
     Text& lt = ui::Label(w, "LoadingText", &loading.transform(), {0.5f, 0.5f}, {0, 0}, {600, 60}, 34);
     lt.text = "Loading...";
     lt.gameObject().AddComponent<LocalizationUIText>("UI_LOADING");
@@ -396,8 +420,9 @@ void BuildMainScene(World& w, const std::vector<FisheryDesc>& fisheries) {
     for (LocationHandle* h : w.FindObjectsOfType<LocationHandle>(true)) h->loadingMaskPanel = menu.loadingMaskPanel;
 
     // The menu comes out of black.
-    auto& fade = ui::Element(w, "FadeIn", root, {0.5f, 0.5f}, {0, 0}, {1280, 720});
-    ui::AddImage(fade, {0, 0, 0, 1}).raycastTarget = false;
+    auto& fade = ui::Cover(w, "FadeIn", root, {0, 0, 0, 1});
+    fade.gameObject().AddComponent<UIOverlay>();
+    fade.gameObject().GetComponent<Image>()->raycastTarget = false;
     Fading& f = fade.gameObject().AddComponent<Fading>();
     f.fade_Type = fade_type::Down;
     f.time_fade = 0.6f;

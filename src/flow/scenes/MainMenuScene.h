@@ -6,6 +6,7 @@
 // the settings. Also the settings window on its own, for the fisheries'
 // pause screen.
 
+#include <functional>
 #include <vector>
 
 namespace rw {
@@ -17,8 +18,10 @@ struct FisheryDesc;
 
 void BuildMainScene(World& world, const std::vector<FisheryDesc>& fisheries);
 
-// The settings window under `parent`, hidden; `desktopRows` adds the
-// window, volume and quit rows where the host has a window.
-GameObject& BuildSettingsWindow(World& world, Transform* parent);
+// The settings window (a modal window) under `parent`, hidden; the
+// window, volume and fullscreen rows come where the host has a window.
+// Its Close button ("SettingsWindowClose") calls `onClose`, or just hides
+// the window when that is empty.
+GameObject& BuildSettingsWindow(World& world, Transform* parent, std::function<void()> onClose = {});
 
 }  // namespace rw

@@ -19,6 +19,7 @@
 #include "platform/Render.h"
 #include "platform/Text.h"
 #include "platform/UIBuild.h"
+#include "platform/UIOverlay.h"
 #include "platform/World.h"
 
 namespace rw {
@@ -67,7 +68,9 @@ GameObject& PointerTemplate(World& w) {
     m.LockedIcon = icon("LockedIcon", {0.85f, 0.25f, 0.2f, 1}, "circle");
     m.OpenIcon = icon("OpenIcon", {1.0f, 0.85f, 0.25f, 1}, "circle");
     m.ReachedIcon = icon("ReachedIcon", {0.35f, 0.9f, 0.45f, 1}, "circle");
+    // The name hangs beside the pin, wider than it: an overlay of the pin.
     auto& plate = ui::Element(w, "NamePlate", r, {0.5f, 0.5f}, {0, 30}, {170, 26});
+    plate.gameObject().AddComponent<UIOverlay>();
     ui::AddImage(plate, {0.04f, 0.06f, 0.09f, 0.85f}, "rounded").raycastTarget = false;
     m.LocNametext = &ui::Label(w, "LocName", &plate.transform(), {0.5f, 0.5f}, {0, 0}, {166, 26}, 16);
     return rt.gameObject();

@@ -16,6 +16,8 @@
 #include "platform/SoundSynth.h"
 #include "platform/Text.h"
 #include "platform/UIBuild.h"
+#include "platform/UIOverlay.h"
+#include "platform/UITheme.h"
 #include "platform/World.h"
 #include "trade/AddCoinPanel.h"
 #include "trade/CoinsPanel.h"
@@ -29,10 +31,10 @@ namespace rw {
 
 namespace {
 
-const Color kPanel{0.06f, 0.09f, 0.12f, 1.0f};
+const Color kPanel = ui::theme::kPanel;
 const Color kGold{0.95f, 0.75f, 0.2f, 1};
-const Color kGreen{0.2f, 0.55f, 0.3f, 1};
-const Color kGrey{0.35f, 0.38f, 0.42f, 1};
+const Color kGreen = ui::theme::kGo;
+const Color kGrey = ui::theme::kQuiet;
 
 Text& Say(Text& t, const char* key, const char* english) {
     t.text = english;
@@ -55,8 +57,9 @@ std::vector<SpinGifts::Gifs> GiftTable(int slot) {
 
 void RegisterWheel(World& world) {
     world.RegisterTemplate(templates::kGiftWheel, [](World& w) -> GameObject& {
-        auto& root = ui::Element(w, templates::kGiftWheel, nullptr, {1280, 720});
-        ui::AddImage(root, {0, 0, 0, 0.55f});  // holds touches off the screen below
+        // A modal window: its dimmed backdrop holds touches off the screen below.
+        auto& root = ui::Cover(w, templates::kGiftWheel, nullptr, ui::theme::kBackdrop);
+        root.gameObject().AddComponent<UIOverlay>();
         root.gameObject().AddComponent<Animator>().SetBool("ViewButton", false);
         Transform* r = &root.transform();
         auto& box = ui::Element(w, "WheelPanel", r, {0.5f, 0.5f}, {0, 0}, {900, 540});
@@ -92,7 +95,7 @@ void RegisterWheel(World& world) {
             auto& pic = ui::Element(w, "GiftImage", &slot.transform(), {0.5f, 0.5f}, {0, 18}, {96, 96});
             gift.giftImage = &ui::AddImage(pic, Color::White());
             gift.textAmount = &ui::Label(w, "Amount", &slot.transform(), {0.5f, 0}, {0, 26}, {130, 36}, 26);
-            gift.textAmount->color = kGold;
+            gift.textAmount->color = {1.0f, 0.86f, 0.42f, 1};  // reads on the marked slot too
             gift.textAmount->fontStyle = FontStyle::Bold;
             k.img.push_back(&back);
         }
@@ -105,6 +108,7 @@ void RegisterWheel(World& world) {
         arrowText.color = kGold;
         k.giftArrow = &arrow.gameObject();
         auto& frame = ui::Element(w, "SlotFrame", &view.transform(), {0.5f, 0.5f}, {0, 0}, {146, 196});
+        frame.gameObject().AddComponent<UIOverlay>();  // marks the slot under the arrow
         ui::AddImage(frame, {0.95f, 0.75f, 0.2f, 0.25f}).raycastTarget = false;
 
         k.resultText = &ui::Label(w, "ResultText", b, {0.5f, 0}, {0, 170}, {820, 44}, 30);
@@ -201,10 +205,12 @@ void RegisterCoinTemplates(World& world) {
 
 CoinsPanel& BuildCoinsPanel(World& w, Transform* parent, Vec2 anchor, Vec2 pos, const SoundBank* sounds) {
     auto& rt = ui::Element(w, "Panel Coin", parent, anchor, pos, {260, 64});
-    ui::AddImage(rt, {0.06f, 0.09f, 0.12f, 0.9f});
+    ui::AddImage(rt, kPanel);
     auto& icon = ui::Element(w, "CoinIcon", &rt.transform(), {0, 0.5f}, {34, 0}, {48, 48});
     ui::AddImage(icon, kGold, "circle").raycastTarget = false;
-    ui::Label(w, "CoinMark", &icon.transform(), {0.5f, 0.5f}, {0, 0}, {48, 48}, 26).text = "<b>c</b>";
+    Text& mark = ui::Label(w, "CoinMark", &icon.transform(), {0.5f, 0.5f}, {0, 0}, {48, 48}, 26);
+    mark.text = "<b>c</b>";
+    mark.color = ui::theme::kTextDark;  // struck into the gold
     auto& panel = rt.gameObject().AddComponent<CoinsPanel>();
     panel.coinsValueText = &ui::Label(w, "CoinsValue", &rt.transform(), {0.5f, 0.5f}, {-4, 0}, {140, 56}, 32, TextAnchor::MiddleRight);
     panel.coinsValueText->fontStyle = FontStyle::Bold;

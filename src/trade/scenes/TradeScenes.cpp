@@ -22,6 +22,7 @@
 #include "platform/ScrollRect.h"
 #include "platform/Text.h"
 #include "platform/UIBuild.h"
+#include "platform/UITheme.h"
 #include "platform/World.h"
 #include "trade/BTconfig.h"
 #include "trade/BtFishConfig.h"
@@ -39,10 +40,10 @@ namespace rw::TradeScenes {
 
 namespace {
 
-const Color kPanel{0.06f, 0.09f, 0.12f, 0.92f};
-const Color kButton{0.2f, 0.27f, 0.36f, 1};
-const Color kGreen{0.2f, 0.55f, 0.3f, 1};
-const Color kRed{0.65f, 0.22f, 0.18f, 1};
+const Color kPanel = ui::theme::kPanel;
+const Color kButton = ui::theme::kQuiet;
+const Color kGreen = ui::theme::kGo;
+const Color kRed = ui::theme::kStop;
 const Color kGold{0.95f, 0.75f, 0.2f, 1};
 constexpr const char* kShopButton = "ShopListButton";
 constexpr const char* kFishButton = "MarketFishButton";
@@ -356,7 +357,7 @@ void BuildMarket(World& w) {
     all.onClick.AddListener([&market] { market.SellAll(); });
     market.sellAllButton = &all.gameObject();
 
-    Text& empty = Say(ui::Label(w, "InfoText", root, {0.5f, 0.5f}, {0, 60}, {700, 60}, 32), "UI_KEEPNET_EMPTY", "Your keepnet is empty.");
+    Text& empty = Say(ui::Label(w, "InfoText", root, {0.5f, 0.5f}, {-20, 60}, {300, 120}, 28), "UI_KEEPNET_EMPTY", "Your keepnet is empty.");
     market.infoText = &empty.gameObject();
     empty.gameObject().SetActive(false);
 

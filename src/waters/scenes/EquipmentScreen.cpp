@@ -14,6 +14,7 @@
 #include "platform/ScrollRect.h"
 #include "platform/Text.h"
 #include "platform/UIBuild.h"
+#include "platform/UITheme.h"
 #include "platform/World.h"
 #include "trade/BTconfig.h"
 #include "trade/DragHandeler.h"
@@ -25,9 +26,9 @@
 namespace rw {
 
 namespace {
-const Color kPanel{0.06f, 0.09f, 0.12f, 0.88f};
-const Color kGreen{0.2f, 0.6f, 0.3f, 1};
-const Color kBlue{0.18f, 0.4f, 0.65f, 1};
+const Color kPanel = ui::theme::kPanel;
+const Color kGreen = ui::theme::kGo;
+const Color kBlue = ui::theme::kAction;
 constexpr int kButtonFont = 26;
 constexpr const char* kListButton = "EquipmentListButton";
 constexpr const char* kDragIcon = "EquipmentDragIcon";
@@ -51,16 +52,19 @@ EquipmentBtControl& CategoryButton(World& w, RectTransform& b, const char* word,
     auto& ctl = b.gameObject().AddComponent<EquipmentBtControl>();
     ctl.nameButton = word;
     ctl.itemIcon = &img;
-    // The caption moves under the icon.
+    // The caption sits under the icon on its own dark plate (the fishing
+    // screen's tackle buttons come with one), so it reads over the ring.
     Text* caption = nullptr;
     for (Text* t : b.gameObject().GetComponentsInChildren<Text>(true)) caption = t;
     if (!caption) {
-        caption = &ui::Label(w, std::string(word) + "Label", &b.transform(), {0.5f, 0.5f}, {0, 0}, {84, 30}, 16);
+        auto& plate = ui::Element(w, std::string(word) + "LabelPlate", &b.transform(), {0.5f, 0}, {0, 16}, {80, 22});
+        ui::AddImage(plate, kPanel, "rounded").raycastTarget = false;
+        caption = &ui::Label(w, std::string(word) + "Label", &plate.transform(), {0.5f, 0.5f}, {0, 0}, {80, 22}, 15);
         caption->text = word;
         Localise(*caption, key);
     }
-    if (auto* crt = caption->gameObject().GetComponent<RectTransform>()) crt->SetAnchoredPosition({0, -26});
-    caption->fontSize = 16;
+    icon.SetAnchoredPosition({0, 12});
+    icon.SetSizeDelta({40, 40});
     return ctl;
 }
 
@@ -118,14 +122,17 @@ PlayerEquipment& BuildEquipmentScreen(World& w, FishingScreen& s, FishingScript&
     }
     eq.leftPanel = &left.gameObject();
 
-    // Right panel, upper right: what goes beside the rod.
-    auto& right = ui::Element(w, "RightPanel", root, {1, 1}, {0, 0}, {0, 0});
+    // Right panel: what goes beside the rod, in a column down the left
+    // edge under the tackle row, clear of the turning reel wheel's corners
+    // (and of the joystick when the sides are swapped) and of the tension
+    // bar and close-ups along the top.
+    auto& right = ui::Element(w, "RightPanel", root, {0, 1}, {0, 0}, {0, 0});
     right.gameObject().AddComponent<Animator>(PanelController(false)).SetBool("View", true);
     static const char* kRightWords[3] = {"Sonar", "Boat", "Groundbait"};
     static const char* kRightKeys[3] = {"UI_SONAR", "UI_BOAT", "UI_GROUNDBAIT"};
     for (int i = 0; i < 3; ++i) {
-        auto& b = ui::Element(w, std::string(kRightWords[i]) + "Button", &right.transform(), {1, 1},
-                              {-340.0f - 100.0f * static_cast<float>(i), -160}, {84, 84});
+        auto& b = ui::Element(w, std::string(kRightWords[i]) + "Button", &right.transform(), {0, 1},
+                              {60, -152.0f - 92.0f * static_cast<float>(i)}, {84, 84});
         EquipmentBtControl& ctl = CategoryButton(w, b, kRightWords[i], kRightKeys[i]);
         Button* button = ctl.gameObject().GetComponent<Button>();
         button->interactable = false;  // until one is owned
