@@ -162,7 +162,7 @@ void BuildCloseUpsAndPause(World& w, Transform* root, FishingScreen& s) {
 // Keepnet and cut-line side by side at the right edge's middle, above
 // the joystick's reach.
 void BuildKeepnetAndCut(World& w, Transform* root, FishingScreen& s) {
-    auto& net = ui::Element(w, "KeepnetButton", root, {1, 0.5f}, {-170, 0}, {96, 96});
+    auto& net = ui::Element(w, "KeepnetButton", root, {1, 0.5f}, {-170, 20}, {96, 96});
     ui::AddImage(net, kPanel, "circle");
     s.keepnetButton = &net.gameObject().AddComponent<Button>();
     // The icon above, the caption on its plate below: they never share a spot.
@@ -172,14 +172,14 @@ void BuildKeepnetAndCut(World& w, Transform* root, FishingScreen& s) {
     s.keepnetRing->start = Color::Green();
     s.keepnetRing->end = Color::Red();
     PlateCaption(w, "KeepnetLabel", &net.transform(), 86, "Keepnet", "UI_KEEPNET");
-    s.cutLine = &Say(ui::TextButton(w, "CutLineButton", root, {1, 0.5f}, {-60, 0}, {96, 60}, "<b>Cut</b>", kRed,
+    s.cutLine = &Say(ui::TextButton(w, "CutLineButton", root, {1, 0.5f}, {-60, 20}, {96, 60}, "<b>Cut</b>", kRed,
                                     kButtonFont), "UI_CUT", true);
 }
 
 // The joystick (the knob is the stick) low on one side, the reel wheel on
 // the other with the drag slider beside it.
 void BuildJoystickAndReel(World& w, Transform* root, FishingScreen& s) {
-    auto& joy = ui::Element(w, "Joystick", root, {1, 0}, {-150, 130}, {150, 150});
+    auto& joy = ui::Element(w, "Joystick", root, {1, 0}, {-150, 150}, {150, 150});
     ui::AddImage(joy, {1, 1, 1, 0.45f}, "circle");
     s.joystick = &joy.gameObject().AddComponent<Joystick>();
     s.joystick->joystickZone = 100;
@@ -224,9 +224,12 @@ void BuildDragSlider(World& w, Transform* root, FishingScreen& s) {
     fillArea.SetAnchoredPosition({0, 0});
     ui::AddImage(fillArea, ui::theme::kAccent).raycastTarget = false;
     s.drag->fillRect = &fillArea;
-    auto& handleArea = ui::Element(w, "HandleArea", &drag.transform(), {0.5f, 0.5f}, {0, 0}, {40, 212});
-    handleArea.gameObject().AddComponent<UIOverlay>();  // the handle rides over the fill
+    // The handle travels the slider's whole length (a value is that far up
+    // the slider), so at the ends it reaches half its height past them: an
+    // overlay riding over the fill.
+    auto& handleArea = ui::Element(w, "HandleArea", &drag.transform(), {0.5f, 0.5f}, {0, 0}, {40, 240});
     auto& handle = ui::Element(w, "Handle", &handleArea.transform(), {0.5f, 0.5f}, {0, 0}, {0, 28});
+    handle.gameObject().AddComponent<UIOverlay>();
     ui::AddImage(handle, {0.95f, 0.95f, 0.95f, 1});
     s.drag->handleRect = &handle;
     s.drag->SetValueWithoutNotify(0.5f);

@@ -28,8 +28,7 @@
 #include "platform/World.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/GlRenderer.h"
-#include "reedwater/CatalogueIcons.h"
-#include "reedwater/DesktopControls.h"
+#include "reedwater/DesktopGame.h"
 
 using namespace rw;
 using namespace rw::desktop;
@@ -98,9 +97,7 @@ public:
         size_t pressed = 0;
         std::string missing;
         DesktopHost host;
-        InstallDesktopControls(host);
-        InstallCatalogueIcons(host);
-        host.AddSetup([](DesktopRun& run) { GameScenes::Register(run.world); });
+        InstallDesktopGame(host);  // started as the program starts
         host.AddFrameHook([&](DesktopRun& run) {
             if (at >= views.size()) {
                 run.stop = true;

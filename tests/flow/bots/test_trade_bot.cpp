@@ -62,9 +62,10 @@ TEST(TradeBot, ANewPlayerSellsTheCatchAndFitsTheRodItPaysFor) {
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("bot scenario=trade result=done"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(" bought=1 "), std::string::npos) << r.out;
-    // The starter rod kept, the cheapest rod on sale bought and fitted, the keepnet empty.
-    EXPECT_EQ(Pref(r.out, "RODS"), "0;-1*1;1");
-    EXPECT_EQ(Pref(r.out, "CurrentROD"), "1");
+    // The starter rod kept, the dearest rod the catch and the gift pay for
+    // (the float rod at 330) bought and fitted, the keepnet empty.
+    EXPECT_EQ(Pref(r.out, "RODS"), "0;-1*2;1");
+    EXPECT_EQ(Pref(r.out, "CurrentROD"), "2");
     EXPECT_EQ(Pref(r.out, "NET_FISHES"), "");
     EXPECT_NE(Pref(r.out, "COINS"), "(absent)");
 
@@ -79,9 +80,9 @@ TEST(TradeBot, CoinsToSpendBuyTheDearestRodTheyReachAfterConfirming) {
     ASSERT_EQ(Headless({"--prefs-dir", dir.path(), "--prefs", "set", "COINS", "1500"}).code, 0);
     const Outcome r = Headless({"--bot", "trade", "--seed", "2", "--prefs-dir", dir.path(), "--quiet"});
     ASSERT_EQ(r.code, 0) << r.out;
-    // Rods at 1,200 and (on this play day's offer) 1,440 are in reach; the dearer one is taken.
-    EXPECT_NE(r.out.find("bot bought Rod: Heavy feeder rod 3.9 m for 1440"), std::string::npos) << r.out;
-    EXPECT_EQ(Pref(r.out, "CurrentROD"), "6");
+    // With the catch and the day's gift, rods up to 1,600 are in reach; the dearest is taken.
+    EXPECT_NE(r.out.find("bot bought Rod: Bolognese rod 5 m for 1600"), std::string::npos) << r.out;
+    EXPECT_EQ(Pref(r.out, "CurrentROD"), "5");
     EXPECT_EQ(Pref(r.out, "NET_FISHES"), "");
 }
 
