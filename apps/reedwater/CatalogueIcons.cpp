@@ -1,5 +1,7 @@
 #include "reedwater/CatalogueIcons.h"
 
+#include "platform/InterfacePictures.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -189,6 +191,8 @@ std::map<std::string, PicturePtr> RenderIcons(const std::vector<IconModel>& mode
 
 void InstallCatalogueIcons(DesktopHost& host) {
     host.AddSetup([](DesktopRun& run) {
+        // Flags, weather and button icons, drawn by code.
+        for (auto& [name, pic] : ui::InterfacePictures()) run.renderer.RegisterSprite(name, pic);
         GameManager catalogue(GameManager::DefaultCataloguePath());
         if (!catalogue.LoadCatalogue(catalogue.cataloguePath)) {
             run.world.log().Warning("icons: the catalogue " + catalogue.cataloguePath + " could not be read; items show plain shapes");

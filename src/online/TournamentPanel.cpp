@@ -146,7 +146,8 @@ Routine TournamentPanel::GetCurrentTournamentData() {
         co_return;
     }
     const size_t loc = static_cast<size_t>(offer->locationId);
-    if (locationImage && loc < LocationsImage.size()) locationImage->sprite = Sprite::Named(LocationsImage[loc]);
+    if (locationImage && loc < LocationsView.size() && !LocationsView[loc].empty()) locationImage->sprite = LocationsView[loc];
+    else if (locationImage && loc < LocationsImage.size()) locationImage->sprite = Sprite::Named(LocationsImage[loc]);
     if (locationNameText) locationNameText->text = OnlineText(std::string("LOC_") + std::to_string(offer->locationId));
     FillCounts(*offer);
     if (entryfeeText)

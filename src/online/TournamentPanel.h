@@ -12,6 +12,7 @@
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/Routine.h"
+#include "platform/Sprite.h"
 
 namespace rw {
 
@@ -45,6 +46,7 @@ public:
     Text* notavailableTextNext = nullptr;
     Image* downloadingImage = nullptr;           // spinner
     std::vector<std::string> LocationsImage;     // picture by "LOCATION_ID"
+    std::vector<Sprite> LocationsView;           // the fishery's painted view by "LOCATION_ID", shown when present
     std::vector<std::string> LocationsSceneName; // fishery scene by "LOCATION_ID"
     bool is_Refresh = true;
     float refreshPanelSec = 2.0f;       // s between refreshes

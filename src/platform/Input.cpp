@@ -17,7 +17,13 @@ void Input::BeginFrame() {
     down_.clear();
     up_.clear();
     scroll_ = {};
+    typed_.clear();
     frameStartPosition_ = position_;
+}
+
+void Input::AddText(std::string_view utf8) {
+    // A frame's typing is a few characters; a flood from a broken source is cut.
+    if (typed_.size() + utf8.size() <= 4096) typed_.append(utf8);
 }
 
 void Input::SetPointer(Vec2 position, bool held) {

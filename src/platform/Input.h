@@ -38,6 +38,9 @@ public:
     void PressKey(std::string_view name);
     void ReleaseKey(std::string_view name);
     void AddScroll(Vec2 delta);
+    // Text the player typed this frame (UTF-8, as the keyboard or an input
+    // method composed it); kept until the next BeginFrame.
+    void AddText(std::string_view utf8);
     void SetScreenSize(int width, int height);
     // Drops every held key and the pointer (window lost focus).
     void ReleaseAll();
@@ -61,6 +64,11 @@ public:
     bool BackKeyUp() const { return GetKeyUp("escape"); }
 
     Vec2 scrollDelta() const { return scroll_; }  // wheel notches this frame, y up
+    const std::string& typedText() const { return typed_; }  // this frame's typed text
+    // A text field holds the keyboard: the host turns its text input on
+    // (an on-screen keyboard on a phone) while this is set.
+    void SetTextInputWanted(bool on) { textWanted_ = on; }
+    bool textInputWanted() const { return textWanted_; }
 
     int screenWidth() const { return width_; }   // px
     int screenHeight() const { return height_; } // px
@@ -78,6 +86,8 @@ private:
     std::vector<PointerEdge> edges_;
     std::set<std::string, std::less<>> keys_, down_, up_;
     Vec2 scroll_{};
+    std::string typed_;
+    bool textWanted_ = false;
     int width_ = 1280;
     int height_ = 720;
 };

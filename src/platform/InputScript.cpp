@@ -29,7 +29,7 @@ constexpr KindName kKinds[] = {
     {"touch_up", InputEvent::Kind::TouchUp},     {"drag", InputEvent::Kind::Drag},
     {"key_down", InputEvent::Kind::KeyDown},     {"key_up", InputEvent::Kind::KeyUp},
     {"key", InputEvent::Kind::KeyPress},         {"click", InputEvent::Kind::Click},
-    {"scroll", InputEvent::Kind::Scroll},
+    {"scroll", InputEvent::Kind::Scroll},        {"text", InputEvent::Kind::Text},
 };
 
 std::string Fmt(float v) {
@@ -103,6 +103,10 @@ std::string ReadEvent(const json& j, InputEvent& e) {
             break;
         case InputEvent::Kind::Click:
             if (auto err = text("object", e.object); !err.empty()) return err;
+            break;
+        case InputEvent::Kind::Text:
+            if (auto err = text("text", e.text); !err.empty()) return err;
+            if (e.text.size() > 256) return "\"text\" must be at most 256 bytes";
             break;
         case InputEvent::Kind::Scroll: {
             double dx = 0, dy = 0;
@@ -248,6 +252,10 @@ void InputScriptPlayer::Apply(int frame, float dt, Input& input, World& world, D
                 input.PressKey(e.key);
                 releaseNext_.push_back(e.key);
                 note("key " + e.key);
+                break;
+            case InputEvent::Kind::Text:
+                input.AddText(e.text);
+                note("text typed (" + std::to_string(e.text.size()) + " bytes)");
                 break;
             case InputEvent::Kind::Click: {
                 GameObject* obj = world.Find(e.object);

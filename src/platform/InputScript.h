@@ -11,7 +11,8 @@
 //     {"t": 3.0, "type": "key_up",   "key": "w"},
 //     {"t": 3.5, "type": "key",      "key": "escape"},
 //     {"frame": 240, "type": "click", "object": "ButtonCast"},
-//     {"t": 5.0, "type": "scroll", "dy": 1}
+//     {"t": 5.0, "type": "scroll", "dy": 1},
+//     {"t": 5.5, "type": "text", "text": "Ania"}
 //   ]
 //
 // Or an object {"screen": [1280, 720], "events": [...]}. Times are seconds
@@ -20,7 +21,9 @@
 // after its time. Positions are screen pixels, origin at the lower left.
 // "key" presses and releases a key (released one frame later); "click"
 // taps the centre of the named interface object; "drag" presses at (x, y),
-// moves a step each frame and releases at (to_x, to_y) after `duration`.
+// moves a step each frame and releases at (to_x, to_y) after `duration`;
+// "text" types its text (UTF-8, up to 256 bytes) into the field that has
+// the keyboard, as the desktop's text input would.
 
 #include <string>
 #include <string_view>
@@ -35,7 +38,7 @@ class World;
 class DevLog;
 
 struct InputEvent {
-    enum class Kind { TouchDown, TouchMove, TouchUp, Drag, KeyDown, KeyUp, KeyPress, Click, Scroll };
+    enum class Kind { TouchDown, TouchMove, TouchUp, Drag, KeyDown, KeyUp, KeyPress, Click, Scroll, Text };
     Kind kind = Kind::TouchDown;
     double time = 0.0;    // s of host time; used when frame < 0
     int frame = -1;       // frame number, when given instead of a time
@@ -44,6 +47,7 @@ struct InputEvent {
     float duration = 0.0f;// s, drags
     std::string key;      // key events
     std::string object;   // clicks: the object's name
+    std::string text;     // text events: what is typed
     Vec2 scroll{};        // notches, scroll events
 };
 

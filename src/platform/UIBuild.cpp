@@ -3,6 +3,7 @@
 #include "platform/Button.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
+#include "platform/InputField.h"
 #include "platform/RectTransform.h"
 #include "platform/UIOverlay.h"
 #include "platform/UITheme.h"
@@ -47,6 +48,24 @@ Button& TextButton(World& w, std::string name, Transform* parent, Vec2 anchor, V
     auto& b = rt.gameObject().AddComponent<Button>();
     Label(w, name + "Text", &rt.transform(), {0.5f, 0.5f}, {0, 0}, size, fontSize).text = text;
     return b;
+}
+
+InputField& TextField(World& w, std::string name, Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size, int fontSize,
+                      const std::string& hint) {
+    auto& rt = Element(w, name, parent, anchor, pos, size);
+    AddImage(rt, theme::kTrack);
+    auto& field = rt.gameObject().AddComponent<InputField>();
+    const Vec2 inner{size.x - 16, size.y};
+    Text& hintText = Label(w, "Placeholder", &rt.transform(), {0.5f, 0.5f}, {0, 0}, inner, fontSize, TextAnchor::MiddleLeft);
+    hintText.text = hint;
+    hintText.color = theme::kTextMuted;
+    hintText.fontStyle = FontStyle::Italic;
+    Text& text = Label(w, "Text", &rt.transform(), {0.5f, 0.5f}, {0, 0}, inner, fontSize, TextAnchor::MiddleLeft);
+    text.wrap = false;
+    field.textComponent = &text;
+    field.placeholder = &hintText.gameObject();
+    field.characterLimit = 32;
+    return field;
 }
 
 RectTransform& Cover(World& w, std::string name, Transform* parent, Color c) {

@@ -14,6 +14,7 @@ namespace rw {
 
 class Button;
 class Image;
+class InputField;
 class RectTransform;
 class Transform;
 class World;
@@ -39,6 +40,11 @@ Text& Label(World& w, std::string name, Transform* parent, Vec2 anchor, Vec2 pos
 // child named `name` + "Text".
 Button& TextButton(World& w, std::string name, Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size,
                    const std::string& text, Color back, int fontSize);
+
+// A one-line text field on a track-coloured box: its text (child "Text")
+// and a greyed hint shown while empty (child "Placeholder").
+InputField& TextField(World& w, std::string name, Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size, int fontSize,
+                      const std::string& hint);
 
 // An element filling its parent whatever the parent's size (anchors at the
 // corners), with a plain picture of colour `c`.

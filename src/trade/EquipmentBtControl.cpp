@@ -23,12 +23,13 @@ void EquipmentBtControl::StartSet() {
     const bool any = owned && !owned->empty();
     if (button && any) button->interactable = true;
     // Nothing of these is fitted: the button shows the first owned one, or
-    // the kind's first in the catalogue, faded while none is owned.
-    if (itemIcon && itemIcon->sprite.empty() && gm) {
-        const TackleItem item = DescribeItem(*gm, nameButton, any ? owned->front().ID : 0);
-        itemIcon->sprite = Sprite::Named(item.icon);
-        if (!item.known) itemIcon->SetEnabled(false);
-        itemIcon->color = any ? Color::White() : Color{1, 1, 1, 0.35f};
+    // (from the screen builder) the kind's own icon, faded while none is owned.
+    if (itemIcon && gm) {
+        if (any) {
+            const TackleItem item = DescribeItem(*gm, nameButton, owned->front().ID);
+            if (item.known) itemIcon->sprite = Sprite::Named(item.icon);
+        }
+        itemIcon->color = any ? Color::White() : Color{1, 1, 1, 0.45f};
     }
 }
 

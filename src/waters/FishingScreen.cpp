@@ -23,6 +23,7 @@
 #include "platform/Slider.h"
 #include "platform/Text.h"
 #include "platform/EmptyListNotice.h"
+#include "platform/TextPlate.h"
 #include "platform/UIBuild.h"
 #include "platform/UIOverlay.h"
 #include "platform/UITheme.h"
@@ -124,6 +125,7 @@ void BuildTensionBar(World& w, Transform* root, FishingScreen& s) {
     auto& plate = ui::Element(w, "DistancePlate", root, {0.5f, 1}, {0, -122}, {240, 34});
     ui::AddImage(plate, kPanel, "rounded").raycastTarget = false;
     s.distance = &ui::Label(w, "DistanceText", &plate.transform(), {0.5f, 0.5f}, {0, 0}, {240, 34}, 24);
+    plate.gameObject().AddComponent<TextPlate>().text = s.distance;
 }
 
 // Bait, hook, float and line along the top left, each with the ring that
@@ -167,7 +169,7 @@ void BuildKeepnetAndCut(World& w, Transform* root, FishingScreen& s) {
     s.keepnetButton = &net.gameObject().AddComponent<Button>();
     // The icon above, the caption on its plate below: they never share a spot.
     auto& icon = ui::Element(w, "KeepnetIcon", &net.transform(), {0.5f, 0.5f}, {0, 12}, {44, 44});
-    ui::AddImage(icon, Color::White(), "keepnet").raycastTarget = false;
+    ui::AddImage(icon, Color::White(), "icon_keepnet").raycastTarget = false;
     s.keepnetRing = &Ring(w, "KeepnetRing", &net.transform(), 96, 0.0f);
     s.keepnetRing->start = Color::Green();
     s.keepnetRing->end = Color::Red();
@@ -196,7 +198,7 @@ void BuildJoystickAndReel(World& w, Transform* root, FishingScreen& s) {
     ui::AddImage(wheelMark, {1, 0.8f, 0.2f, 1}, "circle").raycastTarget = false;
     // A dark hub in the ring's hole carries the caption over any water; it
     // neither turns nor fades with the wheel, so the word always reads.
-    auto& hub = ui::Element(w, "WheelHub", &reelPanel.transform(), {0.5f, 0.5f}, {0, 0}, {120, 120});
+    auto& hub = ui::Element(w, "WheelHub", &reelPanel.transform(), {0, 0}, {150, 150}, {120, 120});
     hub.gameObject().AddComponent<UIOverlay>();
     ui::AddImage(hub, kPanel, "circle").raycastTarget = false;
     Text& wheelCaption = ui::Label(w, "WheelLabel", &hub.transform(), {0.5f, 0.5f}, {0, 0}, {110, 40}, 24);

@@ -11,6 +11,7 @@
 #include "flow/LocationHandle.h"
 #include "flow/MainScene.h"
 #include "flow/OptimizeMainScene.h"
+#include "flow/PlayerName.h"
 #include "flow/SettingsPanel.h"
 #include "flow/JournalScreen.h"
 #include "online/OnlineScenes.h"
@@ -18,6 +19,7 @@
 #include "platform/Canvas.h"
 #include "platform/Device.h"
 #include "platform/Image.h"
+#include "platform/InputField.h"
 #include "platform/MeshBuilder.h"
 #include "platform/Render.h"
 #include "platform/Slider.h"
@@ -28,6 +30,8 @@
 #include "platform/World.h"
 #include "trade/scenes/CoinTemplates.h"
 #include "waters/scenes/FisheryDesc.h"
+#include "waters/scenes/FisheryPicture.h"
+#include "online/TournamentPanel.h"
 
 namespace rw {
 
@@ -189,7 +193,7 @@ Slider& SettingRow(World& w, Transform* parent, const std::string& name, float y
     s.gameObject().GetComponent<RectTransform>()->SetAnchors({0.5f, 1}, {0.5f, 1});
     s.gameObject().GetComponent<RectTransform>()->SetAnchoredPosition({115, y});
     if (lowText) {
-        Text& l = ui::Label(w, name + "Low", parent, {0.5f, 1}, {-50, y}, {90, 30}, 16, TextAnchor::MiddleRight);
+        Text& l = ui::Label(w, name + "Low", parent, {0.5f, 1}, {-62, y}, {90, 30}, 16, TextAnchor::MiddleRight);
         l.text = lowText;
         l.color = ui::theme::kTextMuted;
         l.gameObject().AddComponent<LocalizationUIText>(lowKey);
@@ -199,6 +203,47 @@ Slider& SettingRow(World& w, Transform* parent, const std::string& name, float y
         h.gameObject().AddComponent<LocalizationUIText>(highKey);
     }
     return s;
+}
+
+// Shows the stored name each time the field comes into view (a name chosen
+// on the first-start card after the settings were built included).
+class ShowStoredName : public Component {
+public:
+    void OnShow() override {
+        if (auto* f = gameObject().GetComponent<InputField>(); f && !f->isFocused())
+            f->SetTextWithoutNotify(PlayerName::Current(world()));
+    }
+};
+
+// The player's name: a text field with a Save button, and a line under it
+// saying whether the name was taken. `onSaved` runs after a name is stored.
+InputField& NameRow(World& w, Transform* parent, const std::string& name, float y, float fieldX, float width) {
+    InputField& field = ui::TextField(w, name + "Field", parent, {0.5f, 1}, {fieldX, y}, {width, 36}, 20,
+                                      Tr("UI_NAME_HINT", "3 to 20 letters"));
+    field.SetTextWithoutNotify(PlayerName::Current(w));
+    field.gameObject().AddComponent<ShowStoredName>();
+    field.characterLimit = PlayerName::kMaxChars + 8;  // room for spaces that trimming takes off
+    return field;
+}
+
+// Says how the last try went under the name field.
+Text& NameStatus(World& w, Transform* parent, const std::string& name, float y) {
+    Text& t = ui::Label(w, name + "Status", parent, {0.5f, 1}, {0, y}, {640, 26}, 17);
+    t.color = ui::theme::kTextMuted;
+    return t;
+}
+
+// Stores the field's name; the status line says it was saved or why not.
+bool SaveName(World& w, InputField& field, Text& status) {
+    if (PlayerName::Choose(w, field.text())) {
+        field.SetTextWithoutNotify(PlayerName::Current(w));
+        status.text = Tr("UI_NAME_SAVED", "Name saved.");
+        status.color = ui::theme::kTextMuted;
+        return true;
+    }
+    status.text = Tr("UI_NAME_REFUSED", "3 to 20 letters, digits or spaces, without special signs.");
+    status.color = ui::theme::kTextWarn;
+    return false;
 }
 
 // A modal window of the menu: the object `name` is the dimmed backdrop the
@@ -222,7 +267,7 @@ Transform* PanelOf(GameObject& window) {
 GameObject& BuildSettingsWindow(World& w, Transform* parent, std::function<void()> onClose) {
     const Device* device = w.services().device;
     const bool desktop = device && device->hasWindow;
-    GameObject& win = Window(w, parent, "SettingsWindow", {700, desktop ? 620.0f : 440.0f}, "UI_SETTINGS", "Settings");
+    GameObject& win = Window(w, parent, "SettingsWindow", {700, desktop ? 680.0f : 500.0f}, "UI_SETTINGS", "Settings");
     Transform* r = PanelOf(win);
     SettingsPanel& p = win.AddComponent<SettingsPanel>();
     p.graphicsOptionSlider = &SettingRow(w, r, "Graphics", -90, "UI_GRAPHICS", "Graphics", 0, 3, "UI_LOW", "Low", "UI_HIGH", "High");
@@ -250,6 +295,21 @@ GameObject& BuildSettingsWindow(World& w, Transform* parent, std::function<void(
         p.windowSizeSlider->onValueChanged.AddListener([&p](float) { p.OnChangeWindow(); });
         p.fullscreenSlider->onValueChanged.AddListener([&p](float) { p.OnChangeWindow(); });
     }
+    // The player's name, as the rankings show it.
+    const float nameY = desktop ? -540.0f : -340.0f;
+    Text& nameLabel = ui::Label(w, "PlayerNameLabel", r, {0.5f, 1}, {-220, nameY}, {230, 36}, 22, TextAnchor::MiddleLeft);
+    nameLabel.text = "Player name";
+    nameLabel.gameObject().AddComponent<LocalizationUIText>("UI_PLAYER_NAME");
+    InputField& nameField = NameRow(w, r, "PlayerName", nameY, 50, 260);
+    Text& nameStatus = NameStatus(w, r, "PlayerName", nameY - 36);
+    Button& saveName = ui::TextButton(w, "PlayerNameSave", r, {0.5f, 1}, {265, nameY}, {120, 40}, "Save", kGreen, 20);
+    Say(saveName, "UI_SAVE");
+    World* world = &w;
+    saveName.onClick.AddListener([world, &nameField, &nameStatus] { SaveName(*world, nameField, nameStatus); });
+    nameField.onEndEdit.AddListener([world, &nameField, &nameStatus](const std::string&) {
+        if (nameField.text() != PlayerName::Current(*world)) SaveName(*world, nameField, nameStatus);
+    });
+
     Button& close = ui::TextButton(w, "SettingsWindowClose", r, {0.5f, 0}, {0, 36}, {200, 52}, "Close", kRed, 22);
     Say(close, "UI_CLOSE");
     GameObject* self = &win;
@@ -365,7 +425,18 @@ void BuildMainScene(World& w, const std::vector<FisheryDesc>& fisheries) {
     closeButton(fishing, {0, 36});
 
     GameObject* tour = BuildTournamentWindow(w, root);
-    if (tour) closeButton(*tour, {0, 36});
+    if (tour) {
+        closeButton(*tour, {0, 36});
+        // The window shows the tournament's fishery as painted from its description.
+        if (TournamentPanel* tp = tour->GetComponent<TournamentPanel>())
+            for (const FisheryDesc& d : fisheries) {
+                if (d.locationID < 0 || d.locationID > 1000) continue;
+                const size_t id = static_cast<size_t>(d.locationID);
+                if (tp->LocationsView.size() <= id) tp->LocationsView.resize(id + 1);
+                PicturePtr view = FisheryPicture(d);
+                tp->LocationsView[id] = Sprite::Create(view, Rect{0, 0, static_cast<float>(view->width), static_cast<float>(view->height)});
+            }
+    }
     GameObject& settingsWin = BuildSettingsWindow(w, root, [&menu] { menu.CloseCurrentWindow(); });
 
     menu.WindowsScenes = {&fishing, tour, &settingsWin};
@@ -400,6 +471,40 @@ void BuildMainScene(World& w, const std::vector<FisheryDesc>& fisheries) {
     no.onClick.AddListener([&menu] { menu.AnswerTutorialOffer(false); });
     offer.gameObject().SetActive(false);
     menu.tutorialOffer = &offer.gameObject();
+
+    // The name other anglers see, asked for on a first start (above the
+    // tutorial's offer; skipping keeps "Angler" and does not ask again).
+    if (PlayerName::ShouldAsk(w)) {
+        auto& card = ui::Element(w, "NameEntryPanel", root, {0.5f, 0.5f}, {240, 190}, {560, 180});
+        ui::AddImage(card, kPanel);
+        Transform* c = &card.transform();
+        Text& title = ui::Label(w, "NameEntryTitle", c, {0.5f, 1}, {0, -28}, {520, 34}, 22);
+        title.text = "<b>Your name in the rankings</b>";
+        title.gameObject().AddComponent<LocalizationUIText>("UI_NAME_TITLE");
+        InputField& field = NameRow(w, c, "NameEntry", -80, -70, 300);
+        field.SetTextWithoutNotify("");  // typed from scratch; an empty OK keeps the default
+        if (auto* keep = field.gameObject().GetComponent<ShowStoredName>()) keep->SetEnabled(false);
+        Text& status = NameStatus(w, c, "NameEntry", -124);
+        status.gameObject().GetComponent<RectTransform>()->SetSizeDelta({520, 26});
+        Button& ok = ui::TextButton(w, "NameEntryOk", c, {0.5f, 1}, {190, -80}, {130, 44}, "OK", kGreen, 22);
+        Say(ok, "UI_OK");
+        Button& skip = ui::TextButton(w, "NameEntrySkip", c, {0.5f, 0}, {190, 30}, {130, 40}, "Skip", ui::theme::kQuiet, 20);
+        Say(skip, "UI_SKIP");
+        World* world = &w;
+        GameObject* cardObj = &card.gameObject();
+        ok.onClick.AddListener([world, &field, &status, cardObj] {
+            if (PlayerName::Clean(field.text()).empty() && field.text().find_first_not_of(' ') == std::string::npos) {
+                PlayerName::MarkAsked(*world);
+                cardObj->SetActive(false);
+            } else if (SaveName(*world, field, status)) {
+                cardObj->SetActive(false);
+            }
+        });
+        skip.onClick.AddListener([world, cardObj] {
+            PlayerName::MarkAsked(*world);
+            cardObj->SetActive(false);
+        });
+    }
 
     // ---- covers -----------------------------------------------------------------------------
     auto& ban = ui::Cover(w, "BanPanel", root, {0.1f, 0.02f, 0.02f, 1});

@@ -152,10 +152,17 @@ bool DesktopWindow::PumpEvents(Input& input) {
                 input.PressKey(KeyName(e.key.keysym.sym));
                 break;
             case SDL_KEYUP: input.ReleaseKey(KeyName(e.key.keysym.sym)); break;
+            case SDL_TEXTINPUT: input.AddText(e.text.text); break;
             default: break;
         }
     }
     input.SetScreenSize(drawableWidth(), drawableHeight());
+    // Text input only while a field holds the keyboard: otherwise letter
+    // keys stay plain keys (and no input method window opens).
+    if (input.textInputWanted() != (SDL_IsTextInputActive() == SDL_TRUE)) {
+        if (input.textInputWanted()) SDL_StartTextInput();
+        else SDL_StopTextInput();
+    }
     return open;
 }
 

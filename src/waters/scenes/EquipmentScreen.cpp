@@ -1,5 +1,6 @@
 #include "waters/scenes/EquipmentScreen.h"
 
+#include <cctype>
 #include <string>
 
 #include "fishing/FishingScript.h"
@@ -49,6 +50,13 @@ EquipmentBtControl& CategoryButton(World& w, RectTransform& b, const char* word,
     auto& icon = ui::Element(w, std::string(word) + "Icon", &b.transform(), {0.5f, 0.5f}, {0, 10}, {46, 46});
     auto& img = ui::AddImage(icon, Color::White());
     img.raycastTarget = false;
+    // What goes beside the rod shows its kind until one is owned.
+    const std::string kind = word;
+    if (kind == "Sonar" || kind == "Boat" || kind == "Groundbait") {
+        std::string lower;
+        for (char c : kind) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        img.sprite = Sprite::Named("icon_" + lower);
+    }
     auto& ctl = b.gameObject().AddComponent<EquipmentBtControl>();
     ctl.nameButton = word;
     ctl.itemIcon = &img;

@@ -11,14 +11,20 @@
 #include <stb_image.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "flow/GameScenes.h"
+#include "flow/MapPointer.h"
+#include "flow/QuestLocationPanel.h"
 #include "flow/QuestManager.h"
+#include "flow/QuestScene.h"
+#include "platform/Button.h"
 #include "platform/GameObject.h"
 #include "platform/RectTransform.h"
 #include "platform/SceneManager.h"
@@ -313,4 +319,102 @@ void TakePictures(MenuFlow& t, const std::vector<Shoot>& shots) {
         EXPECT_TRUE(clicks.empty()) << "not clicked: " << clicks.front().second;
         ASSERT_TRUE(std::filesystem::exists(file));
     }
+}
+
+// Typing as the desktop does it: SDL text events into the window.
+void TypeText(const std::string& s) {
+    SDL_Window* win = SDL_GL_GetCurrentWindow();
+    if (!win) return;
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = SDL_GetWindowID(win);
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", s.c_str());
+    SDL_PushEvent(&e);
+}
+
+void PressKeyEvent(SDL_Keycode k) {
+    SDL_Window* win = SDL_GL_GetCurrentWindow();
+    if (!win) return;
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = SDL_GetWindowID(win);
+        e.key.keysym.sym = k;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&e);
+    }
+}
+
+// A first start asks for the name the rankings show; the settings change it.
+TEST_F(MenuFlow, TheFirstStartAsksForANameAndTheSettingsChangeIt) {
+    Clicker c;
+    std::string lastName;
+    auto typed = [](const char* s) { return [s](World&) { TypeText(s); return true; }; };
+    auto name = [this, &lastName](const char* want) {
+        return [this, want, &lastName](World&) {
+            SqlitePreferenceStore store((dir_ / SqlitePreferenceStore::kFileName).string());
+            lastName = store.GetString("NAME", "");
+            return lastName == want;
+        };
+    };
+    auto gone = [](const char* n) { return [n](World& w) { return Shown(w, n) == nullptr; }; };
+    c.steps = {
+        {"", [](World& w) { return Shown(w, "NameEntryPanel") != nullptr; }, "the name card on a first start"},
+        {"NameEntryField", typed("Kasia"), "typing the name"},
+        {"NameEntryOk", name("Kasia"), "the name stored"},
+        {"", gone("NameEntryPanel"), "the card gone"},
+        {"SettingsButton", [](World& w) { return Shown(w, "PlayerNameField") != nullptr; }, "settings open"},
+        {"PlayerNameField", [](World&) {
+             static int n = 0;  // one Backspace a frame, as fingers press it
+             PressKeyEvent(SDLK_BACKSPACE);
+             return ++n >= 5;
+         }, "clearing it"},
+        {"", typed("Basia"), "typing a new name"},
+        {"PlayerNameSave", name("Basia"), "the new name stored"},
+    };
+    const int code = Play([&](DesktopRun& run) { c.Frame(run); }, GameScenes::kMainScene);
+    ASSERT_EQ(code, 0);
+    EXPECT_TRUE(c.failure.empty()) << c.failure << " (name stored: \"" << lastName << "\")";
+}
+
+// Each pointer on the globe opens its own location's panel, even where two
+// pointers of one country lie close together on the screen.
+TEST_F(MenuFlow, EachMapPointerOpensItsOwnLocation) {
+    std::vector<std::string> wanted, got;
+    int phase = 0, since = 0;
+    size_t next = 0;
+    Vec2 at;
+    const int code = Play(
+        [&](DesktopRun& run) {
+            ++since;
+            if (TakeTheGift(run)) return;
+            QuestScene* q = run.world.FindObjectOfType<QuestScene>();
+            if (!q) return;
+            std::vector<MapPointer*> pointers;
+            for (MapPointer* m : run.world.FindObjectsOfType<MapPointer>(false)) pointers.push_back(m);
+            // The last first: the country opens on its first location's panel.
+            std::sort(pointers.begin(), pointers.end(), [](auto* a, auto* b) { return a->quest_id > b->quest_id; });
+            if (phase == 0 && since > 5) {
+                if (GameObject* c = Shown(run.world, "Country_0")) c->GetComponent<Button>()->Press();
+                phase = 1, since = 0;
+            } else if (phase == 1 && since > 200 && next < pointers.size()) {
+                at = pointers[next]->gameObject().GetComponent<RectTransform>()->ScreenRect().Center();
+                wanted.push_back(pointers[next]->LocNametext ? pointers[next]->LocNametext->text : "");
+                Mouse(at, true, true);
+                phase = 2, since = 0;
+            } else if (phase == 2 && since == 2) {
+                Mouse(at, false, true);
+            } else if (phase == 2 && since > 80) {
+                QuestLocationPanel* panel = run.world.FindObjectOfType<QuestLocationPanel>();
+                got.push_back(panel && panel->questName && q->locationQuestContainer->activeInHierarchy() ? panel->questName->text : "(no panel)");
+                ++next;
+                phase = 1, since = 190;
+            }
+            if (phase == 1 && !pointers.empty() && next >= pointers.size()) run.stop = true;
+            if (run.frame > 2400) run.stop = true;
+        },
+        GameScenes::kQuestScene);
+    ASSERT_EQ(code, 0);
+    ASSERT_GE(wanted.size(), 2u) << "too few pointers to tell apart";
+    EXPECT_EQ(got, wanted);
 }
