@@ -147,8 +147,13 @@ void PointerHand::Centre() {
 }
 
 Transform* PointerHand::CanvasRoot() {
-    GameObject* c = world().Find("Canvas");
-    return c ? &c->transform() : Starttransform;
+    // The hand has a canvas of its own drawn over every other (the screen's
+    // windows included), so it shows on whatever it points at.
+    if (GameObject* h = world().Find("HandCanvas")) return &h->transform();
+    if (!world().Find("Canvas")) return Starttransform;
+    GameObject& h = CreateUIObject(world(), "HandCanvas", nullptr);
+    h.AddComponent<Canvas>().sortingOrder = 20;
+    return &h.transform();
 }
 
 void PointerHand::SetPointerPosition(GameObject* obj) {

@@ -78,8 +78,15 @@ RectTransform& Cover(World& w, std::string name, Transform* parent, Color c) {
 RectTransform& Modal(World& w, std::string name, Transform* parent, Vec2 size, Vec2 pos) {
     RectTransform& back = Cover(w, name, parent, theme::kBackdrop);
     back.gameObject().AddComponent<UIOverlay>();
+    // A tap on the dimmed screen around the window closes it; a tap on the
+    // window itself stays there (its own handler takes it).
+    Button& away = back.gameObject().AddComponent<Button>();
+    away.transition = Selectable::Transition::None;
+    GameObject* backObj = &back.gameObject();
+    away.onClick.AddListener([backObj] { backObj->SetActive(false); });
     RectTransform& panel = Element(w, name + "Panel", &back.transform(), {0.5f, 0.5f}, pos, size);
     AddImage(panel, theme::kPanel);
+    panel.gameObject().AddComponent<Button>().transition = Selectable::Transition::None;
     return panel;
 }
 

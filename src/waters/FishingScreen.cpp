@@ -242,7 +242,9 @@ void BuildDragSlider(World& w, Transform* root, FishingScreen& s) {
 void BuildLandedPanel(World& w, Transform* root, FishingScreen& s) {
     auto& landed = ui::Element(w, "FishInfoUI", root, {0.5f, 0.5f}, {0, -120}, {520, 200});
     landed.gameObject().AddComponent<UIOverlay>();
-    ui::AddImage(landed, kPanel);
+    // Slightly see-through: the fish held up behind it and the tutorial's
+    // hand under it still show.
+    ui::AddImage(landed, {kPanel.r, kPanel.g, kPanel.b, 0.88f});
     s.landedPanel = &landed.gameObject();
     auto& landedInfo = landed.gameObject().AddComponent<FishInfoPanel>();
     Text& landedName = ui::Label(w, "LandedText", &landed.transform(), {0.5f, 1}, {0, -32}, {500, 40}, 30);
@@ -373,7 +375,7 @@ FishingScreen BuildFishingScreen(World& w) {
     GameObject& windows = CreateUIObject(w, "WindowCanvas", nullptr);
     windows.AddComponent<Canvas>().sortingOrder = 10;
     s.windowCanvas = &windows;
-    BuildLandedPanel(w, &windows.transform(), s);
+    BuildLandedPanel(w, root, s);  // with the screen, where the tutorial's hand can point over it
     BuildKeepnetPanel(w, &windows.transform(), s);
     BuildPausePanel(w, &windows.transform(), s);
     // The settings open over the pause, the joystick side changing at once.

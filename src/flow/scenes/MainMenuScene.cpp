@@ -440,6 +440,9 @@ void BuildMainScene(World& w, const std::vector<FisheryDesc>& fisheries) {
     GameObject& settingsWin = BuildSettingsWindow(w, root, [&menu] { menu.CloseCurrentWindow(); });
 
     menu.WindowsScenes = {&fishing, tour, &settingsWin};
+    // A tap beside a window closes it as its Close button does.
+    for (GameObject* win : menu.WindowsScenes)
+        if (Button* away = win ? win->GetComponent<Button>() : nullptr) away->onClick.AddListener([&menu] { menu.CloseCurrentWindow(); });
     for (GameObject* win : menu.WindowsScenes)
         if (win) win->SetActive(false);
     free.onClick.AddListener([&menu] {

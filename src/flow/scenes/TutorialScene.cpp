@@ -9,6 +9,8 @@
 #include "fishing/Joystick.h"
 #include "flow/LocalizationUIText.h"
 #include "flow/PointerHand.h"
+#include "platform/Canvas.h"
+#include "platform/RectTransform.h"
 #include "flow/TutorialManager.h"
 #include "platform/Button.h"
 #include "platform/Collider.h"
@@ -159,7 +161,10 @@ TutorialManager& BuildTutorialScene(World& w, const FisheryDesc& d, const SoundB
     loading.gameObject().SetActive(false);
     tm.loadingPanel = &loading.gameObject();
 
-    PointerHand& hand = PointerHand::Create(w, root);
+    // The hand on a canvas of its own over every other, windows included.
+    GameObject& handCanvas = CreateUIObject(w, "HandCanvas", nullptr);
+    handCanvas.AddComponent<Canvas>().sortingOrder = 20;
+    PointerHand& hand = PointerHand::Create(w, &handCanvas.transform());
     tm.PointerHand_ = &hand.gameObject();
 
     tm.walkingTarget = &target;
