@@ -6,7 +6,7 @@
 
 #include "platform/InputField.h"
 #include "platform/Text.h"
-#include "test_ui_fixture.h"
+#include "platform/UiFixture.h"
 
 namespace rw {
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/Text.h"
 #include "platform/UIAudit.h"
 #include "platform/UIOverlay.h"
-#include "test_ui_fixture.h"
+#include "platform/UiFixture.h"
 
 namespace rw {
 namespace {
