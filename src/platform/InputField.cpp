@@ -139,7 +139,16 @@ void InputField::Update() {
 }
 
 void InputField::OnHide() {
-    EndEdit(true);
+    if (destroyed()) {
+        // Going away with its scene or the world: the listeners' owners may
+        // already be gone, so the edit just stops without telling them.
+        if (focused_) {
+            focused_ = false;
+            if (Input* in = world().services().input) in->SetTextInputWanted(false);
+        }
+    } else {
+        EndEdit(true);
+    }
     Selectable::OnHide();
 }
 

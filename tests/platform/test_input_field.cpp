@@ -78,6 +78,18 @@ TEST_F(FieldTest, EscapeGivesBackTheTextAndAClickElsewhereEndsTheEdit) {
     EXPECT_EQ(ended.back(), "Angler!");
 }
 
+// A scene left while the name is being typed: whoever listened may be gone
+// with it, so nobody is told, and the keyboard is let go.
+TEST_F(FieldTest, AFieldDestroyedWhileTypingTellsNobodyAndLetsTheKeysGo) {
+    Click(centre);
+    Type("Zo");
+    ASSERT_TRUE(input.textInputWanted());
+    world.Destroy(field->gameObject());
+    Idle();
+    EXPECT_TRUE(ended.empty());
+    EXPECT_FALSE(input.textInputWanted());
+}
+
 TEST_F(FieldTest, LimitAndCharactersThatCannotBeTyped) {
     field->characterLimit = 5;
     Click(centre);
