@@ -11,26 +11,13 @@
 #include <sstream>
 #include <string>
 
+#include "TempDir.h"
 #include "flow/Scenario.h"
 
 namespace rw {
 namespace {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "rw-career-XXXXXX").string();
-        path_ = mkdtemp(tmpl.data()) ? tmpl : std::string{};
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using test::TempDir;
 
 // A figure of the summary line "career days=2 coins=... quest_targets=1 ...".
 int Figure(const std::string& out, const std::string& name) {
