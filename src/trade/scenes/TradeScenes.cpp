@@ -132,30 +132,29 @@ GameObject& BottomList(World& w, Transform* root, GameObject*& content, Vec2 pos
     return panel;
 }
 
+// The shop's and the market's list buttons differ only in the component
+// that fills them, the icon's shape and the caption.
+template <class Config>
+GameObject& ListButton(World& w, const char* name, Vec2 iconSize, const char* caption) {
+    auto& rt = ui::Element(w, name, nullptr, {100, 112});
+    ui::AddImage(rt, {0.16f, 0.22f, 0.30f, 0.95f});
+    rt.gameObject().AddComponent<Button>();
+    auto& b = rt.gameObject().AddComponent<Config>();
+    auto& icon = ui::Element(w, "Icon", &rt.transform(), {0.5f, 1}, {0, -42}, iconSize);
+    b.img = &ui::AddImage(icon, Color::White());
+    b.img->raycastTarget = false;
+    b.text = &ui::Label(w, caption, &rt.transform(), {0.5f, 0}, {0, 16}, {96, 28}, 20);
+    return rt.gameObject();
+}
+
 void RegisterListButtons(World& world) {
     world.RegisterTemplate(kShopButton, [](World& w) -> GameObject& {
-        auto& rt = ui::Element(w, kShopButton, nullptr, {100, 112});
-        ui::AddImage(rt, {0.16f, 0.22f, 0.30f, 0.95f});
-        rt.gameObject().AddComponent<Button>();
-        auto& b = rt.gameObject().AddComponent<BTconfig>();
-        auto& icon = ui::Element(w, "Icon", &rt.transform(), {0.5f, 1}, {0, -42}, {76, 76});
-        b.img = &ui::AddImage(icon, Color::White());
-        b.img->raycastTarget = false;
-        b.text = &ui::Label(w, "Amount", &rt.transform(), {0.5f, 0}, {0, 16}, {96, 28}, 20);
-        b.text->color = kGold;
-        return rt.gameObject();
+        GameObject& button = ListButton<BTconfig>(w, kShopButton, {76, 76}, "Amount");
+        button.GetComponent<BTconfig>()->text->color = kGold;
+        return button;
     });
-    world.RegisterTemplate(kFishButton, [](World& w) -> GameObject& {
-        auto& rt = ui::Element(w, kFishButton, nullptr, {100, 112});
-        ui::AddImage(rt, {0.16f, 0.22f, 0.30f, 0.95f});
-        rt.gameObject().AddComponent<Button>();
-        auto& b = rt.gameObject().AddComponent<BtFishConfig>();
-        auto& icon = ui::Element(w, "Icon", &rt.transform(), {0.5f, 1}, {0, -42}, {84, 70});
-        b.img = &ui::AddImage(icon, Color::White());
-        b.img->raycastTarget = false;
-        b.text = &ui::Label(w, "Weight", &rt.transform(), {0.5f, 0}, {0, 16}, {96, 28}, 20);
-        return rt.gameObject();
-    });
+    world.RegisterTemplate(kFishButton,
+                           [](World& w) -> GameObject& { return ListButton<BtFishConfig>(w, kFishButton, {84, 70}, "Weight"); });
 }
 
 // ---- the shop's information panel ---------------------------------------------------
