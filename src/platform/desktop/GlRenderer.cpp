@@ -11,6 +11,7 @@
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/Input.h"
+#include "platform/InstancedMesh.h"
 #include "platform/Light.h"
 #include "platform/LineRenderer.h"
 #include "platform/MeshBuilder.h"
@@ -146,7 +147,8 @@ GLuint Compile(GLenum type, const std::string& src, std::string* err) {
 
 bool Link(Program& prog, std::string vs, std::string fs, std::string* err, const std::string& defines = {}) {
     auto fog = std::string(shaders::kFogGLSL);
-    if (!defines.empty()) fs.insert(fs.find('\n') + 1, defines);
+    if (!defines.empty())
+        for (std::string* s : {&vs, &fs}) s->insert(s->find('\n') + 1, defines);
     for (std::string* s : {&vs, &fs}) {
         auto at = s->find("FOG_GLSL");
         if (at != std::string::npos) s->replace(at, 8, fog);
@@ -353,7 +355,6 @@ struct GlRenderer::Impl {
         int col0, row0, cols, rows;
         GpuMesh lod[3];
         bool built[3] = {false, false, false};
-        GpuMesh treesNear, treesFar, details;
     };
     struct TerrainCache {
         uint64_t version = 0;
@@ -595,9 +596,6 @@ struct GlRenderer::Impl {
         if (tc.version == t.version() && tc.data == d) return;
         for (auto& c : tc.chunks) {
             for (auto& l : c.lod) l.Release();
-            c.treesNear.Release();
-            c.treesFar.Release();
-            c.details.Release();
         }
         tc.chunks.clear();
         tc.version = t.version();
@@ -633,49 +631,6 @@ struct GlRenderer::Impl {
                 ch.bounds = {{x0, d->origin.y + lo - 2.0f, z0}, {x1, d->origin.y + hi + 1.0f, z1}};
                 tc.chunks.push_back(std::move(ch));
             }
-        // Trees and details go to the chunk they stand in.
-        auto chunkOf = [&](Vec3 p) -> Chunk* {
-            int c = static_cast<int>(std::floor((p.x - d->origin.x) / d->cellSizeX())) / kChunkCells;
-            int r = static_cast<int>(std::floor((p.z - d->origin.z) / d->cellSizeZ())) / kChunkCells;
-            int perRow = (cellsX + kChunkCells - 1) / kChunkCells;
-            int rowsN = (cellsZ + kChunkCells - 1) / kChunkCells;
-            if (c < 0 || r < 0 || c >= perRow || r >= rowsN) return nullptr;
-            return &tc.chunks[static_cast<size_t>(r * perRow + c)];
-        };
-        std::vector<Mesh> near(tc.chunks.size()), far(tc.chunks.size()), det(tc.chunks.size());
-        std::vector<MeshPtr> farProto;
-        for (const auto& proto : t.treePrototypes) {
-            if (!proto) {
-                farProto.push_back(nullptr);
-                continue;
-            }
-            Bounds b = proto->bounds;
-            Color avg{0.2f, 0.35f, 0.18f, 1};
-            farProto.push_back(MeshBuilder::Cone(std::max(b.extents().x, b.extents().z) * 0.9f, b.size().y, 5, avg));
-        }
-        for (const auto& tr : t.trees) {
-            if (tr.prototypeIndex < 0 || tr.prototypeIndex >= static_cast<int>(t.treePrototypes.size())) continue;
-            const auto& proto = t.treePrototypes[static_cast<size_t>(tr.prototypeIndex)];
-            Chunk* ch = chunkOf(tr.position);
-            if (!proto || !ch) continue;
-            size_t i = static_cast<size_t>(ch - tc.chunks.data());
-            Mat4 m = Mat4::TRS(tr.position, Quat::Euler(0, tr.rotation, 0), {tr.widthScale, tr.heightScale, tr.widthScale});
-            near[i].Append(*proto, m, tr.color);
-            far[i].Append(*farProto[static_cast<size_t>(tr.prototypeIndex)], m, tr.color);
-        }
-        for (const auto& dt : t.details) {
-            if (dt.prototypeIndex < 0 || dt.prototypeIndex >= static_cast<int>(t.detailPrototypes.size())) continue;
-            const auto& proto = t.detailPrototypes[static_cast<size_t>(dt.prototypeIndex)];
-            Chunk* ch = chunkOf(dt.position);
-            if (!proto || !ch) continue;
-            size_t i = static_cast<size_t>(ch - tc.chunks.data());
-            det[i].Append(*proto, Mat4::TRS(dt.position, Quat::Euler(0, dt.rotation, 0), Vec3::One() * dt.scale));
-        }
-        for (size_t i = 0; i < tc.chunks.size(); ++i) {
-            if (!near[i].indices.empty()) tc.chunks[i].treesNear.Upload(near[i]);
-            if (!far[i].indices.empty()) tc.chunks[i].treesFar.Upload(far[i]);
-            if (!det[i].indices.empty()) tc.chunks[i].details.Upload(det[i]);
-        }
     }
 
     void BuildChunkLod(const Terrain& t, Chunk& ch, int lod) {
@@ -735,19 +690,224 @@ struct GlRenderer::Impl {
                 if (quality <= 0) lod = std::min(2, lod + 1);
                 if (!ch.built[lod]) BuildChunkLod(*t, ch, lod);
                 DrawGpu(ch.lod[lod]);
-                if (t->drawTreesAndFoliage) {
-                    UseMaterial(nullptr);
-                    if (dist < t->treeBillboardDistance) DrawGpu(ch.treesNear);
-                    else if (dist < t->treeDistance) DrawGpu(ch.treesFar);
-                    if (dist < t->detailObjectDistance) {
-                        glDisable(GL_CULL_FACE);
-                        DrawGpu(ch.details);
-                        glEnable(GL_CULL_FACE);
-                        cullOff = false;
-                    }
-                    UseMaterial(t->materialTemplate.get());
-                }
             }
+        }
+    }
+
+    // ---- many copies of one model (InstancedMesh, terrain trees/details) --
+    // Copies are kept in patches of ground so a patch out of view or beyond
+    // every level costs nothing; a patch draws each level its distances
+    // overlap with one instanced draw per submesh, and the vertex stage
+    // drops the copies that belong to another level.
+    static constexpr float kScatterCell = 32.0f;
+    struct ScatterCell {
+        Bounds bounds;
+        GLuint instVbo = 0;
+        GLsizei copies = 0;
+        std::vector<GLuint> vaos;      // one per level
+        std::vector<GLuint> vaoMesh;   // the mesh buffer each was made with
+    };
+    struct Scatter {
+        uint64_t version = 0;
+        size_t copies = 0;
+        std::vector<MeshPtr> meshes;   // per level
+        std::vector<float> reach;      // per level, m
+        std::vector<MaterialPtr> materials;
+        float fade = 0.0f;
+        bool twoSided = false;
+        bool castShadows = true;
+        uint32_t layerBit = 1;
+        int seenFrame = 0;
+        std::vector<ScatterCell> cells;
+        void Release() {
+            for (auto& c : cells) {
+                glDeleteBuffers(1, &c.instVbo);
+                for (GLuint v : c.vaos)
+                    if (v) glDeleteVertexArrays(1, &v);
+            }
+            cells.clear();
+        }
+    };
+    // Keyed by the component and a kind (terrain: 0.. its tree prototypes,
+    // then its detail prototypes).
+    std::map<std::pair<const void*, int>, Scatter> scatters;
+    Program litInstanced;
+
+    struct Copy {
+        Mat4 m;
+        Color tint;
+    };
+    // Lays the copies into patches; `meshes` are the levels' meshes.
+    void BuildScatter(Scatter& s, const std::vector<Copy>& copies) {
+        s.Release();
+        Bounds model{{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
+        for (const auto& mesh : s.meshes)
+            if (mesh && mesh->bounds.valid()) {
+                model.Encapsulate(mesh->bounds.min);
+                model.Encapsulate(mesh->bounds.max);
+            }
+        if (!model.valid()) return;
+        std::map<std::pair<int, int>, std::vector<const Copy*>> byCell;
+        for (const Copy& c : copies) {
+            const Vec3 p{c.m.m[12], c.m.m[13], c.m.m[14]};
+            byCell[{static_cast<int>(std::floor(p.x / kScatterCell)), static_cast<int>(std::floor(p.z / kScatterCell))}].push_back(&c);
+        }
+        std::vector<float> data;
+        for (auto& [key, list] : byCell) {
+            ScatterCell cell;
+            cell.bounds = {{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
+            data.clear();
+            for (const Copy* c : list) {
+                for (int corner = 0; corner < 8; ++corner) {
+                    Vec3 q{(corner & 1) ? model.max.x : model.min.x, (corner & 2) ? model.max.y : model.min.y,
+                           (corner & 4) ? model.max.z : model.min.z};
+                    cell.bounds.Encapsulate(c->m.MultiplyPoint(q));
+                }
+                for (int r = 0; r < 3; ++r)
+                    for (int k = 0; k < 4; ++k) data.push_back(c->m.m[k * 4 + r]);
+                data.insert(data.end(), {c->tint.r, c->tint.g, c->tint.b, c->tint.a});
+            }
+            glGenBuffers(1, &cell.instVbo);
+            glBindBuffer(GL_ARRAY_BUFFER, cell.instVbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+            cell.copies = static_cast<GLsizei>(list.size());
+            cell.vaos.assign(s.meshes.size(), 0);
+            cell.vaoMesh.assign(s.meshes.size(), 0);
+            s.cells.push_back(std::move(cell));
+        }
+    }
+
+    // The vertex array joining a level's mesh with a patch's copies.
+    GLuint ScatterVao(ScatterCell& cell, size_t level, const GpuMesh& g) {
+        if (cell.vaos[level] && cell.vaoMesh[level] == g.vbo) return cell.vaos[level];
+        if (!cell.vaos[level]) glGenVertexArrays(1, &cell.vaos[level]);
+        glBindVertexArray(cell.vaos[level]);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        SetupMeshAttribs();
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+        glBindBuffer(GL_ARRAY_BUFFER, cell.instVbo);
+        for (GLuint a = 0; a < 4; ++a) {
+            glEnableVertexAttribArray(4 + a);
+            glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float), reinterpret_cast<void*>(static_cast<uintptr_t>(a * 4 * sizeof(float))));
+            glVertexAttribDivisor(4 + a, 1);
+        }
+        cell.vaoMesh[level] = g.vbo;
+        return cell.vaos[level];
+    }
+
+    Scatter& ScatterOf(const InstancedMesh& im) {
+        Scatter& s = scatters[{&im, 0}];
+        s.seenFrame = frame;
+        if (s.version == im.version() && s.copies == im.instances.size() && s.meshes.size() == im.lods.size()) return s;
+        s.version = im.version();
+        s.copies = im.instances.size();
+        s.meshes.clear();
+        for (const auto& l : im.lods) s.meshes.push_back(l.mesh);
+        std::vector<Copy> copies;
+        copies.reserve(im.instances.size());
+        for (const auto& c : im.instances)
+            copies.push_back({Mat4::TRS(c.position, Quat::Euler(0, c.rotation, 0), c.scale), c.tint});
+        BuildScatter(s, copies);
+        return s;
+    }
+
+    // The terrain's trees (a near model, then a cone of its size and colour)
+    // and detail objects, one scatter per prototype.
+    void TerrainScatters(const Terrain& t, std::vector<Scatter*>& out) {
+        const auto key = [&](int k) { return std::make_pair(static_cast<const void*>(&t), k); };
+        const int trees = static_cast<int>(t.treePrototypes.size()), details = static_cast<int>(t.detailPrototypes.size());
+        auto first = scatters.find(key(0));
+        const bool fresh = first == scatters.end() || first->second.version != t.version();
+        for (int k = 0; k < trees + details; ++k) {
+            Scatter& s = scatters[key(k)];
+            s.seenFrame = frame;
+            s.layerBit = 1u << (t.gameObject().layer & 31);
+            if (k < trees) {
+                s.reach = {t.treeBillboardDistance, t.treeDistance};
+                s.fade = 0.0f;
+                s.twoSided = false;
+            } else {
+                s.reach = {t.detailObjectDistance};
+                s.fade = std::min(8.0f, t.detailObjectDistance * 0.15f);
+                s.twoSided = true;
+            }
+            if (fresh) {
+                s.version = t.version();
+                std::vector<Copy> copies;
+                if (k < trees) {
+                    const MeshPtr& proto = t.treePrototypes[static_cast<size_t>(k)];
+                    s.meshes = {proto, nullptr};
+                    if (proto) {
+                        const Bounds b = proto->bounds;
+                        s.meshes[1] = MeshBuilder::Cone(std::max(b.extents().x, b.extents().z) * 0.9f, b.size().y, 5, {0.2f, 0.35f, 0.18f, 1});
+                    }
+                    for (const auto& tr : t.trees)
+                        if (tr.prototypeIndex == k)
+                            copies.push_back({Mat4::TRS(tr.position, Quat::Euler(0, tr.rotation, 0), {tr.widthScale, tr.heightScale, tr.widthScale}), tr.color});
+                } else {
+                    s.meshes = {t.detailPrototypes[static_cast<size_t>(k - trees)]};
+                    for (const auto& dt : t.details)
+                        if (dt.prototypeIndex == k - trees)
+                            copies.push_back({Mat4::TRS(dt.position, Quat::Euler(0, dt.rotation, 0), Vec3::One() * dt.scale), Color::White()});
+                }
+                BuildScatter(s, copies);
+            }
+            if (t.drawTreesAndFoliage) out.push_back(&s);
+        }
+    }
+
+    // Draws the patches in view with `prog` (the lit or shadow program);
+    // `reachScale` stretches every level's distance.
+    void DrawScatter(Scatter& s, Program& prog, const Frustum& fr, Vec3 cam, float reachScale) {
+        if (s.cells.empty() || s.reach.empty()) return;
+        const size_t levels = std::min(s.meshes.size(), s.reach.size());
+        const float last = s.reach[levels - 1] * reachScale;
+        for (ScatterCell& cell : s.cells) {
+            if (!fr.Box(cell.bounds)) continue;
+            const Vec3 c = cell.bounds.center(), e = cell.bounds.extents();
+            const Vec3 dv{std::max(0.0f, std::fabs(cam.x - c.x) - e.x), std::max(0.0f, std::fabs(cam.y - c.y) - e.y),
+                          std::max(0.0f, std::fabs(cam.z - c.z) - e.z)};
+            const float nearest = dv.Magnitude();
+            const float farthest = Vec3{std::fabs(cam.x - c.x) + e.x, std::fabs(cam.y - c.y) + e.y, std::fabs(cam.z - c.z) + e.z}.Magnitude();
+            if (nearest >= last) continue;
+            float from = 0.0f;
+            for (size_t level = 0; level < levels; ++level) {
+                const float to = s.reach[level] * reachScale;
+                const bool overlaps = to > nearest && from <= farthest && to > from;
+                GpuMesh* g = overlaps ? Gpu(s.meshes[level]) : nullptr;
+                if (g) {
+                    const bool isLast = level + 1 == levels;
+                    glUniform4f(prog["uLodRange"], from, to, isLast ? last : 1e30f, isLast ? std::max(0.001f, s.fade * reachScale) : 1.0f);
+                    glBindVertexArray(ScatterVao(cell, level, *g));
+                    const size_t subs = g->subs.empty() ? 1 : g->subs.size();
+                    for (size_t i = 0; i < subs; ++i) {
+                        if (&prog == cur) {
+                            const Material* m = s.materials.empty() ? nullptr : s.materials[std::min(i, s.materials.size() - 1)].get();
+                            UseMaterial(m);
+                            if (s.twoSided && !cullOff) {
+                                glDisable(GL_CULL_FACE);
+                                cullOff = true;
+                            }
+                        }
+                        const GLsizei count = g->subs.empty() ? g->count : static_cast<GLsizei>(g->subs[i].indexCount);
+                        const uintptr_t start = g->subs.empty() ? 0 : g->subs[i].indexStart;
+                        glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(start * 4), cell.copies);
+                        stats->drawCalls++;
+                        stats->triangles += static_cast<int64_t>(count / 3) * cell.copies;
+                    }
+                }
+                from = to;
+            }
+        }
+    }
+
+    // Forgets scatters whose component was not drawn for a while.
+    void PurgeScatters() {
+        for (auto it = scatters.begin(); it != scatters.end();) {
+            if (frame - it->second.seenFrame > 60) {
+                it->second.Release();
+                it = scatters.erase(it);
+            } else ++it;
         }
     }
 
@@ -811,7 +971,7 @@ GlRenderer::~GlRenderer() {
     if (!impl_ || !impl_->lit.id) return;
     ForgetCaches();
     auto& I = *impl_;
-    for (GLuint p : {I.lit.id, I.blend.id, I.water.id, I.sky.id, I.ui.id, I.present.id})
+    for (GLuint p : {I.lit.id, I.blend.id, I.litInstanced.id, I.water.id, I.sky.id, I.ui.id, I.present.id})
         if (p) glDeleteProgram(p);
     glDeleteTextures(1, &I.white);
     glDeleteTextures(1, &I.cloudTex);
@@ -851,14 +1011,12 @@ void GlRenderer::ForgetCaches() {
     I.staticSignature.clear();
     for (auto& [k, tc] : I.terrains) {
         if (tc.heightTex) glDeleteTextures(1, &tc.heightTex);
-        for (auto& c : tc.chunks) {
+        for (auto& c : tc.chunks)
             for (auto& l : c.lod) l.Release();
-            c.treesNear.Release();
-            c.treesFar.Release();
-            c.details.Release();
-        }
     }
     I.terrains.clear();
+    for (auto& [k, s] : I.scatters) s.Release();
+    I.scatters.clear();
 }
 
 void GlRenderer::RegisterSprite(std::string name, PicturePtr picture) { impl_->sprites[std::move(name)] = std::move(picture); }
@@ -870,6 +1028,7 @@ bool GlRenderer::Init(std::string* error) {
     I.lookup = &spriteLookup;
     if (!Link(I.lit, shaders::kLitVS, shaders::kLitFS, error)) return false;
     if (!Link(I.blend, shaders::kLitVS, shaders::kLitFS, error, "#define ALPHA_TEST 1\n")) return false;
+    if (!Link(I.litInstanced, shaders::kLitVS, shaders::kLitFS, error, "#define INSTANCED 1\n")) return false;
     if (!Link(I.water, shaders::kWaterVS, shaders::kWaterFS, error)) return false;
     if (!Link(I.sky, shaders::kSkyVS, shaders::kSkyFS, error)) return false;
     if (!Link(I.ui, shaders::kUiVS, shaders::kUiFS, error)) return false;
@@ -946,6 +1105,7 @@ struct SceneLists {
     std::vector<Terrain*> terrains;
     std::vector<LineRenderer*> lines;
     std::vector<TextMesh*> texts;
+    std::vector<InstancedMesh*> scattered;
 };
 
 SceneLists Collect(World& world) {
@@ -960,6 +1120,7 @@ SceneLists Collect(World& world) {
             else if (auto* t = dynamic_cast<Terrain*>(comp)) s.terrains.push_back(t);
             else if (auto* l = dynamic_cast<LineRenderer*>(comp)) s.lines.push_back(l);
             else if (auto* tm = dynamic_cast<TextMesh*>(comp)) s.texts.push_back(tm);
+            else if (auto* im = dynamic_cast<InstancedMesh*>(comp)) s.scattered.push_back(im);
         }
     }
     std::stable_sort(s.cameras.begin(), s.cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
@@ -1132,6 +1293,41 @@ void DrawRenderer(Impl& I, const View& v, const std::vector<Terrain*>& terrains,
     }
 }
 
+// The shore's scattered copies, before the water and the ground they hide.
+std::vector<Impl::Scatter*> Scatters(Impl& I, const SceneLists& L, uint32_t mask) {
+    std::vector<Impl::Scatter*> out;
+    for (Terrain* t : L.terrains)
+        if (mask & (1u << (t->gameObject().layer & 31))) I.TerrainScatters(*t, out);
+    return out;
+}
+
+// Lower graphics levels see less of the scattered shore.
+float ScatterReach(int quality) { return quality <= 0 ? 0.6f : (quality == 1 ? 0.8f : 1.0f); }
+
+void DrawScattered(Impl& I, const View& v, const SceneLists& L) {
+    I.SceneUniforms(I.litInstanced, v.vp, v.camPos);
+    glUniform1f(I.litInstanced["uOutline"], 0.0f);
+    glUniform1f(I.litInstanced["uFlat"], 0.0f);
+    for (Impl::Scatter* s : Scatters(I, L, v.mask)) I.DrawScatter(*s, I.litInstanced, v.fr, v.camPos, 1.0f);
+    for (InstancedMesh* im : L.scattered) {
+        if (!(v.mask & (1u << (im->gameObject().layer & 31)))) continue;
+        Impl::Scatter& s = I.ScatterOf(*im);
+        s.reach.clear();
+        for (const auto& l : im->lods) s.reach.push_back(l.maxDistance);
+        s.materials = im->materials;
+        s.fade = im->fadeLength;
+        s.twoSided = im->twoSided;
+        s.castShadows = im->castShadows;
+        I.DrawScatter(s, I.litInstanced, v.fr, v.camPos, ScatterReach(I.quality));
+    }
+    if (I.cullOff) {
+        glEnable(GL_CULL_FACE);
+        I.cullOff = false;
+    }
+    glBindVertexArray(0);
+    I.Use(I.lit);
+}
+
 constexpr GLint kWaterStencil = 2;
 
 // Moving things under the surface near enough to see (a fighting fish, a
@@ -1229,6 +1425,7 @@ std::vector<Later> DrawOpaque(Impl& I, const View& v, const SceneLists& L) {
         I.UseMaterial(b->material.get());
         I.DrawGpu(b->gpu);
     }
+    DrawScattered(I, v, L);
     // When something worth seeing is under the surface, the water marks the
     // stencil where it is the surface seen and the terrain clears the mark
     // where it stands in front, so that thing can be shown through it later.
@@ -1742,7 +1939,10 @@ void GlRenderer::Render(World& world, const RenderSettings* rs, UISystem* ui, in
     glViewport(0, 0, windowW, windowH);
     if (ui) DrawInterface(I, *ui, windowW, windowH);
     glBindVertexArray(0);
-    if (I.frame % 120 == 0) I.Purge();
+    if (I.frame % 120 == 0) {
+        I.Purge();
+        I.PurgeScatters();
+    }
 }
 
 }  // namespace rw::desktop

@@ -15,6 +15,8 @@
 
 #include "platform/GameObject.h"
 #include "platform/Input.h"
+#include "platform/InstancedMesh.h"
+#include "platform/MeshBuilder.h"
 #include "platform/Light.h"
 #include "platform/Render.h"
 #include "platform/UISystem.h"
@@ -252,6 +254,54 @@ TEST_F(RenderTest, OutlineGlowMarksTheHighlightedObject) {
     s.world->Frame(1.0f / 60.0f);
     EXPECT_EQ(magenta(Draw(s)), 0);
     EXPECT_TRUE(glow->objects.empty());
+}
+
+// Copies of one model: each picks the level its distance falls in, none is
+// drawn past the last level (nearer at a lower graphics level), and each
+// stands where its own position, turn and scale put it.
+TEST_F(RenderTest, ScatteredCopiesPickTheirLevelByDistance) {
+    Scene s(0, false);
+    Camera& cam = s.camera();
+    const Vec3 eye = cam.transform().position();
+    Vec3 fwd = cam.transform().forward();
+    fwd = Vec3{fwd.x, 0.0f, fwd.z}.Normalized();
+    const Vec3 side = Quat::Euler(0, 90, 0) * fwd;
+    auto& im = s.world->CreateObject("Scatter").AddComponent<InstancedMesh>();
+    im.lods = {{MeshBuilder::Box({2, 2, 2}, {1, 0, 0, 1}), 20.0f}, {MeshBuilder::Box({2, 2, 2}, {0, 0, 1, 1}), 60.0f}};
+    im.materials = {MakeMaterial("flat", Color::White(), "unlit")};
+    im.fadeLength = 1.0f;
+    const auto at = [&](float d, float across) { return Vec3{eye.x, 1.5f, eye.z} + fwd * d + side * across; };
+    // A bar along its own x, turned a quarter about Y as a transform turns it.
+    const Vec3 barAt = at(25.0f, 10.0f);
+    im.instances = {{at(8.0f, -3.0f)}, {at(40.0f, 0.0f)}, {at(95.0f, 6.0f)},
+                    {barAt, 90.0f, {4.0f, 0.5f, 0.5f}}};
+    s.world->Frame(1.0f / 60.0f);
+    const auto red = [](Rgb c) { return c.r > 0.9f && c.g < 0.1f && c.b < 0.1f; };
+    const auto blue = [](Rgb c) { return c.b > 0.9f && c.r < 0.1f && c.g < 0.1f; };
+    Picture p = Draw(s);
+    EXPECT_TRUE(red(AtWorld(p, cam, at(8.0f, -3.0f))));
+    EXPECT_TRUE(blue(AtWorld(p, cam, at(40.0f, 0.0f))));
+    const Rgb far = AtWorld(p, cam, at(95.0f, 6.0f));
+    EXPECT_FALSE(red(far) || blue(far)) << "a copy past the last level is drawn";
+    const Vec3 along = Quat::Euler(0, 90, 0) * Vec3{1.8f, 0, 0};
+    EXPECT_TRUE(blue(AtWorld(p, cam, barAt + along)));
+    EXPECT_FALSE(blue(AtWorld(p, cam, barAt + Vec3{along.z, 0, -along.x}))) << "the copy is not turned";
+    // Graphics level 0 sees 60% as far: the 40 m copy is gone.
+    s.render.qualityLevel = 0;
+    renderer_->renderScale = 1.0f;
+    Picture low = Draw(s);
+    EXPECT_TRUE(red(AtWorld(low, cam, at(8.0f, -3.0f))));
+    EXPECT_FALSE(blue(AtWorld(low, cam, at(40.0f, 0.0f))));
+    // Edited copies show once marked.
+    im.instances.resize(1);
+    im.instances[0].tint = {0, 1, 0, 1};
+    im.MarkChanged();
+    s.render.qualityLevel = 2;
+    Picture edited = Draw(s);
+    const Rgb tinted = AtWorld(edited, cam, at(8.0f, -3.0f));
+    EXPECT_LT(tinted.r, 0.1f);
+    EXPECT_LT(tinted.g, 0.1f) << "tint multiplies the red model";
+    EXPECT_FALSE(blue(AtWorld(edited, cam, at(40.0f, 0.0f))));
 }
 
 TEST_F(RenderTest, InterfaceWidgetsAreOnTheFrame) {
