@@ -347,7 +347,15 @@ void PlayerData::AddGameDay() {
 
 // ---- settings and registration ------------------------------------------------------
 
-void PlayerData::SetCurrentItemUsePrefs(std::string_view typePrefs, int item_id) { store().SetInt(typePrefs, item_id); }
+void PlayerData::SetCurrentItemUsePrefs(std::string_view typePrefs, int item_id) {
+    store().SetInt(typePrefs, item_id);
+    // The fishing screen fits tackle through here too; the shop reads the
+    // fields, so both must change together or it shows the old item fitted.
+    int* field = typePrefs == "CurrentROD" ? &idCurrentRod : typePrefs == "CurrentREEL" ? &idCurrentReel
+               : typePrefs == "CurrentLINE" ? &idCurrentLine : typePrefs == "CurrentFLOAT" ? &idCurrentFloat
+               : typePrefs == "CurrentHOOK" ? &idCurrentHook : typePrefs == "CurrentBAIT" ? &idcurrentBait : nullptr;
+    if (field) *field = item_id;
+}
 
 void PlayerData::RegisterToServer(int player_id, std::string_view player_name, std::string_view player_country) {
     WriteTogether together(*this);

@@ -64,7 +64,6 @@ void TutorialManager::ReturnLentLures(PlayerData& p) {
     // A lure taken back off the rod leaves the starter bait fitted.
     if (!p.CheckIsOwnedItem(kLureId, "Bait") && prefs.GetInt("CurrentBAIT", 0) == kLureId) {
         p.SetCurrentItemUsePrefs("CurrentBAIT", 0);
-        p.idcurrentBait = 0;
     }
 }
 

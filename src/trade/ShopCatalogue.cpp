@@ -151,9 +151,6 @@ bool SetFitted(PlayerData& p, std::string_view t, int id) {
     const char* key = CurrentKey(t);
     if (!key) return false;
     p.SetCurrentItemUsePrefs(key, id);
-    int* field = t == "Rod" ? &p.idCurrentRod : t == "Reel" ? &p.idCurrentReel : t == "Line" ? &p.idCurrentLine
-                 : t == "Float" ? &p.idCurrentFloat : t == "Hook" ? &p.idCurrentHook : &p.idcurrentBait;
-    *field = id;
     return true;
 }
 

@@ -5,35 +5,25 @@
 // seeds are scripts/career.sh.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
-#include <sstream>
 #include <string>
 
+#include "BotRun.h"
 #include "TempDir.h"
-#include "flow/Scenario.h"
 
 namespace rw {
 namespace {
 
+using test::RunHeadless;
 using test::TempDir;
 
 // A figure of the summary line "career days=2 coins=... quest_targets=1 ...".
-int Figure(const std::string& out, const std::string& name) {
-    const size_t line = out.find("\ncareer days=");
-    if (line == std::string::npos) return -100;
-    const std::string summary = " " + out.substr(line + 8, out.find('\n', line + 1) - line - 8);
-    const size_t at = summary.find(" " + name + "=");
-    return at == std::string::npos ? -100 : std::atoi(summary.c_str() + at + name.size() + 2);
-}
+int Figure(const std::string& out, const std::string& name) { return test::FigureOn(out, "career days=", name); }
 
 TEST(CareerBot, TwoPlayDaysFromANewProfile) {
     TempDir dir;
-    std::ostringstream out, err;
-    const int code = RunHeadlessProgram({"--bot", "career", "--days", "2", "--seed", "1", "--prefs-dir", dir.path()}, out, err);
-    const std::string o = out.str();
-    ASSERT_EQ(code, 0) << err.str() << o.substr(o.size() > 4000 ? o.size() - 4000 : 0);
+    const test::BotRun r = RunHeadless({"--bot", "career", "--days", "2", "--seed", "1", "--prefs-dir", dir.path()});
+    const std::string& o = r.out;
+    ASSERT_EQ(r.code, 0) << o.substr(o.size() > 4000 ? o.size() - 4000 : 0);
     EXPECT_NE(o.find("=== play day 1 of 2 ==="), std::string::npos);
     EXPECT_NE(o.find("=== play day 2 of 2 ==="), std::string::npos);
     // One state dump: the last day's.
@@ -50,9 +40,9 @@ TEST(CareerBot, TwoPlayDaysFromANewProfile) {
 }
 
 TEST(CareerBot, DaysOutOfRangeAreRefused) {
-    std::ostringstream out, err;
-    EXPECT_EQ(RunHeadlessProgram({"--bot", "career", "--days", "0"}, out, err), 2);
-    EXPECT_NE(err.str().find("--days must be"), std::string::npos) << err.str();
+    const test::BotRun r = RunHeadless({"--bot", "career", "--days", "0"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.out.find("--days must be"), std::string::npos) << r.out;
 }
 
 }  // namespace

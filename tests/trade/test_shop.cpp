@@ -12,6 +12,7 @@
 #include "trade/ShopCatalogue.h"
 #include "trade/ShopManagerScript.h"
 #include "trade/scenes/TradeScenes.h"
+#include "waters/ActiveEqupment.h"
 
 namespace rw::test {
 namespace {
@@ -252,6 +253,33 @@ TEST(Shop, FittingOwnedTackleStoresItAsTheCurrentItem) {
     EXPECT_EQ(s.store->GetInt("CurrentROD"), 3);
     EXPECT_NE(s.info->textBadge->text.find("Fitted"), std::string::npos);
     EXPECT_FALSE(s.info->fitButton->activeSelf());
+}
+
+TEST(Shop, BaitChangedOnTheWaterIsTheOneShownFittedLaterInTheSameSitting) {
+    // The fishing screen fits a lure; the shop opened afterwards, without a
+    // restart, must badge the lure and not the bait it replaced.
+    constexpr int kLure = 25;
+    Shop s(10);
+    ASSERT_TRUE(s.p().AddSubItem(kLure, "Bait", 1));
+    s.g.world->scenes().LoadScene("Fishery_Lake_0");
+    s.g.Seconds(1.0f);
+    auto* tackle = s.g.world->FindObjectOfType<ActiveEqupment>();
+    ASSERT_TRUE(tackle);
+    tackle->ChangeBait(kLure);
+    ASSERT_EQ(s.store->GetInt("CurrentBAIT"), kLure);
+    s.g.world->scenes().LoadScene(TradeScenes::kShopScene);
+    s.g.Seconds(1.0f);
+    s.shop = s.g.world->FindObjectOfType<ShopManagerScript>();
+    s.info = s.g.world->FindObjectOfType<InfoPanelShop>(true);
+    ASSERT_TRUE(s.shop && s.info);
+    s.View("Equipment");
+    s.Category("Bait");
+    s.ShowItem("Bait", kLure);
+    EXPECT_NE(s.info->textBadge->text.find("Fitted"), std::string::npos) << s.info->textBadge->text;
+    EXPECT_FALSE(s.info->fitButton->activeSelf());
+    s.ShowItem("Bait", 0);
+    EXPECT_EQ(s.info->textBadge->text.find("Fitted"), std::string::npos) << s.info->textBadge->text;
+    EXPECT_TRUE(s.info->fitButton->activeSelf());
 }
 
 }  // namespace

@@ -152,6 +152,35 @@ bool PlayStep::TowardsMenu(const Perception& seen) {
     return true;  // a scene on its way: wait
 }
 
+void PlayStep::Move(const Perception& seen) {
+    if (seen.realTime - lastMove_ < 1.0) return;
+    TowardsMenu(seen);
+    lastMove_ = seen.realTime;
+}
+
+bool PlayStep::GetTo(const Perception& seen, SeenScreen screen, std::string_view button, const std::string& why, float openWait) {
+    const SeenScreen now = ScreenOf(seen);
+    if (now == screen) {
+        opening_ = -1.0;
+        return true;
+    }
+    if (opening_ >= 0.0) {
+        if (seen.realTime - opening_ <= openWait) return false;
+        opening_ = -1.0;
+        Say(std::string("the ") + ScreenName(screen) + " did not open; again");
+    }
+    if (now != SeenScreen::Menu) {
+        if (In(seen) > kStepTimeout * 2) Fail(std::string("no way to the ") + ScreenName(screen));
+        else Move(seen);
+        return false;
+    }
+    if (Press(seen, button)) {
+        opening_ = seen.realTime;
+        if (!why.empty()) Say(why);
+    }
+    return false;
+}
+
 // ---- to the menu ---------------------------------------------------------------
 
 namespace {
@@ -181,7 +210,6 @@ public:
     }
 
 private:
-    double lastMove_ = -10.0;
     double calmSince_ = -1.0;
 };
 
@@ -283,7 +311,6 @@ private:
     std::unique_ptr<PlayerBot> angler_;
     int pending_ = 0;
     int tries_ = 0;
-    double lastMove_ = -10.0;
 };
 
 // ---- the fish market ----------------------------------------------------------------
@@ -294,29 +321,13 @@ public:
 
     void Step(const Perception& seen) override {
         if (result() != Result::Running || finger.busy()) return;
-        enum { Start, Open, Look, Sold, Back };
+        enum { Start, Look, Sold, Back };
         if (ClearNotices(seen)) return;
         const SeenScreen screen = ScreenOf(seen);
         if (In(seen) > kStepTimeout * 2 && phase_ != Start) return Fail("stuck at the market (step " + std::to_string(phase_) + ")");
         switch (phase_) {
             case Start:
-                if (screen == SeenScreen::Market) {
-                    Go(seen, Look);
-                    break;
-                }
-                if (screen != SeenScreen::Menu) {
-                    if (In(seen) > kStepTimeout * 2) return Fail("no way to the market");
-                    if (seen.realTime - lastMove_ > 1.0) {
-                        TowardsMenu(seen);
-                        lastMove_ = seen.realTime;
-                    }
-                    break;
-                }
-                if (Press(seen, "MarketButton")) Go(seen, Open, "to the fish market");
-                break;
-            case Open:
-                if (screen == SeenScreen::Market) Go(seen, Look);
-                else if (In(seen) > 4.0f) Go(seen, Start, "the market did not open; again");
+                if (GetTo(seen, SeenScreen::Market, "MarketButton", "to the fish market")) Go(seen, Look);
                 break;
             case Look:
                 if (In(seen) < 2.5f) break;  // the list and the panel fill in
@@ -351,10 +362,7 @@ public:
                     Say("back at the menu");
                     return Finish();
                 }
-                if (seen.realTime - lastMove_ > 1.0) {
-                    TowardsMenu(seen);
-                    lastMove_ = seen.realTime;
-                }
+                Move(seen);
                 break;
         }
     }
@@ -363,7 +371,6 @@ private:
     int coinsBefore_ = -1;
     int fish_ = 0;
     std::string total_;
-    double lastMove_ = -10.0;
 };
 
 // ---- the shop -----------------------------------------------------------------------
@@ -379,20 +386,7 @@ public:
         if (phase_ != Start && In(seen) > kStepTimeout * 2) return Fail("stuck in the shop (step " + std::to_string(phase_) + ")");
         switch (phase_) {
             case Start:
-                if (screen == SeenScreen::Shop) {
-                    Go(seen, Category);
-                    break;
-                }
-                if (screen != SeenScreen::Menu) {
-                    if (In(seen) > kStepTimeout * 2) return Fail("no way to the shop");
-                    Move(seen);
-                    break;
-                }
-                if (Press(seen, "ShopButton")) Go(seen, Open, "to the shop");
-                break;
-            case Open:
-                if (screen == SeenScreen::Shop) Go(seen, Category);
-                else if (In(seen) > 4.0f) Go(seen, Start, "the shop did not open; again");
+                if (GetTo(seen, SeenScreen::Shop, "ShopButton", "to the shop")) Go(seen, Category);
                 break;
             case Category:
                 if (In(seen) < 1.0f) break;
@@ -486,7 +480,7 @@ public:
     }
 
 private:
-    enum { Start, Open, Category, Browse, Seek, Bought, EquipmentCategory, Fitted, Leave };
+    enum { Start, Category, Browse, Seek, Bought, EquipmentCategory, Fitted, Leave };
     struct Item {
         std::string title;
         int price = -1;
@@ -522,18 +516,11 @@ private:
         Go(seen, Seek, "the best " + category_ + " the coins pay for: " + want_.title);
     }
 
-    void Move(const Perception& seen) {
-        if (seen.realTime - lastMove_ < 1.0) return;
-        TowardsMenu(seen);
-        lastMove_ = seen.realTime;
-    }
-
     std::string category_;
     std::vector<Item> seen_;
     Item want_;
     bool buying_ = true;
     int looks_ = 0;
-    double lastMove_ = -10.0;
 };
 
 // ---- a quest run ----------------------------------------------------------------------
@@ -552,20 +539,7 @@ public:
             return Fail("stuck on the " + std::string(ScreenName(screen)) + " screen (step " + std::to_string(phase_) + ")");
         switch (phase_) {
             case Start:
-                if (screen == SeenScreen::QuestMap) {
-                    Go(seen, Country);
-                    break;
-                }
-                if (screen != SeenScreen::Menu) {
-                    if (In(seen) > kStepTimeout * 2) return Fail("no way to the quest map");
-                    Move(seen);
-                    break;
-                }
-                if (Press(seen, "QuestButton")) Go(seen, OpenMap, "to the quest map");
-                break;
-            case OpenMap:
-                if (screen == SeenScreen::QuestMap) Go(seen, Country, "the globe");
-                else if (In(seen) > 6.0f) Go(seen, Start, "the map did not open; again");
+                if (GetTo(seen, SeenScreen::QuestMap, "QuestButton", "to the quest map", 6.0f)) Go(seen, Country, "the globe");
                 break;
             case Country: {
                 if (In(seen) < 1.0f) break;
@@ -676,7 +650,7 @@ public:
     std::vector<std::string> Report() const override { return said_; }
 
 private:
-    enum { Start, OpenMap, Country, Pointer, Panel, Bought, ToWater, Fishing, AfterRun, Done };
+    enum { Start, Country, Pointer, Panel, Bought, ToWater, Fishing, AfterRun, Done };
 
     // A pressable map pointer showing the named icon.
     static const SeenWidget* PointerWith(const Perception& seen, std::string_view icon) {
@@ -730,12 +704,6 @@ private:
         if (angler_->result() == Result::Failed) return Fail("fishing: " + angler_->failure());
     }
 
-    void Move(const Perception& seen) {
-        if (seen.realTime - lastMove_ < 1.0) return;
-        TowardsMenu(seen);
-        lastMove_ = seen.realTime;
-    }
-
     std::string policy_;
     int targets_;
     int played_ = 0;
@@ -747,7 +715,6 @@ private:
     std::string countryName_, location_, target_;
     std::unique_ptr<PlayerBot> angler_;
     std::vector<std::string> said_;
-    double lastMove_ = -10.0;
 };
 
 // ---- a fishing permit ------------------------------------------------------------------
@@ -843,16 +810,9 @@ private:
         }
         return {};
     }
-    void Move(const Perception& seen) {
-        if (seen.realTime - lastMove_ < 1.0) return;
-        TowardsMenu(seen);
-        lastMove_ = seen.realTime;
-    }
-
     Vec2 at_{};
     std::string tile_;
     int price_ = 0;
-    double lastMove_ = -10.0;
 };
 
 // ---- any bot as a step -------------------------------------------------------------------
@@ -894,9 +854,6 @@ public:
         if (ScreenOf(seen) == SeenScreen::Menu) Press(seen, "TutorialButton");
         lastMove_ = seen.realTime;
     }
-
-private:
-    double lastMove_ = -10.0;
 };
 
 // ---- fitting something owned -----------------------------------------------------------
@@ -912,20 +869,7 @@ public:
         if (phase_ != Start && In(seen) > kStepTimeout * 2) return Fail("stuck in the equipment view (step " + std::to_string(phase_) + ")");
         switch (phase_) {
             case Start:
-                if (screen == SeenScreen::Shop) {
-                    Go(seen, View);
-                    break;
-                }
-                if (screen != SeenScreen::Menu) {
-                    if (In(seen) > kStepTimeout * 2) return Fail("no way to the shop");
-                    Move(seen);
-                    break;
-                }
-                if (Press(seen, "ShopButton")) Go(seen, Open, "to the equipment view");
-                break;
-            case Open:
-                if (screen == SeenScreen::Shop) Go(seen, View);
-                else if (In(seen) > 4.0f) Go(seen, Start);
+                if (GetTo(seen, SeenScreen::Shop, "ShopButton", "to the equipment view")) Go(seen, View);
                 break;
             case View:
                 if (In(seen) < 1.0f) break;
@@ -983,15 +927,9 @@ public:
     }
 
 private:
-    enum { Start, Open, View, Category, Look, Fitted, Leave };
-    void Move(const Perception& seen) {
-        if (seen.realTime - lastMove_ < 1.0) return;
-        TowardsMenu(seen);
-        lastMove_ = seen.realTime;
-    }
+    enum { Start, View, Category, Look, Fitted, Leave };
     std::string category_, first_, fitting_;
     int looks_ = 0;
-    double lastMove_ = -10.0;
 };
 }  // namespace
 

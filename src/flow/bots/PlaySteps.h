@@ -86,6 +86,13 @@ protected:
     bool ClearNotices(const Perception& seen);
     // One move towards the menu from the screen showing; false at the menu.
     bool TowardsMenu(const Perception& seen);
+    // TowardsMenu, at most once a second: scenes fade in and out.
+    void Move(const Perception& seen);
+    // From whatever shows to `screen` by the menu's `button` (through the
+    // menu when elsewhere; pressed again when the screen does not come
+    // within `openWait` s). True once it shows; `why` is said at the press.
+    // Fails the step when no way there turns up.
+    bool GetTo(const Perception& seen, SeenScreen screen, std::string_view button, const std::string& why, float openWait = 4.0f);
 
     int phase_ = 0;
     double phaseStart_ = 0.0;
@@ -96,6 +103,8 @@ protected:
     bool wheelOpen_ = false;
     std::string wheelCaption_;   // the wheel's button caption when last pressed
     std::string wheelResult_;
+    double lastMove_ = -10.0;
+    double opening_ = -1.0;      // s on the player's clock when GetTo pressed its button; -1: not pressed
 
 private:
     std::string name_;

@@ -6,23 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <regex>
-#include <sstream>
 #include <string>
 
-#include "flow/Scenario.h"
-#include "platform/HeadlessHost.h"
+#include "BotRun.h"
 
 namespace rw {
 namespace {
 
-std::string RunBot(const std::vector<std::string>& args, int* code) {
-    HeadlessHost host;
-    RegisterDemoScene(host);
-    RegisterHeadlessGame(host);
-    std::ostringstream out, err;
-    *code = host.Run(args, out, err);
-    return out.str() + err.str();
-}
+using test::RunHeadless;
 
 float Figure(const std::string& out, const std::string& name) {
     std::smatch m;
@@ -31,9 +22,9 @@ float Figure(const std::string& out, const std::string& name) {
 }
 
 TEST(BoatBot, RowsOutLandsAFishAndStepsAshoreWhereTheBoatTouched) {
-    int code = -1;
-    const std::string out = RunBot({"--bot", "boat", "--seed", "3"}, &code);
-    ASSERT_EQ(code, 0) << out;
+    const test::BotRun r = RunHeadless({"--bot", "boat", "--seed", "3"});
+    const std::string& out = r.out;
+    ASSERT_EQ(r.code, 0) << out;
     EXPECT_NE(out.find("bot scenario=boat result=done"), std::string::npos) << out;
     EXPECT_EQ(Figure(out, "landed"), 1.0f);
     EXPECT_GE(Figure(out, "knocks"), 1.0f);
@@ -46,8 +37,7 @@ TEST(BoatBot, RowsOutLandsAFishAndStepsAshoreWhereTheBoatTouched) {
     EXPECT_LE(ashore, 4.0f);
     EXPECT_NE(out.find("bot: the boat dragged onto the water"), std::string::npos);
 
-    int again = -1;
-    EXPECT_EQ(RunBot({"--bot", "boat", "--seed", "3"}, &again), out);
+    EXPECT_EQ(RunHeadless({"--bot", "boat", "--seed", "3"}).out, out);
 }
 
 }  // namespace

@@ -6,71 +6,46 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <sstream>
 #include <string>
 
+#include "BotRun.h"
 #include "TempDir.h"
-#include "flow/Scenario.h"
 
 namespace rw {
 namespace {
 
+using test::DumpPref;
 using test::TempDir;
-
-struct Outcome {
-    int code = -1;
-    std::string out;
-};
-
-Outcome Headless(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    Outcome r;
-    r.code = RunHeadlessProgram(args, out, err);
-    r.out = out.str() + err.str();
-    return r;
-}
-
-// "  KEY = value" of the dump's profile list.
-std::string Pref(const std::string& out, const std::string& key) {
-    const std::string tag = "\n  " + key + " = ";
-    const size_t at = out.rfind(tag);
-    if (at == std::string::npos) return "(absent)";
-    const size_t from = at + tag.size();
-    return out.substr(from, out.find('\n', from) - from);
-}
 
 TEST(TradeBot, ANewPlayerSellsTheCatchAndFitsTheRodItPaysFor) {
     TempDir dir;
     const std::vector<std::string> args{"--bot", "trade", "--seed", "1", "--prefs-dir", dir.path(), "--quiet"};
-    const Outcome r = Headless(args);
+    const test::BotRun r = test::RunHeadless(args);
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("bot scenario=trade result=done"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(" bought=1 "), std::string::npos) << r.out;
     // The starter rod kept, the dearest rod the catch and the gift pay for
     // (the float rod at 330) bought and fitted, the keepnet empty.
-    EXPECT_EQ(Pref(r.out, "RODS"), "0;-1*2;1");
-    EXPECT_EQ(Pref(r.out, "CurrentROD"), "2");
-    EXPECT_EQ(Pref(r.out, "NET_FISHES"), "");
-    EXPECT_NE(Pref(r.out, "COINS"), "(absent)");
+    EXPECT_EQ(DumpPref(r.out, "RODS"), "0;-1*2;1");
+    EXPECT_EQ(DumpPref(r.out, "CurrentROD"), "2");
+    EXPECT_EQ(DumpPref(r.out, "NET_FISHES"), "");
+    EXPECT_NE(DumpPref(r.out, "COINS"), "(absent)");
 
     TempDir again;
     std::vector<std::string> same = args;
     same[5] = again.path();
-    EXPECT_EQ(Headless(same).out, r.out);
+    EXPECT_EQ(test::RunHeadless(same).out, r.out);
 }
 
 TEST(TradeBot, CoinsToSpendBuyTheDearestRodTheyReachAfterConfirming) {
     TempDir dir;
-    ASSERT_EQ(Headless({"--prefs-dir", dir.path(), "--prefs", "set", "COINS", "1500"}).code, 0);
-    const Outcome r = Headless({"--bot", "trade", "--seed", "2", "--prefs-dir", dir.path(), "--quiet"});
+    ASSERT_EQ(test::RunHeadless({"--prefs-dir", dir.path(), "--prefs", "set", "COINS", "1500"}).code, 0);
+    const test::BotRun r = test::RunHeadless({"--bot", "trade", "--seed", "2", "--prefs-dir", dir.path(), "--quiet"});
     ASSERT_EQ(r.code, 0) << r.out;
     // With the catch and the day's gift, rods up to 1,600 are in reach; the dearest is taken.
     EXPECT_NE(r.out.find("bot bought Rod: Bolognese rod 5 m for 1600"), std::string::npos) << r.out;
-    EXPECT_EQ(Pref(r.out, "CurrentROD"), "5");
-    EXPECT_EQ(Pref(r.out, "NET_FISHES"), "");
+    EXPECT_EQ(DumpPref(r.out, "CurrentROD"), "5");
+    EXPECT_EQ(DumpPref(r.out, "NET_FISHES"), "");
 }
 
 }  // namespace
