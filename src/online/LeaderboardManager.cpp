@@ -97,11 +97,19 @@ void LeaderboardManager::LoadRanking() {
     for (int i = 0; i < kRankingCount; ++i) Show(PanelOf(static_cast<RankingType>(i)), false);
     if (RankingNameText) RankingNameText->text = OnlineText(kTitleKeys[index]);
     Show(PanelOf(rankingType), true);
-    Show(emptyText, LoadedFlag(rankingType) && rows_[static_cast<size_t>(index)] == 0);
     // Asked for once per visit; a request still on its way counts too, so
     // fast cycling never sends a second one.
-    if (LoadedFlag(rankingType) || inFlight_[static_cast<size_t>(index)]) return;
-    StartRoutine(RequestRanking(rankingType));
+    if (!LoadedFlag(rankingType) && !inFlight_[static_cast<size_t>(index)]) StartRoutine(RequestRanking(rankingType));
+    ShowNotices();
+}
+
+void LeaderboardManager::ShowNotices() {
+    const size_t i = static_cast<size_t>(rankingType);
+    if (i >= inFlight_.size()) return;
+    const bool waiting = inFlight_[i];
+    Show(downloadingImage ? &downloadingImage->gameObject() : nullptr, waiting);
+    Show(ErrorConectingText, !waiting && failed_[i]);
+    Show(emptyText, !waiting && !failed_[i] && LoadedFlag(rankingType) && rows_[i] == 0);
 }
 
 void LeaderboardManager::TruncateList(GameObject* TopListContainer) {
@@ -115,8 +123,9 @@ void LeaderboardManager::TruncateList(GameObject* TopListContainer) {
 Routine LeaderboardManager::RequestRanking(RankingType t) {
     const size_t index = static_cast<size_t>(t);
     inFlight_[index] = true;
+    failed_[index] = false;
     ++requests_[index];
-    Show(downloadingImage ? &downloadingImage->gameObject() : nullptr, true);
+    ShowNotices();
     {
         const double until = world().time().unscaledTime + ServerManager::kReadyWaitSec;
         co_await WaitUntil{[this, until] {
@@ -137,15 +146,16 @@ Routine LeaderboardManager::RequestRanking(RankingType t) {
     if (!reply.hasBody() && !emptyList) {
         world().log().Warning("ranking " + ServerManager::QueryOf(t) + ": " +
                               (reply.error.empty() ? std::string("empty reply") : reply.error));
-        Show(ErrorConectingText, true);
+        failed_[index] = true;
+        ShowNotices();
         co_return;
     }
     world().log().Info(ServerManager::QueryOf(t) + ": " + reply.body.substr(0, 200));
     TruncateList(ContainerOf(t));
     rows_[index] = emptyList ? 0 : FillRows(t, reply.body);
-    Show(downloadingImage ? &downloadingImage->gameObject() : nullptr, false);
+    failed_[index] = rows_[index] < 0;
     LoadedFlag(t) = true;
-    if (rankingType == t) Show(emptyText, rows_[index] == 0);
+    ShowNotices();
 }
 
 int LeaderboardManager::FillRows(RankingType t, const std::string& body) {
@@ -158,7 +168,6 @@ int LeaderboardManager::FillRows(RankingType t, const std::string& body) {
     if (!entries) {
         if (WithoutLineFeeds(body) != protocol::reply::kError)
             world().log().Warning("ranking " + ServerManager::QueryOf(t) + " unreadable: " + why);
-        Show(ErrorConectingText, true);
         return -1;
     }
     GameObject* container = ContainerOf(t);

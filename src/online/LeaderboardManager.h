@@ -4,7 +4,10 @@
 // most once per visit, when first shown; a transfer that failed (or came
 // back empty) leaves it unmarked so showing it again retries, while an
 // "ERROR" or unreadable list counts as shown. The player's own rows are
-// tinted; row pictures are downloaded per row, never cached.
+// tinted; row pictures are downloaded per row, never cached. Over the
+// ranking shown lies one notice at a time: the spinner while its request
+// is on its way, the connection notice when its last request failed, the
+// empty-ranking words when it has no rows.
 
 #include <array>
 #include <string>
@@ -46,10 +49,10 @@ public:
     bool isFishWeeklyRecordsLoaded = false;
     bool isFishTotalRecordsLoaded = false;
     Text* RankingNameText = nullptr;        // title of the ranking shown
-    GameObject* ErrorConectingText = nullptr;  // connection notice; once shown it stays for the visit
+    GameObject* ErrorConectingText = nullptr;  // connection notice, over a ranking whose last request failed
     GameObject* emptyText = nullptr;  // shown over a ranking that has no entries yet
     Color isPlayerColor{0.58f, 0.40f, 0.08f, 1.0f};  // the player's own rows (white text reads on it)
-    Image* downloadingImage = nullptr;      // spinner
+    Image* downloadingImage = nullptr;      // spinner, turning while the shown ranking's request is on its way
     // Replaced at start by the server client's endpoint.
     std::string url = std::string("http://rankings.reedwater.invalid") + protocol::kEndpointPath;
     int currentRankingID = 0;
@@ -79,10 +82,13 @@ private:
     Routine DownloadAvatar(GameObject* row, std::string url);
     // Rows made from a list reply; -1 when it could not be read.
     int FillRows(RankingType t, const std::string& body);
+    // Shows the one notice that fits the ranking on screen.
+    void ShowNotices();
 
     std::array<int, 5> requests_{};
     std::array<bool, 5> inFlight_{};
     std::array<int, 5> rows_{};  // rows shown per ranking, -1 unread
+    std::array<bool, 5> failed_{};  // the last request failed or its reply was refused or unreadable
 };
 
 }  // namespace rw

@@ -46,7 +46,7 @@ struct AvatarSlot {
 AvatarSlot Avatar(World& w, Transform* parent, Vec2 anchor, Vec2 pos, float side) {
     AvatarSlot s;
     auto& none = ui::Element(w, "AvatarNone", parent, anchor, pos, {side, side});
-    ui::AddImage(none, Color{0.5f, 0.55f, 0.6f, 1}, "avatar_none").raycastTarget = false;
+    ui::AddImage(none, Color::White(), "avatar_none").raycastTarget = false;
     s.none = &none.gameObject();
     auto& frame = ui::Element(w, "Avatar", parent, anchor, pos, {side, side});
     s.frame = &frame.gameObject();
@@ -54,6 +54,15 @@ AvatarSlot Avatar(World& w, Transform* parent, Vec2 anchor, Vec2 pos, float side
     s.image->raycastTarget = false;
     s.frame->SetActive(false);
     return s;
+}
+
+// A square button showing only a picture (the cycling arrows).
+Button& IconOnlyButton(World& w, const char* name, Transform* parent, Vec2 anchor, Vec2 pos, const char* icon) {
+    Button& b = ui::TextButton(w, name, parent, anchor, pos, {80, 80}, "", kButton, kButtonFont);
+    auto& pic = ui::Element(w, std::string(name) + "Icon", &b.transform(), {0.5f, 0.5f}, {0, 0}, {52, 52});
+    ui::AddImage(pic, Color::White(), icon).raycastTarget = false;
+    if (Text* caption = b.gameObject().GetComponentInChildren<Text>(true)) caption->gameObject().SetActive(false);
+    return b;
 }
 
 GameObject& RootCanvas(World& w) {
@@ -232,7 +241,7 @@ void BuildLeaderboard(World& w) {
 
     GameObject& host = w.CreateObject("LeaderboardManager");
     LeaderboardManager& lb = host.AddComponent<LeaderboardManager>();
-    lb.RankingNameText = &ui::Label(w, "RankingName", root, {0.5f, 1}, {0, -40}, {700, 50}, 34);
+    lb.RankingNameText = &ui::Label(w, "RankingName", root, {0.5f, 1}, {0, -40}, {500, 50}, 30);
 
     GameObject* panels[kRankingCount];
     GameObject* containers[kRankingCount];
@@ -270,43 +279,51 @@ void BuildLeaderboard(World& w) {
     lb.FishWeeklyRecordsPanelContainer = containers[3];
     lb.FishTotalRecordsPanelContainer = containers[4];
 
-    ui::TextButton(w, "PrevButton", root, {0, 0.5f}, {60, 0}, {80, 80}, "<", kButton, kButtonFont)
-        .onClick.AddListener([&lb] { lb.PrweRanking(); });
-    ui::TextButton(w, "NextButton", root, {1, 0.5f}, {-60, 0}, {80, 80}, ">", kButton, kButtonFont)
-        .onClick.AddListener([&lb] { lb.NextRanking(); });
-    ui::TextButton(w, "BackButton", root, {0, 1}, {90, -40}, {150, 56}, "<<", kButton, kButtonFont)
-        .onClick.AddListener([&lb] { lb.BackToMainScene(); });
+    IconOnlyButton(w, "PrevButton", root, {0, 0.5f}, {60, 0}, "icon_previous").onClick.AddListener([&lb] { lb.PrweRanking(); });
+    IconOnlyButton(w, "NextButton", root, {1, 0.5f}, {-60, 0}, "icon_next").onClick.AddListener([&lb] { lb.NextRanking(); });
+    Button& back = ui::TextButton(w, "BackButton", root, {0, 1}, {100, -40}, {170, 56}, OnlineTextOr("UI_BACK", "Back"),
+                                  kButton, kButtonFont);
+    ui::AddButtonIcon(w, back, "icon_back");
+    back.onClick.AddListener([&lb] { lb.BackToMainScene(); });
 
-    Text& error = ui::Label(w, "ErrorConecting", root, {0.5f, 0}, {0, 40}, {900, 40}, 22);
+    // The notices sit over the middle of the list, one at a time.
+    Text& error = ui::Label(w, "ErrorConecting", root, {0.5f, 0.5f}, {0, -30}, {800, 60}, 24);
     error.text = OnlineTextOr("UI_NO_CONNECTION", "No connection to the game server.");
-    error.color = Color{1, 0.4f, 0.3f, 1};
+    error.color = ui::theme::kTextWarn;
+    error.gameObject().AddComponent<UIOverlay>();
     lb.ErrorConectingText = &error.gameObject();
     lb.ErrorConectingText->SetActive(false);
-    Text& empty = ui::Label(w, "EmptyRanking", root, {0.5f, 0.5f}, {0, 0}, {900, 60}, 24);
+    Text& empty = ui::Label(w, "EmptyRanking", root, {0.5f, 0.5f}, {0, -30}, {800, 60}, 24);
     empty.text = OnlineTextOr("RANKING_EMPTY", "Nobody is in this ranking yet. Catch a fish and be the first!");
+    empty.color = ui::theme::kTextMuted;
+    empty.gameObject().AddComponent<UIOverlay>();
     lb.emptyText = &empty.gameObject();
     lb.emptyText->SetActive(false);
-    auto& spin = ui::Element(w, "Downloading", root, {0.5f, 0.5f}, {0, 0}, {80, 80});
+    auto& spin = ui::Element(w, "Downloading", root, {0.5f, 0.5f}, {0, -30}, {80, 80});
     spin.gameObject().AddComponent<UIOverlay>();  // turns over the list while it loads
     lb.downloadingImage = &ui::AddImage(spin, Color::White(), "spinner");
+    lb.downloadingImage->raycastTarget = false;
     spin.gameObject().SetActive(false);
     auto& loading = ui::Cover(w, "LoadingPanel", root, Color{0, 0, 0, 1});
     loading.gameObject().AddComponent<UIOverlay>();
     lb.LoadingPanel = &loading.gameObject();
     lb.LoadingPanel->SetActive(false);
 
-    auto& pp = ui::Element(w, "PlayerPanel", root, {1, 1}, {-170, -40}, {320, 64});
+    // The player's own card: picture, name, and the two figures with their labels.
+    auto& pp = ui::Element(w, "PlayerPanel", root, {1, 1}, {-200, -40}, {380, 68});
     ui::AddImage(pp, kRow);
     PlayerPanel& player = pp.gameObject().AddComponent<PlayerPanel>();
-    AvatarSlot a = Avatar(w, &pp.transform(), {0, 0.5f}, {34, 0}, 50);
-    a.none->SetActive(false);
-    a.frame->SetActive(true);
+    Transform* card = &pp.transform();
+    AvatarSlot a = Avatar(w, card, {0, 0.5f}, {36, 0}, 52);
+    player.playerAvatar_none = a.none;
     player.playerAvatar_image = a.image;
-    player.playerName_text =
-        &ui::Label(w, "Name", &pp.transform(), {0, 0.5f}, {150, 12}, {180, 30}, 20, TextAnchor::MiddleLeft);
-    player.playerLevel_text =
-        &ui::Label(w, "Level", &pp.transform(), {0, 0.5f}, {110, -16}, {100, 26}, 16, TextAnchor::MiddleLeft);
-    player.playerAwards_text = &ui::Label(w, "Awards", &pp.transform(), {1, 0.5f}, {-40, -16}, {60, 26}, 16);
+    player.playerName_text = &ui::Label(w, "Name", card, {0, 0.5f}, {222, 14}, {300, 30}, 21, TextAnchor::MiddleLeft);
+    player.playerLevel_text = &ui::Label(w, "Level", card, {0, 0.5f}, {132, -16}, {120, 26}, 17, TextAnchor::MiddleLeft);
+    player.playerLevel_text->color = ui::theme::kTextMuted;
+    auto& cup = ui::Element(w, "AwardsIcon", card, {0, 0.5f}, {210, -16}, {22, 22});
+    ui::AddImage(cup, ui::theme::kTextMuted, "icon_tournament").raycastTarget = false;
+    player.playerAwards_text = &ui::Label(w, "Awards", card, {0, 0.5f}, {290, -16}, {130, 26}, 17, TextAnchor::MiddleLeft);
+    player.playerAwards_text->color = ui::theme::kTextMuted;
 }
 
 void RegisterOnlineScenes(World& world) {
@@ -338,7 +355,21 @@ GameObject* BuildTournamentWindow(World& world, Transform* parent) {
     return &window;
 }
 
-void BuildTournamentWindowScene(World& world) { BuildTournamentWindow(world, &RootCanvas(world).transform()); }
+void BuildTournamentWindowScene(World& world) {
+    Transform* root = &RootCanvas(world).transform();
+    ui::Cover(world, "Background", root, kPanel).gameObject().AddComponent<UIOverlay>();
+    GameObject* window = BuildTournamentWindow(world, root);
+    // Opened on its own the window has no menu to fall back to: its Close
+    // and a tap beside it lead to the menu.
+    World* w = &world;
+    auto toMenu = [w] { w->scenes().LoadScene("MainScene"); };
+    if (Button* away = window->GetComponent<Button>()) away->onClick.AddListener(toMenu);
+    Transform* panel = window->transform().Find("TournamentWindowPanel");
+    Button& close = ui::TextButton(world, "TournamentWindowClose", panel ? panel : root, {0.5f, 0}, {0, 36}, {200, 52},
+                                   OnlineTextOr("UI_CLOSE", "Close"), ui::theme::kStop, 22);
+    ui::AddButtonIcon(world, close, "icon_close");
+    close.onClick.AddListener(toMenu);
+}
 
 void RegisterOnlineHeadless(HeadlessHost& host) {
     host.AddFlag({"server", "ADDRESS", "talk to the game server at ADDRESS (host:port or URL)", nullptr});

@@ -7,6 +7,7 @@
 
 namespace rw {
 
+class GameObject;
 class Image;
 class Text;
 
@@ -16,8 +17,10 @@ public:
     Text* playerLevel_text = nullptr;
     Text* playerAwards_text = nullptr;
     Image* playerAvatar_image = nullptr;
+    GameObject* playerAvatar_none = nullptr;  // the drawn stand-in, shown until the picture arrives
 
-    // Shows the profile's Name, Level, Awards and, once downloaded, its picture.
+    // Shows the profile's Name, Level and Awards (each figure with its
+    // label) and, once downloaded, its picture.
     void RefreshPlayer() override;
     // Name changing and picture loading are not part of this panel.
     void OpenChangeName() {}

@@ -162,6 +162,24 @@ Color Icon(const std::string& what, float u, float v) {
         if (InBox(u, v, 0.12f, 0.62f, 0.88f, 0.74f) && std::fabs(u - 0.5f) > 0.05f) return kInk;
         return InRing(u, v, 0.4f, 0.82f, 0.04f, 0.09f) || InRing(u, v, 0.6f, 0.82f, 0.04f, 0.09f) ? kInk : kNone;
     }
+    if (what == "free_fishing") {  // a float riding on two ripples
+        if (InBox(u, v, 0.47f, 0.62f, 0.53f, 0.9f)) return kInk;
+        const float ex = (u - 0.5f) / 0.13f, ey = (v - 0.48f) / 0.2f;
+        if (ex * ex + ey * ey < 1.0f) return v > 0.48f ? Color{0.95f, 0.35f, 0.25f, 1} : kInk;
+        if (std::fabs(v - 0.2f) < 0.035f && std::fabs(u - 0.5f) < 0.4f && std::fmod(u * 5.0f, 1.0f) < 0.7f) return kInk;
+        return kNone;
+    }
+    if (what == "tutorial") {  // a question mark in a ring
+        if (InRing(u, v, 0.5f, 0.5f, 0.38f, 0.45f)) return kInk;
+        if (InRing(u, v, 0.5f, 0.6f, 0.1f, 0.17f) && !(u < 0.5f && v < 0.6f)) return kInk;
+        if (stroke(0.5f, 0.45f, 0.5f, 0.37f, 0.035f)) return kInk;
+        return InCircle(u, v, 0.5f, 0.25f, 0.045f) ? kInk : kNone;
+    }
+    if (what == "close") return stroke(0.28f, 0.28f, 0.72f, 0.72f, 0.07f) || stroke(0.28f, 0.72f, 0.72f, 0.28f, 0.07f) ? kInk : kNone;
+    if (what == "next" || what == "previous") {  // a chevron
+        const float x = what == "next" ? u : 1.0f - u;
+        return Seg(x, v, 0.38f, 0.2f, 0.66f, 0.5f) < 0.07f || Seg(x, v, 0.66f, 0.5f, 0.38f, 0.8f) < 0.07f ? kInk : kNone;
+    }
     if (what == "journal") {  // an open book
         if (InBox(u, v, 0.1f, 0.2f, 0.47f, 0.78f) || InBox(u, v, 0.53f, 0.2f, 0.9f, 0.78f)) {
             const bool line = std::fmod(v * 10.0f, 1.0f) < 0.25f && v > 0.3f && v < 0.7f && std::fabs(u - 0.5f) > 0.1f;
@@ -170,6 +188,26 @@ Color Icon(const std::string& what, float u, float v) {
         return kNone;
     }
     return kNone;
+}
+
+// A turning arc that fades along its length: drawn still, the interface
+// turns it while something is on its way.
+Color Spinner(float u, float v) {
+    if (!InRing(u, v, 0.5f, 0.5f, 0.3f, 0.44f)) return kNone;
+    const float a = std::atan2(v - 0.5f, u - 0.5f);  // -pi..pi
+    const float t = (a + 3.14159265f) / (2.0f * 3.14159265f);
+    return t < 0.15f ? kNone : Color{kInk.r, kInk.g, kInk.b, (t - 0.15f) / 0.85f};
+}
+
+// The picture of a player who has none of their own: head and shoulders
+// on a round plate.
+Color NoAvatar(float u, float v) {
+    const Color plate{0.30f, 0.36f, 0.44f, 1}, figure{0.70f, 0.76f, 0.84f, 1};
+    if (!InCircle(u, v, 0.5f, 0.5f, 0.5f)) return kNone;
+    if (InCircle(u, v, 0.5f, 0.62f, 0.17f)) return figure;
+    const float ex = (u - 0.5f) / 0.32f, ey = (v - 0.12f) / 0.3f;
+    if (ex * ex + ey * ey < 1.0f) return figure;
+    return plate;
 }
 
 }  // namespace
@@ -186,10 +224,13 @@ std::map<std::string, PicturePtr> InterfacePictures(int size) {
         out[n] = Draw(n, size, size, [t](float u, float v) { return Weather(t, u, v); });
     }
     for (const char* what : {"keepnet", "sonar", "boat", "groundbait", "settings", "back", "rankings", "quests", "shop",
-                             "market", "tournament", "gift", "fishing", "quit", "journal"}) {
+                             "market", "tournament", "gift", "fishing", "quit", "journal", "free_fishing", "tutorial", "close",
+                             "next", "previous"}) {
         const std::string w = what;
         out["icon_" + w] = Draw("icon_" + w, size, size, [w](float u, float v) { return Icon(w, u, v); });
     }
+    out["spinner"] = Draw("spinner", size, size, Spinner);
+    out["avatar_none"] = Draw("avatar_none", size, size, NoAvatar);
     return out;
 }
 

@@ -4,8 +4,11 @@
 // "flag_de"), the weather of a fishery ("weather_0" sunny, "_1" fair, "_2"
 // cloudy, "_3" rain, "_4" thunderstorm), and flat icons for buttons
 // ("icon_" + keepnet, sonar, boat, groundbait, settings, back, rankings,
-// quests, shop, market, tournament, gift, fishing, quit, journal). A host
-// registers them with its renderer under these names.
+// quests, shop, market, tournament, gift, fishing, quit, journal,
+// free_fishing, tutorial, close, next, previous), the turning "spinner"
+// shown while something loads and "avatar_none", the picture of a player
+// who has none of their own. A host registers them with its renderer under
+// these names.
 
 #include <map>
 #include <string>

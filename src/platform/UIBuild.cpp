@@ -1,5 +1,7 @@
 #include "platform/UIBuild.h"
 
+#include <algorithm>
+
 #include "platform/Button.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
@@ -48,6 +50,22 @@ Button& TextButton(World& w, std::string name, Transform* parent, Vec2 anchor, V
     auto& b = rt.gameObject().AddComponent<Button>();
     Label(w, name + "Text", &rt.transform(), {0.5f, 0.5f}, {0, 0}, size, fontSize).text = text;
     return b;
+}
+
+void AddButtonIcon(World& w, Button& button, const char* icon) {
+    auto* rt = button.gameObject().GetComponent<RectTransform>();
+    if (!rt) return;
+    const Vec2 size = rt->sizeDelta();
+    const float side = std::max(8.0f, size.y - 14.0f), margin = 10.0f;
+    auto& pic = Element(w, button.gameObject().name + "Icon", &rt->transform(), {0, 0.5f}, {margin + side / 2, 0}, {side, side});
+    AddImage(pic, Color::White(), icon).raycastTarget = false;
+    if (Text* caption = button.gameObject().GetComponentInChildren<Text>(true)) {
+        auto* crt = caption->gameObject().GetComponent<RectTransform>();
+        const float left = margin + side + 4.0f;
+        // The caption keeps the middle of the room right of the icon.
+        crt->SetSizeDelta({size.x - left - margin, size.y});
+        crt->SetAnchoredPosition({(left - margin) / 2, 0});
+    }
 }
 
 InputField& TextField(World& w, std::string name, Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size, int fontSize,

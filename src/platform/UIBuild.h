@@ -41,6 +41,11 @@ Text& Label(World& w, std::string name, Transform* parent, Vec2 anchor, Vec2 pos
 Button& TextButton(World& w, std::string name, Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size,
                    const std::string& text, Color back, int fontSize);
 
+// Puts the picture `icon` (a square of the button's height less a margin)
+// at the left end of a TextButton and moves its caption into the room
+// right of it, so the two never cover each other.
+void AddButtonIcon(World& w, Button& button, const char* icon);
+
 // A one-line text field on a track-coloured box: its text (child "Text")
 // and a greyed hint shown while empty (child "Placeholder").
 InputField& TextField(World& w, std::string name, Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size, int fontSize,

@@ -134,14 +134,23 @@ TEST_F(Board, ErrorEmptiesAndCountsAsShownButAFailedTransferRetries) {
     ASSERT_TRUE(game.Until([&] { return server.Arrived("GET_FISHES_RANKING") == 1; }));
     game.Settle();
     EXPECT_FALSE(board->isFishesRankingLoaded);
-    EXPECT_TRUE(board->downloadingImage->gameObject().activeSelf());  // the spinner keeps turning
+    // The spinner stops where the connection notice shows: never both.
+    EXPECT_FALSE(board->downloadingImage->gameObject().activeSelf());
+    EXPECT_TRUE(board->ErrorConectingText->activeSelf());
+    EXPECT_FALSE(board->emptyText->activeSelf());
     server.Reply("GET_FISHES_RANKING", std::string("3*Ann*9*;"));
     board->PrweRanking();
-    board->NextRanking();  // shown again: asked again
+    board->NextRanking();  // shown again: asked again, the spinner instead of the notice
+    EXPECT_TRUE(board->downloadingImage->gameObject().activeSelf());
+    EXPECT_FALSE(board->ErrorConectingText->activeSelf());
     ASSERT_TRUE(game.Until([&] { return board->isFishesRankingLoaded; }));
     EXPECT_EQ(Rows(board->FishesRankingPanelContainer).size(), 1u);
     EXPECT_EQ(server.Arrived("GET_WORLD_RANKING"), 1);
-    EXPECT_TRUE(board->ErrorConectingText->activeSelf());  // stays for the visit
+    EXPECT_FALSE(board->downloadingImage->gameObject().activeSelf());
+    EXPECT_FALSE(board->ErrorConectingText->activeSelf());  // this ranking came
+    board->PrweRanking();
+    EXPECT_TRUE(board->ErrorConectingText->activeSelf());  // the refused one still says so
+    board->NextRanking();
 
     // A list that does not read is treated like "ERROR".
     server.Reply("FISHES_WEIGHT", std::string("3*Ann*lots*;"));
@@ -175,8 +184,12 @@ TEST_F(Board, PlayerPanelShowsTheProfile) {
     PlayerPanel* panel = game.world->FindObjectOfType<PlayerPanel>();
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->playerName_text->text, "Kasia");
-    EXPECT_EQ(panel->playerLevel_text->text, "4");
-    EXPECT_EQ(panel->playerAwards_text->text, "2");
+    // Each figure says what it counts.
+    EXPECT_EQ(panel->playerLevel_text->text, LanguageManager::Instance()->GetText("UI_LEVEL") + " 4");
+    EXPECT_EQ(panel->playerAwards_text->text, LanguageManager::Instance()->GetText("UI_AWARDS") + " 2");
+    // Without a picture of the player's own, the drawn stand-in shows.
+    EXPECT_TRUE(panel->playerAvatar_none->activeSelf());
+    EXPECT_FALSE(panel->playerAvatar_image->gameObject().activeSelf());
     board->BackToMainScene();
     EXPECT_TRUE(board->LoadingPanel->activeSelf());
 }

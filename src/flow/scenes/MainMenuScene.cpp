@@ -311,6 +311,7 @@ GameObject& BuildSettingsWindow(World& w, Transform* parent, std::function<void(
     });
 
     Button& close = ui::TextButton(w, "SettingsWindowClose", r, {0.5f, 0}, {0, 36}, {200, 52}, "Close", kRed, 22);
+    ui::AddButtonIcon(w, close, "icon_close");
     Say(close, "UI_CLOSE");
     GameObject* self = &win;
     close.onClick.AddListener([self, onClose] {
@@ -353,26 +354,27 @@ void BuildMainScene(World& w, const std::vector<FisheryDesc>& fisheries) {
     ui::AddImage(column, kPanel).raycastTarget = false;
     Transform* col = &column.transform();
     float y = 262;
-    auto button = [&](const char* name, const char* key, const char* text, Color c) -> Button& {
+    auto button = [&](const char* name, const char* key, const char* text, Color c, const char* icon) -> Button& {
         Button& bt = ui::TextButton(w, name, col, {0.5f, 0.5f}, {0, y}, {270, 46}, text, c, 24);
+        ui::AddButtonIcon(w, bt, icon);
         Say(bt, key);
         y -= 52;
         return bt;
     };
-    Button& free = button("FreeFishingButton", "UI_FREE_FISHING", "Free fishing", kGreen);
-    Button& quests = button("QuestButton", "UI_QUESTS", "Quests", kGreen);
-    Button& tours = button("TournamentButton", "UI_TOURNAMENTS", "Tournaments", kGold);
-    Button& shop = button("ShopButton", "UI_SHOP", "Shop", kBlue);
-    Button& market = button("MarketButton", "UI_FISH_MARKET", "Fish market", kBlue);
-    Button& ranks = button("LeaderboardButton", "UI_LEADERBOARD", "Rankings", kBlue);
-    Button& journal = button("JournalButton", "UI_JOURNAL", "Journal", kBlue);
+    Button& free = button("FreeFishingButton", "UI_FREE_FISHING", "Free fishing", kGreen, "icon_free_fishing");
+    Button& quests = button("QuestButton", "UI_QUESTS", "Quests", kGreen, "icon_quests");
+    Button& tours = button("TournamentButton", "UI_TOURNAMENTS", "Tournaments", kGold, "icon_tournament");
+    Button& shop = button("ShopButton", "UI_SHOP", "Shop", kBlue, "icon_shop");
+    Button& market = button("MarketButton", "UI_FISH_MARKET", "Fish market", kBlue, "icon_market");
+    Button& ranks = button("LeaderboardButton", "UI_LEADERBOARD", "Rankings", kBlue, "icon_rankings");
+    Button& journal = button("JournalButton", "UI_JOURNAL", "Journal", kBlue, "icon_journal");
     journal.onClick.AddListener([&w] { JournalScreen::Open(w); });
-    Button& gift = button("GiftButton", "UI_DAILY_GIFT", "Daily gift", kGold);
-    Button& tutorial = button("TutorialButton", "UI_TUTORIAL", "Tutorial", kGreen);
-    Button& settings = button("SettingsButton", "UI_SETTINGS", "Settings", {0.32f, 0.36f, 0.42f, 1});
+    Button& gift = button("GiftButton", "UI_DAILY_GIFT", "Daily gift", kGold, "icon_gift");
+    Button& tutorial = button("TutorialButton", "UI_TUTORIAL", "Tutorial", kGreen, "icon_tutorial");
+    Button& settings = button("SettingsButton", "UI_SETTINGS", "Settings", {0.32f, 0.36f, 0.42f, 1}, "icon_settings");
     const Device* device = w.services().device;
     if (device && device->hasWindow) {
-        Button& quit = button("QuitButton", "UI_QUIT", "Quit", kRed);
+        Button& quit = button("QuitButton", "UI_QUIT", "Quit", kRed, "icon_quit");
         quit.onClick.AddListener([&menu] { menu.ApplicationExit(); });
     }
     menu.freefishingBtn = free.gameObject().GetComponent<Image>();
@@ -387,6 +389,7 @@ void BuildMainScene(World& w, const std::vector<FisheryDesc>& fisheries) {
     // ---- windows ----------------------------------------------------------------------------
     auto closeButton = [&](GameObject& win, Vec2 at) {
         Button& c = ui::TextButton(w, win.name + "Close", PanelOf(win), {0.5f, 0}, at, {200, 52}, "Close", kRed, 22);
+        ui::AddButtonIcon(w, c, "icon_close");
         Say(c, "UI_CLOSE");
         c.onClick.AddListener([&menu] { menu.CloseCurrentWindow(); });
     };
