@@ -15,7 +15,11 @@
 #include "online/OnlineFixture.h"
 #include "online/ServerManager.h"
 #include "online/TournamentPanel.h"
+#include "platform/Button.h"
+#include "platform/GameObject.h"
 #include "platform/HeadlessHost.h"
+#include "platform/SceneManager.h"
+#include "platform/World.h"
 #include "platform/SqlitePreferenceStore.h"
 #include "platform/Text.h"
 #include "TempDir.h"
@@ -56,6 +60,25 @@ TEST(OnlineScenes, TheTournamentWindowAloneShowsTheServersOffer) {
     EXPECT_EQ(state, TournamentState::Available) << out.str();
     EXPECT_FALSE(location.empty());
     EXPECT_EQ(location.find("LOC_"), std::string::npos) << location;
+}
+
+// Started alone the window has no menu behind it: both its Close and a tap
+// beside it lead to the menu rather than to nowhere.
+TEST(OnlineScenes, TheTournamentWindowAloneClosesToTheMenu) {
+    for (const char* press : {"TournamentWindowClose", "TournamentWindow"}) {
+        HeadlessHost host;
+        RegisterHeadlessProgram(host);
+        std::string scene;
+        host.AddFrameHook([&](HeadlessRun& run) {
+            if (run.frame() == 20)
+                if (GameObject* o = run.world.Find(press); o && o->activeInHierarchy())
+                    if (Button* b = o->GetComponent<Button>()) b->Press();
+            scene = run.world.scenes().activeScene();
+        });
+        std::ostringstream out, err;
+        host.Run({"--scene", "TournamentWindow", "--frames", "60", "--seed", "3"}, out, err);
+        EXPECT_EQ(scene, "MainScene") << press << "\n" << out.str();
+    }
 }
 
 }  // namespace
