@@ -4,8 +4,11 @@
 // stays inside its panel and the screen, and every text reaches 4.5:1
 // against what is drawn behind it. One game process walks all the views
 // (each scene and the windows opened in it), checks the layout at several
-// window sizes from the same tree and the contrast on the drawn 1280 x 720
-// frame, and leaves a picture of each view under build/screens/audit_*.
+// window sizes from the same tree and the contrast on frames drawn at the
+// largest, the usual and a small window size, and leaves a picture of
+// each view at 1280 x 720 under build/screens/audit_*. The window is as
+// large as the largest frame (a window may be larger than the display),
+// so each smaller frame is drawn into its lower-left corner.
 // Skipped without a display.
 
 #include <gtest/gtest.h>
@@ -35,7 +38,8 @@ using namespace rw::desktop;
 
 namespace {
 
-constexpr int kW = 1280, kH = 720;
+constexpr int kW = 1280, kH = 720;            // the pictures left for a person
+constexpr int kWindowW = 1920, kWindowH = 1080;
 constexpr int kAhead = 9;  // game frames run without drawing between two drawn ones
 
 // One view: a scene started directly, then buttons pressed in turn (each a
@@ -73,8 +77,11 @@ std::string ShotPath(const std::string& name) {
 }
 
 // Window sizes the layout is checked at: the two the game is made for,
-// the smallest it offers and two shapes a resized window can take.
-const Vec2 kSizes[] = {{1280, 720}, {1920, 1080}, {1024, 576}, {1024, 768}, {2560, 1080}};
+// the smallest it offers, a small netbook screen and two shapes a resized
+// window can take.
+const Vec2 kSizes[] = {{1280, 720}, {1920, 1080}, {1024, 576}, {1024, 600}, {1024, 768}, {2560, 1080}};
+// ... and the frames the contrast is measured on (none larger than the window).
+const Vec2 kContrastSizes[] = {{1920, 1080}, {1280, 720}, {1024, 600}};
 
 class InterfaceAudit : public testing::Test {
 public:
@@ -141,7 +148,7 @@ public:
             since = 0;
         });
         std::vector<std::string> args{"--scene", views.front().scene, "--seed", "3", "--fixed-step", "--no-audio",
-                                      "--no-vsync", "--width", std::to_string(kW), "--height", std::to_string(kH),
+                                      "--no-vsync", "--width", std::to_string(kWindowW), "--height", std::to_string(kWindowH),
                                       "--prefs", dir_.string()};
         EXPECT_EQ(host.Run(args), 0);
         EXPECT_EQ(at, views.size()) << "the run ended before every view was looked at";
@@ -153,29 +160,35 @@ public:
         auto report = [&](const std::string& where, const std::vector<ui::AuditFault>& found) {
             for (const auto& f : found) faults.push_back(v.name + " @" + where + " " + f.rule + ": " + f.what);
         };
-        // The frame as drawn, for a person; then without its text, for the contrast.
-        run.renderer.Render(run.world, &run.render, &run.ui, kW, kH);
-        std::string error;
-        WritePng(ShotPath(v.name), run.renderer.ReadPixels(kW, kH), &error);
-        std::vector<std::pair<Text*, float>> hidden;
-        for (Text* t : run.world.FindObjectsOfType<Text>(false)) {
-            hidden.push_back({t, t->color.a});
-            t->color.a = 0;
-        }
-        run.renderer.Render(run.world, &run.render, &run.ui, kW, kH);
-        const Picture backdrop = run.renderer.ReadPixels(kW, kH);
-        for (auto& [t, a] : hidden) t->color.a = a;
-
-        for (Vec2 size : kSizes) {
-            run.input.SetScreenSize(static_cast<int>(size.x), static_cast<int>(size.y));
-            const std::vector<UIDrawItem> items = run.ui.BuildDrawList();
+        auto where = [](Vec2 size) { return std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)); };
+        for (Vec2 size : kContrastSizes) {
+            const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+            run.input.SetScreenSize(w, h);
+            // The frame as drawn, for a person; then without its text, for the contrast.
+            run.renderer.Render(run.world, &run.render, &run.ui, w, h);
+            if (w == kW && h == kH) {
+                std::string error;
+                WritePng(ShotPath(v.name), run.renderer.ReadPixels(kW, kH), &error);
+            }
+            std::vector<std::pair<Text*, float>> hidden;
+            for (Text* t : run.world.FindObjectsOfType<Text>(false)) {
+                hidden.push_back({t, t->color.a});
+                t->color.a = 0;
+            }
+            run.renderer.Render(run.world, &run.render, &run.ui, w, h);
+            const Picture backdrop = run.renderer.ReadPixels(w, h);
+            for (auto& [t, a] : hidden) t->color.a = a;
             ui::AuditOptions o;
             o.screen = size;
-            const std::string where = std::to_string(int(size.x)) + "x" + std::to_string(int(size.y));
-            report(where, ui::AuditLayout(items, o, measure));
-            if (size.x == kW && size.y == kH) report(where, ui::AuditContrast(items, backdrop, o, measure));
+            report(where(size), ui::AuditContrast(run.ui.BuildDrawList(), backdrop, o, measure));
         }
-        run.input.SetScreenSize(kW, kH);
+        for (Vec2 size : kSizes) {
+            run.input.SetScreenSize(static_cast<int>(size.x), static_cast<int>(size.y));
+            ui::AuditOptions o;
+            o.screen = size;
+            report(where(size), ui::AuditLayout(run.ui.BuildDrawList(), o, measure));
+        }
+        run.input.SetScreenSize(kWindowW, kWindowH);
         run.ui.Refresh();
     }
 
