@@ -7,7 +7,7 @@ PACKAGES=(
   libsdl2-dev libepoxy-dev libbullet-dev nlohmann-json3-dev libpugixml-dev
   libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev sqlite3 libglm-dev libstb-dev
   libpng-dev libjpeg62-turbo-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libboost1.81-dev libssl-dev libpq-dev postgresql-15 haproxy
+  libgtest-dev libgmock-dev libbenchmark-dev libboost1.81-dev libssl-dev libpq-dev postgresql-15 haproxy libhiredis-dev redis-server
   xvfb xauth libgl1-mesa-dri libegl-mesa0 fonts-dejavu-core wrk curl bc
 )
 SUDO=""

@@ -178,6 +178,11 @@ bool GameServer::Open(std::string* error) {
     }
     store_ = OpenServerStore(options_.dbPath, options_.maxDbBytes, error);
     if (!store_) return false;
+    index_ = OpenServerIndex(
+        options_, [this](IndexSource* out) { return ReadIndexSource(out); }, &metrics_,
+        [this](const std::string& line) { Log(line); }, error);
+    if (!index_) return false;
+    std::lock_guard write(writeMutex_);  // a shared index may read the store from its own thread
     std::unique_lock lock(stateMutex_);
     LoadLocked();
     Log("store " + store_->Describe() + ": " + std::to_string(players_.size()) + " players, schema version " +
@@ -187,14 +192,14 @@ bool GameServer::Open(std::string* error) {
 
 void GameServer::LoadLocked() {
     players_.clear();
-    for (auto& b : boards_) b.Clear();
     tournaments_.clear();
     nextSeq_ = store_->MaxSeq() + 1;
+    // This server's own view only: a shared index is current already (the
+    // other servers kept it) or rebuilds itself from the store.
+    index_->BeginBatch();
     store_->ForEachPlayer([&](const StoredPlayer& p) {
-        Player& pl = players_[p.id];
-        pl.stored = p;
-        pl.bucketTokens = options_.rateBurst;
-        IndexPlayer(p);
+        players_[p.id].stored = p;
+        index_->IndexPlayer(p);
     });
     species_.assign(catalogue_.fish.size(), std::nullopt);
     for (const auto& r : store_->SpeciesRecords())
@@ -213,6 +218,7 @@ void GameServer::LoadLocked() {
         ReadParticipants(*t);
         tournaments_.push_back(std::move(t));
     }
+    index_->EndBatch(false);
     const std::int64_t breakMs = std::llround(options_.tournamentBreakMinutes * 60000.0);
     nextStartMs_ = tournaments_.empty() ? now : tournaments_.back()->info.endMs + breakMs;
     MarkAllDirty();
@@ -243,8 +249,10 @@ std::string GameServer::InBatch(const std::function<std::string()>& run, const s
             std::lock_guard write(writeMutex_);
             batchUndo_.clear();
             const bool batched = store_->BeginBatch();
+            index_->BeginBatch();
             for (BatchJob* j : jobs) j->reply = (*j->run)();
-            if (batched && !store_->CommitBatch()) {
+            const bool committed = !batched || store_->CommitBatch();
+            if (!committed) {
                 Log("a batch of " + std::to_string(jobs.size()) + " writes could not be committed (disk full?); refused");
                 metrics_.CountStoreError();
                 for (BatchJob* j : jobs) j->reply = *j->error;
@@ -252,6 +260,7 @@ std::string GameServer::InBatch(const std::function<std::string()>& run, const s
                 for (auto it = batchUndo_.rbegin(); it != batchUndo_.rend(); ++it) (*it)();
                 MarkAllDirty();
             }
+            index_->EndBatch(committed);
             batchUndo_.clear();
             batchUndo_.shrink_to_fit();
         }
@@ -263,20 +272,19 @@ std::string GameServer::InBatch(const std::function<std::string()>& run, const s
     return job.reply;
 }
 
-void GameServer::IndexPlayer(const StoredPlayer& p) {
-    if (p.saved) boards_[kWorld].Set(p.id, {p.level, p.awards, p.totalCentiKg}, p.worldSeq);
-    if (p.totalFish > 0) boards_[kFishes].Set(p.id, {p.totalFish, 0, 0}, p.fishSeq);
-    else boards_[kFishes].Remove(p.id);
-    if (p.totalCentiKg > 0) boards_[kWeight].Set(p.id, {p.totalCentiKg, 0, 0}, p.weightSeq);
-    else boards_[kWeight].Remove(p.id);
-    if (p.records > 0) boards_[kRecords].Set(p.id, {p.records, 0, 0}, p.recordsSeq);
-    else boards_[kRecords].Remove(p.id);
+bool GameServer::ReadIndexSource(IndexSource* out) {
+    std::lock_guard write(writeMutex_);
+    store_->ForEachPlayer([&](const StoredPlayer& p) { out->players.push_back(p); });
+    for (const auto& info : store_->LatestTournaments(2))
+        out->tournaments.push_back({info, store_->Participants(info.id)});
+    // A store that went away meanwhile may have handed over only part.
+    return store_->SchemaVersion() == ServerStore::kSchemaVersion;
 }
 
-void GameServer::MarkDirty(Board board) { caches_[board].dirty.store(true); }
+void GameServer::MarkDirty(List list) { caches_[list].dirty.store(true); }
 
 void GameServer::MarkAllDirty() {
-    for (int b = 0; b < kBoardCount; ++b) MarkDirty(Board(b));
+    for (int b = 0; b < kBoardCount; ++b) MarkDirty(List(b));
 }
 
 // ---------------------------------------------------------------- requests
@@ -381,10 +389,8 @@ bool GameServer::Adopt(std::int64_t playerId) {
     auto stored = store_->FindPlayer(playerId);
     if (!stored) return false;
     std::unique_lock lock(stateMutex_);
-    Player& p = players_[playerId];
-    p.stored = *stored;
-    p.bucketTokens = options_.rateBurst;
-    IndexPlayer(p.stored);
+    players_[playerId].stored = *stored;
+    index_->IndexPlayer(*stored);
     MarkAllDirty();
     return true;
 }
@@ -414,33 +420,17 @@ bool GameServer::Authenticate(std::int64_t playerId, std::string_view token) {
 
 double GameServer::TakeRate(std::int64_t playerId) {
     if (options_.ratePerSecond <= 0) return 0;
-    const std::int64_t now = clock_();
-    std::shared_lock lock(stateMutex_);
-    auto it = players_.find(playerId);
-    if (it == players_.end()) return 1;
-    std::lock_guard stripe(rateStripes_[std::uint64_t(playerId) % kRateStripes]);
-    Player& p = it->second;
-    double elapsed = std::max<std::int64_t>(0, now - p.bucketMs) / 1000.0;
-    p.bucketTokens = std::min(options_.rateBurst, p.bucketTokens + elapsed * options_.ratePerSecond);
-    p.bucketMs = now;
-    if (p.bucketTokens < 1) return (1 - p.bucketTokens) / options_.ratePerSecond;
-    p.bucketTokens -= 1;
-    return 0;
+    {
+        std::shared_lock lock(stateMutex_);
+        if (players_.count(playerId) == 0) return 1;
+    }
+    return index_->Take("p" + std::to_string(playerId), options_.ratePerSecond, options_.rateBurst, clock_());
 }
 
 bool GameServer::TakeRegistration(const std::string& remoteAddress) {
     if (options_.registerPerMinute <= 0) return true;
-    const std::int64_t now = clock_();
     const double burst = std::max(1.0, options_.registerPerMinute * 2);
-    std::lock_guard g(registerMutex_);
-    if (registerBuckets_.size() > 100000) registerBuckets_.clear();  // forget idle addresses rather than grow
-    auto [it, fresh] = registerBuckets_.try_emplace(remoteAddress, Bucket{burst, now});
-    Bucket& b = it->second;
-    b.tokens = std::min(burst, b.tokens + std::max<std::int64_t>(0, now - b.ms) / 60000.0 * options_.registerPerMinute);
-    b.ms = now;
-    if (b.tokens < 1) return false;
-    b.tokens -= 1;
-    return true;
+    return index_->Take("a" + remoteAddress, options_.registerPerMinute / 60.0, burst, clock_()) == 0;
 }
 
 std::string GameServer::Register(const FormBody& form, const std::string& remoteAddress) {
@@ -468,9 +458,7 @@ std::string GameServer::Register(const FormBody& form, const std::string& remote
         p.stored.id = id;
         p.stored.tokenHash = hash;
         p.stored.name = name;
-        p.bucketTokens = options_.rateBurst;
-        p.bucketMs = clock_();
-        p.stored.savedMs = p.bucketMs;
+        p.stored.savedMs = clock_();
     }
     Log("registered player " + std::to_string(id));
     json reply = {{protocol::reply::kPlayerId, id}, {protocol::reply::kToken, token}};
@@ -501,10 +489,8 @@ std::vector<std::pair<std::int64_t, std::string>> GameServer::SeedPlayers(std::i
     std::vector<std::pair<std::int64_t, std::string>> out;
     std::unique_lock lock(stateMutex_);
     for (std::size_t i = 0; i < ids.size(); ++i) {
-        Player& p = players_[ids[i]];
-        p.stored = players[i];
-        p.bucketTokens = options_.rateBurst;
-        IndexPlayer(p.stored);
+        players_[ids[i]].stored = players[i];
+        index_->IndexPlayer(players[i]);
         out.emplace_back(ids[i], tokens[i]);
     }
     lock.unlock();
@@ -628,7 +614,7 @@ std::string GameServer::Save(std::int64_t playerId, const FormBody& form) {
     {
         std::unique_lock lock(stateMutex_);
         players_[playerId].stored = next;
-        IndexPlayer(next);
+        index_->IndexPlayer(next);
         // Marked before readers can look again, so none sees an old list.
         if (before.name != next.name) {
             MarkAllDirty();
@@ -699,7 +685,7 @@ std::string GameServer::CheckFishRecord(std::int64_t playerId, const FormBody& f
                     Player& p = players_[playerId];
                     p.stored.records = prevRecords;
                     p.stored.recordsSeq = prevRecordsSeq;
-                    IndexPlayer(p.stored);
+                    index_->IndexPlayer(p.stored);
                 });
             }
             if (c.speciesRecord) {
@@ -707,7 +693,7 @@ std::string GameServer::CheckFishRecord(std::int64_t playerId, const FormBody& f
                 Player& p = players_[playerId];
                 p.stored.records = c.newRecordCount;
                 p.stored.recordsSeq = c.seq;
-                IndexPlayer(p.stored);
+                index_->IndexPlayer(p.stored);
             }
             if (weekFresh) {
                 weeklyWeek_ = week;
@@ -742,18 +728,32 @@ std::string GameServer::Prizes(std::int64_t playerId) {
 
 // ----------------------------------------------------------------- rankings
 
-std::string GameServer::Ranking(Board board) {
-    const std::int64_t week = board == kWeekly ? WeekOf(clock_()) : -1;
+namespace {
+std::int64_t SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+// How stale a shared board's reply may be: every server answers the same
+// within this (well under a second), at one rebuild per board and period.
+constexpr std::int64_t kSharedBoardMs = 200;
+}  // namespace
+
+std::string GameServer::Ranking(List list) {
+    const std::int64_t week = list == kWeekly ? WeekOf(clock_()) : -1;
+    const bool shared = list != kWeekly && index_->Shared();
     std::shared_lock lock(stateMutex_);
-    BoardCache& cache = caches_[board];
-    if (!cache.dirty.load() && cache.week.load() == week) {
+    BoardCache& cache = caches_[list];
+    auto fresh = [&] { return !shared || SteadyMs() - cache.builtMs.load() < kSharedBoardMs; };
+    if (!cache.dirty.load() && cache.week.load() == week && fresh()) {
         if (auto text = cache.text.load()) return *text;
     }
     std::lock_guard g(cache.m);
     // Clear the mark before reading the board: a change made meanwhile
     // (under the exclusive lock, so not during this read) marks it again.
-    if (cache.dirty.exchange(false) || cache.week.load() != week || !cache.text.load()) {
-        cache.text.store(BuildBoard(board, week == -1 ? WeekOf(clock_()) : week));
+    if (cache.dirty.exchange(false) || cache.week.load() != week || !cache.text.load() || !fresh()) {
+        cache.builtMs.store(SteadyMs());
+        cache.text.store(BuildBoard(list, week == -1 ? WeekOf(clock_()) : week));
         cache.week.store(week);
     }
     return *cache.text.load();
@@ -761,7 +761,7 @@ std::string GameServer::Ranking(Board board) {
 
 // Entries joined by ";", fields by "*", nothing after the last entry; an
 // empty list is an empty body.
-std::shared_ptr<const std::string> GameServer::BuildBoard(Board board, std::int64_t week) const {
+std::shared_ptr<const std::string> GameServer::BuildBoard(List list, std::int64_t week) const {
     std::string out;
     auto entry = [&](const std::string& e) {
         if (!out.empty()) out += ';';
@@ -772,7 +772,7 @@ std::shared_ptr<const std::string> GameServer::BuildBoard(Board board, std::int6
         auto it = players_.find(id);
         return it == players_.end() ? none : it->second.stored.name;
     };
-    if (board == kWeekly) {
+    if (list == kWeekly) {
         for (std::size_t f = 0; f < catalogue_.fish.size(); ++f) {
             const auto& r = week == weeklyWeek_ ? weekly_[f] : std::nullopt;
             if (!r) {
@@ -783,16 +783,12 @@ std::shared_ptr<const std::string> GameServer::BuildBoard(Board board, std::int6
             }
         }
     } else {
-        for (const auto& e : boards_[board].Top(kTopN)) {
-            const Player& p = players_.at(e.player);
-            std::string score;
-            switch (board) {
-                case kWorld: score = std::to_string(p.stored.level); break;
-                case kFishes: score = std::to_string(p.stored.totalFish); break;
-                case kWeight: score = FormatCentiKg(p.stored.totalCentiKg); break;
-                default: score = std::to_string(p.stored.records); break;
-            }
-            entry(std::to_string(e.player) + "*" + p.stored.name + "*" + score + "*");
+        // Every board's first score is the one shown (the world board's
+        // is the level).
+        for (const auto& e : index_->Top(BoardKey::Of(Board(list)), kTopN)) {
+            const std::string score =
+                list == kWeight ? FormatCentiKg(e.score.primary) : std::to_string(e.score.primary);
+            entry(std::to_string(e.player) + "*" + (e.name.empty() ? nameOf(e.player) : e.name) + "*" + score + "*");
         }
     }
     return std::make_shared<const std::string>(std::move(out));
@@ -800,17 +796,11 @@ std::shared_ptr<const std::string> GameServer::BuildBoard(Board board, std::int6
 
 // -------------------------------------------------------------- tournaments
 
-std::int64_t GameServer::ValueOf(int rule, const StoredParticipant& p) {
-    switch (rule) {
-        case 0: return p.fishCount;
-        case 1: return p.totalCentiKg;
-        default: return p.bestCentiKg;
-    }
+namespace {
+std::string ValueText(int rule, std::int64_t value) {
+    return rule == 0 ? std::to_string(value) : FormatCentiKg(value);
 }
-
-std::string GameServer::ValueText(int rule, const StoredParticipant& p) const {
-    return rule == 0 ? std::to_string(p.fishCount) : FormatCentiKg(ValueOf(rule, p));
-}
+}  // namespace
 
 bool GameServer::ScheduleDue(std::int64_t now) const {
     const Tournament* last = tournaments_.empty() ? nullptr : tournaments_.back().get();
@@ -858,7 +848,10 @@ void GameServer::AdvanceSchedule(std::int64_t now) {
         ReadParticipants(*t);
         std::unique_lock lock(stateMutex_);
         tournaments_.push_back(std::move(t));
-        if (tournaments_.size() > 2) tournaments_.erase(tournaments_.begin());
+        if (tournaments_.size() > 2) {
+            index_->Drop(tournaments_.front()->info.id);
+            tournaments_.erase(tournaments_.begin());
+        }
         lock.unlock();
         Log("tournament " + std::to_string(info.id) + " started: fishery " + std::to_string(info.location) +
             ", rule " + std::to_string(info.rule) + ", " + std::to_string(lengthMs / 1000) + " s");
@@ -870,7 +863,7 @@ void GameServer::ReadParticipants(Tournament& t) {
         t.participants[p.playerId] = p;
         t.feeSum += p.feePaid;
         t.fishCount += p.fishCount;
-        if (ValueOf(t.info.rule, p) > 0) t.standings.Set(p.playerId, {ValueOf(t.info.rule, p), 0, 0}, p.seq);
+        index_->IndexParticipant(t.info.id, t.info.rule, p);
     }
 }
 
@@ -882,12 +875,16 @@ void GameServer::FinishLocked(Tournament& t) {
         ReadParticipants(*fresh);
         std::unique_lock lock(stateMutex_);
         t.participants = std::move(fresh->participants);
-        t.standings = std::move(fresh->standings);
         t.feeSum = fresh->feeSum;
         t.fishCount = fresh->fishCount;
     }
+    // Places from the participants held here (the store's, when shared),
+    // never from an index another server may still be writing.
+    RankIndex standings;
+    for (const auto& [id, p] : t.participants)
+        if (const std::int64_t v = ServerIndex::ValueOf(t.info.rule, p); v > 0) standings.Set(id, {v, 0, 0}, p.seq);
     std::vector<StoredPrize> prizes;
-    const auto top = t.standings.Top(3);
+    const auto top = standings.Top(3);
     for (std::size_t i = 0; i < top.size(); ++i)
         prizes.push_back({int(i + 1), top[i].player, PrizeShare(t.Pool(), int(i + 1)), t.info.id});
     if (!store_->FinishTournament(t.info.id, prizes)) {
@@ -959,19 +956,16 @@ std::string GameServer::AddTournamentFish(std::int64_t playerId, const FormBody&
             t->fishCount -= 1;
             if (!prev) {
                 t->participants.erase(playerId);
-                t->standings.Remove(playerId);
+                index_->Remove(BoardKey::Standings(t->info.id), playerId);
                 return;
             }
             t->participants[playerId] = *prev;
-            const std::int64_t v = ValueOf(t->info.rule, *prev);
-            if (v > 0) t->standings.Set(playerId, {v, 0, 0}, prev->seq);
-            else t->standings.Remove(playerId);
+            index_->IndexParticipant(t->info.id, t->info.rule, *prev);
         });
         if (!known) t->feeSum += after->feePaid;
         t->participants[playerId] = *after;
         t->fishCount += 1;
-        const std::int64_t value = ValueOf(t->info.rule, *after);
-        if (value > 0) t->standings.Set(playerId, {value, 0, 0}, after->seq);
+        index_->IndexParticipant(t->info.id, t->info.rule, *after);
         return Word(protocol::reply::kOk);
     }, err);
 }
@@ -1005,39 +999,48 @@ std::string GameServer::TournamentStarted(std::int64_t playerId, const FormBody&
     if (!id) return "ERROR";
     Tick();
     const std::int64_t now = clock_();
-    std::shared_lock lock(stateMutex_);
-    const Tournament* t = FindTournament(*id);
-    if (!t) return json{{"NOT_AVAILABLE", 1}}.dump();
-    const int rule = t->info.rule;
-    auto nameOf = [&](std::int64_t pid) {
-        auto it = players_.find(pid);
+    json j;
+    int rule = 0;
+    bool joined = false;
+    {
+        std::shared_lock lock(stateMutex_);
+        const Tournament* t = FindTournament(*id);
+        if (!t) return json{{"NOT_AVAILABLE", 1}}.dump();
+        rule = t->info.rule;
+        joined = t->participants.count(playerId) > 0;
+        j = {
+            {"NOT_AVAILABLE", 0},
+            {"TIME_STARTED", t->info.finished ? 0.0 : double(std::max<std::int64_t>(0, t->info.endMs - now)) / 1000.0},
+            {"PRIZEPOOL", t->Pool()},
+            {"TARGET_ID", rule},
+            {"PARTICIPANTS_COUNT", std::to_string(t->participants.size())},
+        };
+    }
+    // The standings may live in Redis: read without holding the state lock.
+    const BoardKey key = BoardKey::Standings(*id);
+    auto nameOf = [&](const Ranked& r) {
+        if (!r.name.empty()) return r.name;
+        std::shared_lock lock(stateMutex_);
+        auto it = players_.find(r.player);
         return it == players_.end() ? std::string("-1") : it->second.stored.name;
     };
-    json j = {
-        {"NOT_AVAILABLE", 0},
-        {"TIME_STARTED", t->info.finished ? 0.0 : double(std::max<std::int64_t>(0, t->info.endMs - now)) / 1000.0},
-        {"PRIZEPOOL", t->Pool()},
-        {"TARGET_ID", rule},
-        {"PARTICIPANTS_COUNT", std::to_string(t->participants.size())},
-    };
-    auto put = [&](const std::string& prefix, const StoredParticipant* p) {
-        j[prefix + "_PLAYER_NAME"] = p ? nameOf(p->playerId) : "-1";
-        j[prefix + "_PLAYER_VALUE"] = p ? ValueText(rule, *p) : "0";
+    auto put = [&](const std::string& prefix, const Ranked* r) {
+        j[prefix + "_PLAYER_NAME"] = r ? nameOf(*r) : "-1";
+        j[prefix + "_PLAYER_VALUE"] = r ? ValueText(rule, r->score.primary) : "0";
         j[prefix + "_PLAYER_AVATAR"] = "";
-        j[prefix + "_PLAYER_FISH_ID"] = p ? p->bestFish : 0;
+        j[prefix + "_PLAYER_FISH_ID"] = r ? r->extra : 0;
     };
-    const auto top = t->standings.Top(3);
-    for (std::size_t place = 1; place <= 3; ++place)
-        put(std::to_string(place), place <= top.size() ? &t->participants.at(top[place - 1].player) : nullptr);
-    auto own = t->participants.find(playerId);
-    const bool joined = own != t->participants.end();
-    const bool ranked = joined && t->standings.Find(playerId);
-    put("4", ranked ? &own->second : nullptr);
-    j["PLAYER_TARGET_VALUE"] = ranked ? ValueText(rule, own->second) : "0";
+    const auto top = index_->Top(key, 3);
+    for (std::size_t place = 1; place <= 3; ++place) put(std::to_string(place), place <= top.size() ? &top[place - 1] : nullptr);
+    const ServerIndex::Place own = index_->PlaceOf(key, playerId);
+    const bool ranked = own.place > 0;
+    put("4", ranked ? &own.entry : nullptr);
+    j["PLAYER_TARGET_VALUE"] = ranked ? ValueText(rule, own.entry.score.primary) : "0";
     // A player without a result has no place; 0 keeps the game from paying
     // a prize for one.
-    j["PLAYER_POSITION_COUNT"] = ranked ? t->standings.PlaceOf(playerId) : 0;
-    j["IS_JOINED"] = joined ? 1 : 0;
+    j["PLAYER_POSITION_COUNT"] = ranked ? own.place : 0;
+    // One with a result joined, if through another server.
+    j["IS_JOINED"] = joined || ranked ? 1 : 0;
     return j.dump();
 }
 

@@ -24,6 +24,7 @@
 
 #include "server/RankIndex.h"
 #include "server/ServerCatalogue.h"
+#include "server/ServerIndex.h"
 #include "server/ServerMetrics.h"
 #include "server/ServerOptions.h"
 #include "server/ServerStore.h"
@@ -98,29 +99,25 @@ public:
 private:
     struct Player {
         StoredPlayer stored;
-        double bucketTokens = 0;
-        std::int64_t bucketMs = 0;
     };
     struct Tournament {
         StoredTournament info;
         std::unordered_map<std::int64_t, StoredParticipant> participants;
-        RankIndex standings;  // participants with a result
         std::int64_t feeSum = 0;
         std::int64_t fishCount = 0;
         std::int64_t Pool() const { return info.basePrize + feeSum; }
     };
-    enum Board { kWorld, kFishes, kWeight, kRecords, kWeekly, kBoardCount };
+    enum List { kWorld, kFishes, kWeight, kRecords, kWeekly, kBoardCount };  // the ranking replies
     // The reply text of a board, rebuilt on the first read after a change.
     // Reads of a clean board take no lock of their own.
     struct BoardCache {
         std::mutex m;  // one rebuild at a time
         std::atomic<bool> dirty{true};
+        // Shared boards change on other servers too: a reply is rebuilt
+        // once it is this old (steady clock, ms).
+        std::atomic<std::int64_t> builtMs{0};
         std::atomic<std::int64_t> week{-1};
         std::atomic<std::shared_ptr<const std::string>> text;
-    };
-    struct Bucket {
-        double tokens = 0;
-        std::int64_t ms = 0;
     };
 
     Answer ServeCounted(std::string_view body, const std::string& remoteAddress, std::string_view* operation);
@@ -131,7 +128,7 @@ private:
     std::string JoinTournament(std::int64_t playerId, const FormBody& form);
     std::string CurrentTournament(std::int64_t playerId);
     std::string TournamentStarted(std::int64_t playerId, const FormBody& form);
-    std::string Ranking(Board board);
+    std::string Ranking(List list);
     std::string Prizes(std::int64_t playerId);
 
     struct BatchJob {
@@ -151,10 +148,12 @@ private:
     // 0 when the player may ask now, else the seconds until it may.
     double TakeRate(std::int64_t playerId);
     bool TakeRegistration(const std::string& remoteAddress);
-    std::shared_ptr<const std::string> BuildBoard(Board board, std::int64_t week) const;
-    void MarkDirty(Board board);
+    std::shared_ptr<const std::string> BuildBoard(List list, std::int64_t week) const;
+    void MarkDirty(List list);
     void MarkAllDirty();
-    void IndexPlayer(const StoredPlayer& p);
+    // The store's players and latest standings, for rebuilding a shared
+    // index (under the write lock, so the store is not shared).
+    bool ReadIndexSource(IndexSource* out);
 
     // Under writeMutex_.
     void AdvanceSchedule(std::int64_t now);
@@ -163,8 +162,6 @@ private:
     void ReadParticipants(Tournament& t);  // from the store, into a tournament not yet shared
     Tournament* Running(std::int64_t now);
     const Tournament* FindTournament(std::int64_t id) const;
-    std::string ValueText(int rule, const StoredParticipant& p) const;
-    static std::int64_t ValueOf(int rule, const StoredParticipant& p);
     void Log(const std::string& line);
 
     ServerOptions options_;
@@ -176,9 +173,11 @@ private:
     std::mutex writeMutex_;              // one change at a time, store then memory
     mutable std::shared_mutex stateMutex_;  // guards everything below
     std::unique_ptr<ServerStore> store_;
+    // Rankings, standings and rate limits; made after the store and gone
+    // before it (a shared index rebuilds itself from the store).
+    std::unique_ptr<ServerIndex> index_;
     std::int64_t nextSeq_ = 1;
     std::unordered_map<std::int64_t, Player> players_;
-    std::array<RankIndex, 4> boards_;  // world, fishes, weight, records
     std::vector<std::optional<StoredRecord>> species_;  // by fish id
     std::int64_t weeklyWeek_ = 0;
     std::vector<std::optional<StoredRecord>> weekly_;  // by fish id, for weeklyWeek_
@@ -186,15 +185,11 @@ private:
     std::int64_t nextStartMs_ = 0;
 
     std::array<BoardCache, kBoardCount> caches_;
-    static constexpr int kRateStripes = 64;
-    std::array<std::mutex, kRateStripes> rateStripes_;
     std::mutex batchMutex_;
     std::condition_variable batchDone_;
     std::vector<BatchJob*> batchQueue_;
     std::vector<std::function<void()>> batchUndo_;  // under writeMutex_: memory steps of the open batch
     bool batchLeader_ = false;
-    std::mutex registerMutex_;
-    std::unordered_map<std::string, Bucket> registerBuckets_;
 };
 
 }  // namespace rw::server

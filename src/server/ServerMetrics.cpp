@@ -72,6 +72,9 @@ std::string ServerMetrics::Text(std::int64_t connections, std::int64_t queued) c
     out += "# HELP reedwater_store_errors_total Batches of writes the store could not commit.\n"
            "# TYPE reedwater_store_errors_total counter\n"
            "reedwater_store_errors_total " + std::to_string(storeErrors_.load()) + "\n" +
+           "# HELP reedwater_redis_errors_total Redis commands that failed or went unanswered (the answer came from memory).\n"
+           "# TYPE reedwater_redis_errors_total counter\n"
+           "reedwater_redis_errors_total " + std::to_string(redisErrors_.load()) + "\n" +
            "# HELP reedwater_connections Client connections open now.\n"
            "# TYPE reedwater_connections gauge\n"
            "reedwater_connections " + std::to_string(connections) + "\n" +

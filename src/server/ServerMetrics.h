@@ -22,6 +22,7 @@ public:
     // "other"); `seconds` is the time spent answering it.
     void CountRequest(std::string_view operation, Reply reply, double seconds);
     void CountStoreError() { storeErrors_.fetch_add(1, std::memory_order_relaxed); }
+    void CountRedisError() { redisErrors_.fetch_add(1, std::memory_order_relaxed); }
 
     // The whole exposition; `connections` and `queued` are read at the time
     // of the scrape.
@@ -41,6 +42,7 @@ private:
 
     std::array<Op, kOperations> ops_{};
     std::atomic<std::uint64_t> storeErrors_{0};
+    std::atomic<std::uint64_t> redisErrors_{0};
 };
 
 }  // namespace rw::server

@@ -27,6 +27,10 @@ Usage: reedwater-server [flags]
                            SQLite file (default reedwater-server.db), or a
                            PostgreSQL database several servers share
                            (postgresql://user@host:port/dbname)
+  --redis URL              share rankings, tournament standings and rate
+                           limits with every server of the same --db through
+                           Redis (redis://[[user]:password@]host[:port][/db];
+                           default: none, this server's memory)
   --max-db-mb N            refuse writes (as on a full disk) once the store
                            would pass N MiB (default 0: no cap)
   --content DIR            folder with catalogue.json (default: the installed
@@ -159,6 +163,7 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
         {"--address", text(&o.address)},
         {"--port", num(&o.port, 0, 65535)},
         {"--db", text(&o.dbPath)},
+        {"--redis", text(&o.redisUrl)},
         {"--max-db-mb", Setter([&o](const std::string& v) {
              std::int64_t mb = 0;
              if (!ParseNumber(v, &mb) || mb < 0 || mb > (std::int64_t(1) << 30)) return false;

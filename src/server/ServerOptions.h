@@ -38,6 +38,11 @@ struct ServerOptions {
     // workers without touching the game, to measure the HTTP ceiling.
     std::string constantReplyPath;
 
+    // Rankings, standings and rate limits shared by every server of one
+    // store, in Redis (redis://[[user]:password@]host[:port][/db]); empty:
+    // this server's memory, right for one server alone.
+    std::string redisUrl;
+
     // Per-player rate limit: a bucket of `rateBurst` requests refilled at
     // `ratePerSecond`. 0 switches it off.
     double ratePerSecond = 10;
