@@ -326,7 +326,7 @@ double RedisIndex::Take(const std::string& key, double perSecond, double burst, 
 
 // ------------------------------------------------------------------ worker
 
-void RedisIndex::Lost(const std::string& why) {
+void RedisIndex::Lost(std::string why) {  // by value: it may be the connection's own text
     CountError();
     ready_.store(false);
     conn_.reset();
@@ -375,7 +375,10 @@ void RedisIndex::Work() {
             conn_ = RedisConnection::Open(url_, kWorkerTimeout, &error);
             if (!conn_) {
                 // What could not be sent is in the store: the rebuild brings it.
+                // Each failed attempt counts, so the error count climbs while
+                // Redis is away.
                 if (!sending.empty() || lostSinceMs_ == 0) Lost(error);
+                else CountError();
                 sending.clear();
                 if (stopping) break;
                 std::this_thread::sleep_for(kCheckEvery);

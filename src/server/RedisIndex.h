@@ -65,7 +65,7 @@ private:
     bool Deliver(std::vector<RedisCommand>* commands);
     void Check();
     bool Rebuild();
-    void Lost(const std::string& why);
+    void Lost(std::string why);
     void CountError();
     std::unique_ptr<RedisConnection> Borrow();
     void Return(std::unique_ptr<RedisConnection> c);
