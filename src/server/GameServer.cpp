@@ -460,6 +460,7 @@ std::string GameServer::Register(const FormBody& form, const std::string& remote
         p.stored.name = name;
         p.stored.savedMs = clock_();
     }
+    index_->SetName(id, name);  // standings show it before any upload
     Log("registered player " + std::to_string(id));
     json reply = {{protocol::reply::kPlayerId, id}, {protocol::reply::kToken, token}};
     return reply.dump();
@@ -685,7 +686,7 @@ std::string GameServer::CheckFishRecord(std::int64_t playerId, const FormBody& f
                     Player& p = players_[playerId];
                     p.stored.records = prevRecords;
                     p.stored.recordsSeq = prevRecordsSeq;
-                    index_->IndexPlayer(p.stored);
+                    index_->IndexRecords(p.stored);
                 });
             }
             if (c.speciesRecord) {
@@ -693,7 +694,7 @@ std::string GameServer::CheckFishRecord(std::int64_t playerId, const FormBody& f
                 Player& p = players_[playerId];
                 p.stored.records = c.newRecordCount;
                 p.stored.recordsSeq = c.seq;
-                index_->IndexPlayer(p.stored);
+                index_->IndexRecords(p.stored);
             }
             if (weekFresh) {
                 weeklyWeek_ = week;

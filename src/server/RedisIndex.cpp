@@ -44,15 +44,6 @@ end
 return moved
 )lua";
 
-const char* kRemoveScript = R"lua(
-local old = redis.call('HGET', KEYS[2], ARGV[1])
-if old then
-  redis.call('ZREM', KEYS[1], old)
-  redis.call('HDEL', KEYS[2], ARGV[1])
-end
-return 0
-)lua";
-
 // The first ARGV[1] members with each one's name.
 const char* kTopScript = R"lua(
 local m = redis.call('ZREVRANGE', KEYS[1], 0, tonumber(ARGV[1]) - 1)
@@ -174,6 +165,11 @@ RedisIndex::RedisIndex(RedisUrl url, ReadIndexSource source, ServerMetrics* metr
                        std::function<void(const std::string&)> log)
     : url_(std::move(url)), source_(std::move(source)), metrics_(metrics), log_(std::move(log)) {
     if (!log_) log_ = [](const std::string&) {};
+    // What this server's last run wrote may not have reached Redis (it was
+    // killed with writes queued): the index is trusted only once rebuilt
+    // after this start.
+    lostSinceMs_ = WallMs();
+    SetReady(false);
     worker_ = std::thread([this] { Work(); });
 }
 
@@ -184,6 +180,11 @@ RedisIndex::~RedisIndex() {
     }
     wake_.notify_all();
     worker_.join();
+}
+
+void RedisIndex::SetReady(bool ready) {
+    ready_.store(ready);
+    if (metrics_) metrics_->SetRedisInUse(ready);
 }
 
 void RedisIndex::CountError() {
@@ -206,10 +207,10 @@ void RedisIndex::Set(BoardKey key, std::int64_t player, RankScore score, std::in
              MemberOf(player, score, seq, extra)});
 }
 
-void RedisIndex::Remove(BoardKey key, std::int64_t player) {
-    local_.Remove(key, player);
-    Enqueue({"EVAL", kRemoveScript, "2", ZKey(key), HKey(key), std::to_string(player)});
-}
+// Scores only grow, so a removal is either memory undoing a write the
+// store refused (which never reached Redis) or a view behind another
+// server's (a player this server last saw at 0): neither may reach Redis.
+void RedisIndex::Remove(BoardKey key, std::int64_t player) { local_.Remove(key, player); }
 
 void RedisIndex::SetName(std::int64_t player, const std::string& name) {
     local_.SetName(player, name);
@@ -271,7 +272,7 @@ bool RedisIndex::Read(const RedisCommand& command, Fn&& use) {
     if (r && !r->IsError() && use(*r)) return true;
     CountError();
     // Memory answers until the worker has seen Redis whole again.
-    ready_.store(false);
+    SetReady(false);
     checkSoon_.store(true);
     wake_.notify_one();
     return false;
@@ -328,7 +329,7 @@ double RedisIndex::Take(const std::string& key, double perSecond, double burst, 
 
 void RedisIndex::Lost(std::string why) {  // by value: it may be the connection's own text
     CountError();
-    ready_.store(false);
+    SetReady(false);
     conn_.reset();
     if (lostSinceMs_ == 0) lostSinceMs_ = WallMs();
     if (!down_) {
@@ -377,7 +378,7 @@ void RedisIndex::Work() {
                 // What could not be sent is in the store: the rebuild brings it.
                 // Each failed attempt counts, so the error count climbs while
                 // Redis is away.
-                if (!sending.empty() || lostSinceMs_ == 0) Lost(error);
+                if (!sending.empty() || !down_) Lost(error);
                 else CountError();
                 sending.clear();
                 if (stopping) break;
@@ -417,7 +418,7 @@ void RedisIndex::Check() {
         down_ = false;
         log_("redis " + url_.Describe() + " is back: rankings and rate limits shared again");
     }
-    ready_.store(whole);
+    SetReady(whole);
 }
 
 // The store's players and latest standings into Redis, by one server at a

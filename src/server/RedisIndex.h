@@ -67,6 +67,7 @@ private:
     bool Rebuild();
     void Lost(std::string why);
     void CountError();
+    void SetReady(bool ready);
     std::unique_ptr<RedisConnection> Borrow();
     void Return(std::unique_ptr<RedisConnection> c);
     template <class Fn>

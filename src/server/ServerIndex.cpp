@@ -16,7 +16,12 @@ void ServerIndex::IndexPlayer(const StoredPlayer& p) {
     if (p.saved) Set(BoardKey::Of(Board::World), p.id, {p.level, p.awards, p.totalCentiKg}, p.worldSeq);
     put(Board::Fishes, p.totalFish > 0, {p.totalFish, 0, 0}, p.fishSeq);
     put(Board::Weight, p.totalCentiKg > 0, {p.totalCentiKg, 0, 0}, p.weightSeq);
-    put(Board::Records, p.records > 0, {p.records, 0, 0}, p.recordsSeq);
+    IndexRecords(p);
+}
+
+void ServerIndex::IndexRecords(const StoredPlayer& p) {
+    if (p.records > 0) Set(BoardKey::Of(Board::Records), p.id, {p.records, 0, 0}, p.recordsSeq);
+    else Remove(BoardKey::Of(Board::Records), p.id);
 }
 
 std::int64_t ServerIndex::ValueOf(int rule, const StoredParticipant& p) {

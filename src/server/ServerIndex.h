@@ -78,8 +78,12 @@ public:
     // takes one and returns 0, or returns the seconds until one is there.
     virtual double Take(const std::string& key, double perSecond, double burst, std::int64_t nowMs) = 0;
 
-    // The boards a player's stored totals put them on.
+    // The boards a player's stored totals put them on, and the name shown
+    // there: `p` is as the store has it now.
     void IndexPlayer(const StoredPlayer& p);
+    // The records board alone, from what this server holds (the rest of it
+    // may be behind another server's uploads).
+    void IndexRecords(const StoredPlayer& p);
     // A participant's result under the tournament's rule (0 most fish,
     // 1 most weight, 2 heaviest fish), and its place on the standings.
     static std::int64_t ValueOf(int rule, const StoredParticipant& p);

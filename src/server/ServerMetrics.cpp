@@ -75,6 +75,10 @@ std::string ServerMetrics::Text(std::int64_t connections, std::int64_t queued) c
            "# HELP reedwater_redis_errors_total Redis commands that failed or went unanswered (the answer came from memory).\n"
            "# TYPE reedwater_redis_errors_total counter\n"
            "reedwater_redis_errors_total " + std::to_string(redisErrors_.load()) + "\n" +
+           (redisInUse_.load() < 0 ? std::string()
+                                   : "# HELP reedwater_redis_in_use 1 while rankings and rate limits come from Redis, 0 while from this server's memory.\n"
+                                     "# TYPE reedwater_redis_in_use gauge\n"
+                                     "reedwater_redis_in_use " + std::to_string(redisInUse_.load()) + "\n") +
            "# HELP reedwater_connections Client connections open now.\n"
            "# TYPE reedwater_connections gauge\n"
            "reedwater_connections " + std::to_string(connections) + "\n" +

@@ -23,6 +23,9 @@ public:
     void CountRequest(std::string_view operation, Reply reply, double seconds);
     void CountStoreError() { storeErrors_.fetch_add(1, std::memory_order_relaxed); }
     void CountRedisError() { redisErrors_.fetch_add(1, std::memory_order_relaxed); }
+    // Shown once a shared index is in use: 1 while answers and limits come
+    // from Redis, 0 while from this server's memory.
+    void SetRedisInUse(bool inUse) { redisInUse_.store(inUse ? 1 : 0, std::memory_order_relaxed); }
 
     // The whole exposition; `connections` and `queued` are read at the time
     // of the scrape.
@@ -43,6 +46,7 @@ private:
     std::array<Op, kOperations> ops_{};
     std::atomic<std::uint64_t> storeErrors_{0};
     std::atomic<std::uint64_t> redisErrors_{0};
+    std::atomic<int> redisInUse_{-1};  // -1: no Redis
 };
 
 }  // namespace rw::server
