@@ -322,7 +322,9 @@ GLuint RippleTexture() {
 struct GlRenderer::Impl {
     // `lit` has no discard so the driver can reject hidden pixels before
     // shading them; `blend` (see-through surfaces, text) may discard.
-    Program lit, blend, water, sky, ui, present;
+    Program lit, blend, sky, ui, present;
+    // Water: bare, over ground, river, river over ground.
+    Program water[4];
     Program* cur = &lit;
     void Use(Program& p) {
         glUseProgram(p.id);
@@ -702,6 +704,7 @@ struct GlRenderer::Impl {
     static constexpr float kScatterCell = 32.0f;
     struct ScatterCell {
         Bounds bounds;
+        Bounds patch;                  // the ground it stands on, for levels by patch
         GLuint instVbo = 0;
         GLsizei copies = 0;
         std::vector<GLuint> vaos;      // one per level
@@ -716,6 +719,10 @@ struct GlRenderer::Impl {
         float fade = 0.0f;
         bool twoSided = false;
         bool castShadows = true;
+        // The terrain's distances count to the patch of ground a copy stands
+        // on (the graphics level's 10 m a step are patch distances): the
+        // whole patch then takes one level.
+        bool byPatch = false;
         uint32_t layerBit = 1;
         int seenFrame = 0;
         std::vector<ScatterCell> cells;
@@ -737,8 +744,9 @@ struct GlRenderer::Impl {
         Mat4 m;
         Color tint;
     };
-    // Lays the copies into patches; `meshes` are the levels' meshes.
-    void BuildScatter(Scatter& s, const std::vector<Copy>& copies) {
+    // Lays the copies into patches of `cell` m from `origin` (x, z); the
+    // levels' meshes are already in `s`.
+    void BuildScatter(Scatter& s, const std::vector<Copy>& copies, Vec2 cell = {kScatterCell, kScatterCell}, Vec2 origin = {}) {
         s.Release();
         Bounds model{{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
         for (const auto& mesh : s.meshes)
@@ -750,30 +758,32 @@ struct GlRenderer::Impl {
         std::map<std::pair<int, int>, std::vector<const Copy*>> byCell;
         for (const Copy& c : copies) {
             const Vec3 p{c.m.m[12], c.m.m[13], c.m.m[14]};
-            byCell[{static_cast<int>(std::floor(p.x / kScatterCell)), static_cast<int>(std::floor(p.z / kScatterCell))}].push_back(&c);
+            byCell[{static_cast<int>(std::floor((p.x - origin.x) / cell.x)), static_cast<int>(std::floor((p.z - origin.y) / cell.y))}].push_back(&c);
         }
         std::vector<float> data;
         for (auto& [key, list] : byCell) {
-            ScatterCell cell;
-            cell.bounds = {{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
+            ScatterCell patch;
+            patch.bounds = {{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
             data.clear();
             for (const Copy* c : list) {
                 for (int corner = 0; corner < 8; ++corner) {
                     Vec3 q{(corner & 1) ? model.max.x : model.min.x, (corner & 2) ? model.max.y : model.min.y,
                            (corner & 4) ? model.max.z : model.min.z};
-                    cell.bounds.Encapsulate(c->m.MultiplyPoint(q));
+                    patch.bounds.Encapsulate(c->m.MultiplyPoint(q));
                 }
                 for (int r = 0; r < 3; ++r)
                     for (int k = 0; k < 4; ++k) data.push_back(c->m.m[k * 4 + r]);
                 data.insert(data.end(), {c->tint.r, c->tint.g, c->tint.b, c->tint.a});
             }
-            glGenBuffers(1, &cell.instVbo);
-            glBindBuffer(GL_ARRAY_BUFFER, cell.instVbo);
+            const float x0 = origin.x + key.first * cell.x, z0 = origin.y + key.second * cell.y;
+            patch.patch = {{x0, patch.bounds.min.y, z0}, {x0 + cell.x, patch.bounds.max.y, z0 + cell.y}};
+            glGenBuffers(1, &patch.instVbo);
+            glBindBuffer(GL_ARRAY_BUFFER, patch.instVbo);
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
-            cell.copies = static_cast<GLsizei>(list.size());
-            cell.vaos.assign(s.meshes.size(), 0);
-            cell.vaoMesh.assign(s.meshes.size(), 0);
-            s.cells.push_back(std::move(cell));
+            patch.copies = static_cast<GLsizei>(list.size());
+            patch.vaos.assign(s.meshes.size(), 0);
+            patch.vaoMesh.assign(s.meshes.size(), 0);
+            s.cells.push_back(std::move(patch));
         }
     }
 
@@ -850,8 +860,12 @@ struct GlRenderer::Impl {
                         if (dt.prototypeIndex == k - trees)
                             copies.push_back({Mat4::TRS(dt.position, Quat::Euler(0, dt.rotation, 0), Vec3::One() * dt.scale), Color::White()});
                 }
-                BuildScatter(s, copies);
+                const TerrainData* d = t.terrainData.get();
+                if (d && d->valid())
+                    BuildScatter(s, copies, {d->cellSizeX() * kChunkCells, d->cellSizeZ() * kChunkCells}, {d->origin.x, d->origin.z});
+                else BuildScatter(s, copies);
             }
+            s.byPatch = true;
             if (t.drawTreesAndFoliage) out.push_back(&s);
         }
     }
@@ -864,7 +878,8 @@ struct GlRenderer::Impl {
         const float last = s.reach[levels - 1] * reachScale;
         for (ScatterCell& cell : s.cells) {
             if (!fr.Box(cell.bounds)) continue;
-            const Vec3 c = cell.bounds.center(), e = cell.bounds.extents();
+            const Bounds& box = s.byPatch ? cell.patch : cell.bounds;
+            const Vec3 c = box.center(), e = box.extents();
             const Vec3 dv{std::max(0.0f, std::fabs(cam.x - c.x) - e.x), std::max(0.0f, std::fabs(cam.y - c.y) - e.y),
                           std::max(0.0f, std::fabs(cam.z - c.z) - e.z)};
             const float nearest = dv.Magnitude();
@@ -873,11 +888,12 @@ struct GlRenderer::Impl {
             float from = 0.0f;
             for (size_t level = 0; level < levels; ++level) {
                 const float to = s.reach[level] * reachScale;
-                const bool overlaps = to > nearest && from <= farthest && to > from;
+                const bool overlaps = s.byPatch ? (nearest < to && nearest >= from) : (to > nearest && from <= farthest && to > from);
                 GpuMesh* g = overlaps ? Gpu(s.meshes[level]) : nullptr;
                 if (g) {
                     const bool isLast = level + 1 == levels;
-                    glUniform4f(prog["uLodRange"], from, to, isLast ? last : 1e30f, isLast ? std::max(0.001f, s.fade * reachScale) : 1.0f);
+                    if (s.byPatch) glUniform4f(prog["uLodRange"], 0.0f, 1e30f, 1e30f, 1.0f);
+                    else glUniform4f(prog["uLodRange"], from, to, isLast ? last : 1e30f, isLast ? std::max(0.001f, s.fade * reachScale) : 1.0f);
                     glBindVertexArray(ScatterVao(cell, level, *g));
                     const size_t subs = g->subs.empty() ? 1 : g->subs.size();
                     for (size_t i = 0; i < subs; ++i) {
@@ -911,37 +927,42 @@ struct GlRenderer::Impl {
         }
     }
 
-    void WaterUniforms(const Material& m, const Mat4& vp, Vec3 camPos, const std::vector<Terrain*>& ts) {
-        auto& P = water;
-        SceneUniforms(P, vp, camPos);
-        Color deep = m.GetColor("deep", {0.08f, 0.22f, 0.26f, 1}), shallow = m.GetColor("shallow", {0.22f, 0.42f, 0.40f, 1});
-        glUniform4f(P["uColor"], m.color.r, m.color.g, m.color.b, 1.0f);
-        // The body of the water is lit alike everywhere: light it here.
-        const Color body{ambient.r + sunColor.r * 0.6f, ambient.g + sunColor.g * 0.6f, ambient.b + sunColor.b * 0.6f, 1};
-        const Color rim{ambient.r + sunColor.r * 0.5f, ambient.g + sunColor.g * 0.5f, ambient.b + sunColor.b * 0.5f, 1};
-        glUniform3f(P["uDeep"], deep.r * body.r, deep.g * body.g, deep.b * body.b);
-        glUniform3f(P["uShallow"], shallow.r * body.r, shallow.g * body.g, shallow.b * body.b);
-        glUniform3f(P["uRim"], 0.85f * rim.r, 0.88f * rim.g, 0.85f * rim.b);
-        glUniform3f(P["uSkyTop"], skyTop.r, skyTop.g, skyTop.b);
-        glUniform3f(P["uSkyHorizon"], skyHorizon.r, skyHorizon.g, skyHorizon.b);
-        float wave = quality <= 0 ? 0.0f : m.GetFloat("waveHeight", 0.04f);
-        glUniform3f(P["uWave"], wave, m.GetFloat("waveScale", 0.9f), m.GetFloat("waveSpeed", 1.0f));
-        glUniform1f(P["uRippleStrength"], m.GetFloat("ripple", 0.45f) * (0.6f + rain * 0.6f));
-        const float meanderLength = std::max(1.0f, m.GetFloat("flowMeanderLength", 100.0f));
-        glUniform4f(P["uFlow"], m.GetFloat("flowSpeed", 0.0f), m.GetFloat("flowMeander", 0.0f), 2.0f * kPi / meanderLength,
-                    m.GetFloat("flowMeanderX", 0.0f));
-        glUniform1f(P["uRiverFoam"], m.GetFloat("flowFoam", 0.0f));
-        glActiveTexture(GL_TEXTURE2);
-        glBindTexture(GL_TEXTURE_2D, rippleTex);
-        glActiveTexture(GL_TEXTURE0);
-        glUniform1i(P["uRipples"], 2);
+    // Picks the water's program (with ground below or not, river or lake)
+    // and sets it up for material `m`.
+    Program& WaterUniforms(const Material& m, const Mat4& vp, Vec3 camPos, const std::vector<Terrain*>& ts) {
         const Terrain* ground = nullptr;
         for (Terrain* t : ts)
             if (t->terrainData && t->terrainData->valid()) {
                 ground = t;
                 break;
             }
-        glUniform1i(P["uHasGround"], ground ? 1 : 0);
+        const float riverFoam = m.GetFloat("flowFoam", 0.0f);
+        Program& P = water[(ground ? 1 : 0) + (riverFoam > 0.0f ? 2 : 0)];
+        SceneUniforms(P, vp, camPos);
+        const Color tint = m.color;
+        const auto lit = [&](Color c, float k) {
+            return Color{c.r * tint.r * (ambient.r + sunColor.r * k), c.g * tint.g * (ambient.g + sunColor.g * k),
+                         c.b * tint.b * (ambient.b + sunColor.b * k), 1};
+        };
+        const auto set = [&](const char* name, Color c) { glUniform3f(P[name], c.r, c.g, c.b); };
+        // The body of the water is lit alike everywhere: light it here.
+        set("uDeep", lit(m.GetColor("deep", {0.08f, 0.22f, 0.26f, 1}), 0.6f));
+        set("uShallow", lit(m.GetColor("shallow", {0.22f, 0.42f, 0.40f, 1}), 0.6f));
+        set("uRim", lit({0.85f, 0.88f, 0.85f, 1}, 0.5f));
+        set("uSkyTop", {skyTop.r * tint.r, skyTop.g * tint.g, skyTop.b * tint.b, 1});
+        set("uSkyHorizon", {skyHorizon.r * tint.r, skyHorizon.g * tint.g, skyHorizon.b * tint.b, 1});
+        set("uSunColor", {sunColor.r * tint.r, sunColor.g * tint.g, sunColor.b * tint.b, 1});
+        float wave = quality <= 0 ? 0.0f : m.GetFloat("waveHeight", 0.04f);
+        glUniform3f(P["uWave"], wave, m.GetFloat("waveScale", 0.9f), m.GetFloat("waveSpeed", 1.0f));
+        glUniform1f(P["uRippleStrength"], m.GetFloat("ripple", 0.45f) * (0.6f + rain * 0.6f));
+        const float meanderLength = std::max(1.0f, m.GetFloat("flowMeanderLength", 100.0f));
+        glUniform4f(P["uFlow"], m.GetFloat("flowSpeed", 0.0f), m.GetFloat("flowMeander", 0.0f), 2.0f * kPi / meanderLength,
+                    m.GetFloat("flowMeanderX", 0.0f));
+        glUniform1f(P["uRiverFoam"], riverFoam);
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, rippleTex);
+        glActiveTexture(GL_TEXTURE0);
+        glUniform1i(P["uRipples"], 2);
         if (ground) {
             PrepareTerrain(*ground);
             const TerrainData& d = *ground->terrainData;
@@ -952,6 +973,7 @@ struct GlRenderer::Impl {
             glUniform4f(P["uGroundRect"], d.origin.x, d.origin.z, d.sizeX, d.sizeZ);
             glUniform3f(P["uGroundRes"], static_cast<float>(d.resolutionX), static_cast<float>(d.resolutionZ), d.origin.y);
         }
+        return P;
     }
 
     // ---- streamed geometry (lines, text, rain) -------------------------
@@ -971,7 +993,8 @@ GlRenderer::~GlRenderer() {
     if (!impl_ || !impl_->lit.id) return;
     ForgetCaches();
     auto& I = *impl_;
-    for (GLuint p : {I.lit.id, I.blend.id, I.litInstanced.id, I.water.id, I.sky.id, I.ui.id, I.present.id})
+    for (GLuint p : {I.lit.id, I.blend.id, I.litInstanced.id, I.water[0].id, I.water[1].id, I.water[2].id, I.water[3].id,
+                     I.sky.id, I.ui.id, I.present.id})
         if (p) glDeleteProgram(p);
     glDeleteTextures(1, &I.white);
     glDeleteTextures(1, &I.cloudTex);
@@ -1029,7 +1052,10 @@ bool GlRenderer::Init(std::string* error) {
     if (!Link(I.lit, shaders::kLitVS, shaders::kLitFS, error)) return false;
     if (!Link(I.blend, shaders::kLitVS, shaders::kLitFS, error, "#define ALPHA_TEST 1\n")) return false;
     if (!Link(I.litInstanced, shaders::kLitVS, shaders::kLitFS, error, "#define INSTANCED 1\n")) return false;
-    if (!Link(I.water, shaders::kWaterVS, shaders::kWaterFS, error)) return false;
+    for (int k = 0; k < 4; ++k) {
+        const std::string defines = std::string(k & 1 ? "#define GROUND 1\n" : "") + (k & 2 ? "#define RIVER 1\n" : "");
+        if (!Link(I.water[k], shaders::kWaterVS, shaders::kWaterFS, error, defines)) return false;
+    }
     if (!Link(I.sky, shaders::kSkyVS, shaders::kSkyFS, error)) return false;
     if (!Link(I.ui, shaders::kUiVS, shaders::kUiFS, error)) return false;
     if (!Link(I.present, shaders::kPresentVS, shaders::kPresentFS, error)) return false;
@@ -1278,8 +1304,7 @@ void DrawRenderer(Impl& I, const View& v, const std::vector<Terrain*>& terrains,
         int kind = isWater ? 1 : (IsTransparent(m) ? 2 : 0);
         if (kind != pass) continue;
         if (isWater) {
-            I.WaterUniforms(*m, v.vp, v.camPos, terrains);
-            I.Model(I.water, w);
+            I.Model(I.WaterUniforms(*m, v.vp, v.camPos, terrains), w);
         } else {
             if (!modelSet) {
                 I.Use(pass == 2 ? I.blend : I.lit);

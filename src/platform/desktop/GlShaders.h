@@ -101,11 +101,15 @@ void main() {
 }
 )";
 
-// Long waves move the vertices; the ripples are two scrolling samples of a
-// tiling normal map per pixel, which set the Fresnel mix of the water's
-// body with the sky it reflects and the sun's glint. The depth to the
-// ground below gives the shallows' tint and the foam along the shore. A
-// river's ripples and foam drift down its channel.
+// Long waves move the vertices; the ripples are one scrolling sample of a
+// tiling normal map per pixel, which sets the Fresnel mix of the water's
+// body with the sky it reflects and the sun's glint. With ground below
+// (GROUND), its depth gives the shallows' tint and the foam along the
+// shore; a river (RIVER) adds foam streaks drifting down its channel.
+// Software rendering runs every line of a pixel shader for every pixel,
+// whichever way its branches go, so the kinds of water are separate
+// programs and what holds across a triangle (the long waves' slope, how
+// much ripple a distance keeps, the fog) is worked out per vertex.
 inline constexpr const char* kWaterVS = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -119,13 +123,11 @@ uniform vec4 uFlow;       // speed m/s, meander m, 2 pi / meander length, x wher
 uniform vec3 uCamPos;
 uniform vec4 uGroundRect; // origin x, origin z, size x, size z
 uniform vec3 uGroundRes;  // samples x, samples z, origin y
-out vec3 vPos;
-out vec2 vGround;
-out vec2 vRipple;         // normal-map position
-out vec2 vFoam;           // foam position, drifting with the current
-out vec3 vLongNormal;
-out vec4 vToEye;          // xyz towards the eye, w its distance
-out float vFog;
+uniform float uRippleStrength;
+out vec4 vRipple;         // xy normal-map position, zw foam position (drifting with the current)
+out vec4 vSlope;          // slope = texel.xy * z + xy: the long waves' plus the ripples' kept at this distance
+out vec4 vToEye;          // xyz towards the eye, w fog
+out vec3 vGround;         // xy ground-texture position, z the height above its origin
 FOG_GLSL
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
@@ -135,77 +137,78 @@ void main() {
     w.y += h * (sin(a1) + 0.6 * sin(a2));
     float dx = h * k * (cos(a1) * 1.0 + 0.6 * cos(a2) * -0.7);
     float dz = h * k * (cos(a1) * 0.6 + 0.6 * cos(a2) * 1.3);
-    vLongNormal = normalize(vec3(-dx, 1.0, -dz));
     // Down the channel: along x, turned by the meander's slope.
     vec2 dir = normalize(vec2(1.0, uFlow.y * uFlow.z * cos((w.x - uFlow.w) * uFlow.z)));
     vec2 drift = dir * uFlow.x * uTime;
     vec2 across = vec2(-dir.y, dir.x);
     // Turned off the axes so the tiling does not line up with the shore.
-    vRipple = vec2(dot(w.xz, vec2(0.6, 0.8)), dot(w.xz, vec2(-0.8, 0.6))) * 0.3 + vec2(uTime * 0.013, uTime * 0.006) - drift * 0.3;
+    vRipple.xy = vec2(dot(w.xz, vec2(0.6, 0.8)), dot(w.xz, vec2(-0.8, 0.6))) * 0.3 + vec2(uTime * 0.013, uTime * 0.006) - drift * 0.3;
     // Foam streaks stretched along the current.
-    vFoam = vec2(dot(w.xz - drift, dir) * 0.08, dot(w.xz, across) * 0.5);
-    vPos = w.xyz;
-    vToEye = vec4(uCamPos - w.xyz, length(uCamPos - w.xyz));
+    vRipple.zw = vec2(dot(w.xz - drift, dir) * 0.08, dot(w.xz, across) * 0.5);
+    float dist = length(uCamPos - w.xyz);
+    // Far off the ripples flatten out rather than sparkle between pixels.
+    float ripple = uRippleStrength * clamp(35.0 / dist, 0.2, 1.0);
+    vSlope = vec4(-dx - ripple, -dz - ripple, 2.0 * ripple, clamp(dist * 0.4 - 0.5, 0.0, 1.0));
+    vToEye = vec4(uCamPos - w.xyz, fogFactor(dist));
     vec2 g = (w.xz - uGroundRect.xy) / max(uGroundRect.zw, vec2(0.001));
-    vGround = (g * (uGroundRes.xy - 1.0) + 0.5) / max(uGroundRes.xy, vec2(1.0));
-    vFog = fogFactor(length(w.xyz - uCamPos));
+    vGround = vec3((g * (uGroundRes.xy - 1.0) + 0.5) / max(uGroundRes.xy, vec2(1.0)), w.y - uGroundRes.z);
     gl_Position = uViewProj * w;
 }
 )";
 
+// Colours arrive lit and tinted by the water's colour.
 inline constexpr const char* kWaterFS = R"(#version 330 core
-in vec3 vPos;
-in vec2 vGround;
-in vec2 vRipple;
-in vec2 vFoam;
-in vec3 vLongNormal;
+in vec4 vRipple;
+in vec4 vSlope;
 in vec4 vToEye;
-in float vFog;
-uniform vec4 uColor;      // tint
-uniform vec3 uDeep;       // lit
-uniform vec3 uShallow;    // lit
-uniform vec3 uRim;        // lit foam
+in vec3 vGround;
+uniform vec3 uDeep;
+uniform vec3 uShallow;
+uniform vec3 uRim;          // foam
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
-uniform vec3 uCamPos;
 uniform vec3 uFogColor;
-uniform float uRippleStrength;
 uniform float uRiverFoam;   // share of the surface a river's foam covers
-uniform int uHasGround;
-uniform sampler2D uGround;  // ground heights (m above uGroundRes.z)
+uniform sampler2D uGround;  // ground heights (m above the origin's height)
 uniform sampler2D uRipples; // rgb normal, a foam noise
-uniform vec3 uGroundRes;
 out vec4 fragColor;
 void main() {
-    float depth = 4.0;
-    if (uHasGround == 1) depth = vPos.y - (texture(uGround, vGround).r + uGroundRes.z);
-    float dist = vToEye.w;
-    vec3 v = normalize(vToEye.xyz);
-    vec4 r1 = texture(uRipples, vRipple);
-    // Far off the ripples flatten out rather than sparkle between pixels.
-    vec2 slope = (r1.xy * 2.0 - 1.0) * uRippleStrength * clamp(35.0 / dist, 0.2, 1.0);
-    vec3 n = normalize(vLongNormal + vec3(slope.x, 0.0, slope.y));
-    float c0 = 1.0 - max(dot(n, v), 0.0);
-    float fresnel = 0.03 + 0.97 * c0 * c0 * c0 * c0 * c0;
-    vec3 refl = reflect(-v, n);
-    vec3 sky = mix(uSkyHorizon, uSkyTop, sqrt(clamp(refl.y, 0.0, 1.0)));
-    float s = max(dot(refl, -uSunDir), 0.0);
+    vec4 r1 = texture(uRipples, vRipple.xy);
+    // The normal is (a.x, 1, a.y) / len, left unnormalised until the dots.
+    vec2 a = r1.xy * vSlope.z + vSlope.xy;
+    float rs = inversesqrt(1.0 + dot(a, a));
+    vec3 v = vToEye.xyz * inversesqrt(dot(vToEye.xyz, vToEye.xyz));
+    float nv = max((v.y + dot(v.xz, a)) * rs, 0.0);
+    float c0 = 1.0 - nv, c2 = c0 * c0;
+    float fresnel = min(0.03 + 0.97 * c2 * c2 * c0, 0.85);
+    // The reflected ray: its height picks the sky's colour, its line to
+    // the sun the glint (a sharp spot in a broad sheen).
+    float up = 2.0 * nv * rs - v.y;
+    vec3 sky = mix(uSkyHorizon, uSkyTop, sqrt(clamp(up, 0.0, 1.0)));
+    float s = max(dot(v, uSunDir) - 2.0 * nv * rs * (dot(uSunDir.xz, a) + uSunDir.y), 0.0);
     float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s64 = s16 * s16 * s16 * s16;
     vec3 glint = uSunColor * (s64 * s64 * 3.0 + s16 * 0.08);
+#ifdef GROUND
+    float depth = vGround.z - texture(uGround, vGround.xy).r;
     vec3 body = mix(uShallow, uDeep, clamp(depth * 0.4, 0.0, 1.0));
-    vec3 c = mix(body, sky, clamp(fresnel, 0.0, 0.85)) + glint;
-    // Foam where the water thins out over the shore, broken up by the noise;
-    // on a river also in streaks drifting with the current.
-    float shore = 1.0 - smoothstep(0.0, 0.3, depth);
-    float foam = smoothstep(0.35, 0.75, shore * (0.55 + r1.a)) + shore * 0.25;
-    if (uRiverFoam > 0.0) {
-        float streak = texture(uRipples, vFoam).a * (0.55 + r1.a * 0.75);
-        foam += smoothstep(1.0 - uRiverFoam, 1.04 - uRiverFoam, streak) * 0.5 * clamp(dist * 0.4 - 0.5, 0.0, 1.0);
-    }
-    c = mix(c, uRim, clamp(foam, 0.0, 0.9));
-    fragColor = vec4(mix(uFogColor, c * uColor.rgb, vFog), 1.0);
+#else
+    vec3 body = uDeep;
+#endif
+    vec3 c = mix(body, sky, fresnel) + glint;
+    float foam = 0.0;
+#ifdef GROUND
+    // Where the water thins out over the shore, broken up by the noise.
+    float shore = clamp(1.0 - depth * 3.3, 0.0, 1.0);
+    foam = clamp(shore * (0.55 + r1.a) * 2.5 - 0.875, 0.0, 1.0) + shore * 0.25;
+#endif
+#ifdef RIVER
+    float streak = texture(uRipples, vRipple.zw).a * (0.55 + r1.a * 0.75);
+    foam += smoothstep(1.0 - uRiverFoam, 1.04 - uRiverFoam, streak) * 0.5 * vSlope.w;
+#endif
+    c = mix(c, uRim, min(foam, 0.9));
+    fragColor = vec4(mix(uFogColor, c, vToEye.w), 1.0);
 }
 )";
 

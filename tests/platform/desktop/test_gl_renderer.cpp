@@ -19,6 +19,7 @@
 #include "platform/MeshBuilder.h"
 #include "platform/Light.h"
 #include "platform/Render.h"
+#include "platform/Terrain.h"
 #include "platform/UISystem.h"
 #include "platform/World.h"
 #include "platform/desktop/DesktopWindow.h"
@@ -302,6 +303,24 @@ TEST_F(RenderTest, ScatteredCopiesPickTheirLevelByDistance) {
     EXPECT_LT(tinted.r, 0.1f);
     EXPECT_LT(tinted.g, 0.1f) << "tint multiplies the red model";
     EXPECT_FALSE(blue(AtWorld(edited, cam, at(40.0f, 0.0f))));
+}
+
+// The terrain's draw distances (the graphics level's 10 m a step) count
+// to the patch of ground a reed stands on: reeds around the far shore of
+// the lake still show.
+TEST_F(RenderTest, TerrainReedsShowAcrossTheirPatches) {
+    Scene s(0, false);
+    Terrain* terrain = s.world->FindObjectOfType<Terrain>();
+    ASSERT_NE(terrain, nullptr);
+    ASSERT_FALSE(terrain->details.empty());
+    terrain->detailObjectDistance = 10.0f;  // graphics level 1
+    Picture with = Draw(s);
+    terrain->drawTreesAndFoliage = false;
+    Picture without = Draw(s);
+    int changed = 0;
+    for (size_t i = 0; i < with.rgba.size(); i += 4)
+        changed += std::abs(with.rgba[i + 1] - without.rgba[i + 1]) > 12;
+    EXPECT_GT(changed, 400);
 }
 
 TEST_F(RenderTest, InterfaceWidgetsAreOnTheFrame) {
