@@ -36,6 +36,7 @@ constexpr float kShortCastDistance = 10.0f;  // m: nearer casts are the short si
 constexpr float kBringInDistance = 1.2f;     // m from the rod: the fish leaves the water
 constexpr float kNetWeight = 1.2f;           // kg: from this weight the net is needed
 constexpr float kNetReach = 1.5f;            // m between net and fish to take it out
+constexpr float kNetRim = 0.05f;             // m the net's fish point sits above the surface
 constexpr float kRopeRegenerateGap = 0.3f;   // s between rope regenerations
 constexpr float kRopeRunawaySpeed = 30.0f;   // m/s of the first link that means the rope blew up
 constexpr float kGravity = 9.81f;            // m/s2 on the walking angler
@@ -452,7 +453,10 @@ void FishingScript::FishingStep() {
         }
     }
 
-    if (isFishingMode) SmoothLook(FloatPosition(), 3.0f);
+    // Not while the net is out: the net is in the angler's hand and the
+    // float lies on it, so turning to the float would turn the net away
+    // and the angler after it, round and round.
+    if (isFishingMode && !NetActive()) SmoothLook(FloatPosition(), 3.0f);
 
     if (dist < kBringInDistance && isFishingMode) {
         if (!FishManager::isCatch || !fishManager || fishManager->fish_weight < kNetWeight) PulledRod();
@@ -505,7 +509,11 @@ void FishingScript::PulledRodPodbierak() {
     if (!net->isPodbierakInUse) {
         // The net goes to the fish, not the fish to a fixed place beside the
         // angler: a fish held within reach is landed at any drag.
-        if (!podbierak->activeSelf() && fishManager) net->ReachTo(parts::Position(fishManager->fishContainer));
+        if (!podbierak->activeSelf() && fishManager) {
+            const GameObject* water = world().FindWithTag("Water");
+            const Vec3 fish = parts::Position(fishManager->fishContainer);
+            net->ReachTo(fish, water ? water->transform().position().y + kNetRim : fish.y);
+        }
         net->UsePodbierak();
         RemoveRollCurrsor();
         return;

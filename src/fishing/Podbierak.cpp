@@ -5,15 +5,18 @@
 
 namespace rw {
 
-Animator* Podbierak::Anim() const { return gameObject().GetComponent<Animator>(); }
+Animator* Podbierak::Anim() const { return gameObject().GetComponentInChildren<Animator>(true); }
 
 void Podbierak::UsePodbierak() { gameObject().SetActive(true); }
 
-void Podbierak::ReachTo(Vec3 point) {
+void Podbierak::ReachTo(Vec3 point, float surfaceY) {
     if (!fishPoint) return;
     Transform& t = transform();
-    const Vec3 fp = fishPoint->transform().position();
-    t.SetPosition(t.position() + Vec3{point.x - fp.x, 0.0f, point.z - fp.z});
+    // Aimed with the net at rest: the swing rests at the object's origin, so
+    // its pose from the last landing (lifted, tilted) does not move the aim.
+    const Vec3 atRest = t.TransformPoint(fishPoint->transform().localPosition);
+    const Vec3 p = t.position();
+    t.SetPosition({p.x + point.x - atRest.x, p.y + surfaceY - atRest.y, p.z + point.z - atRest.z});
 }
 
 void Podbierak::RemovePodbierak() {

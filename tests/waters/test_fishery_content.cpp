@@ -271,6 +271,51 @@ TEST(Landing, AtFullDragANetSizedFishIsNettedOrBreaksWithinTwoMinutes) {
   }
 }
 
+// The net is used again and again in one outing: every net-sized fish the
+// line brings within reach goes into it at once, the second as the first
+// (a net that kept its lift from the last fish floated above the next one
+// out of reach), and the angler holding it stands still instead of turning
+// after the float that lies on the net.
+TEST(Landing, EveryNetSizedFishBroughtInIsNettedAtOnce) {
+    GameWorld g;
+    World& w = *g.world;
+    w.scenes().LoadNow("Fishery_Lake_0");
+    g.Run(30);
+    auto* fishing = w.FindObjectOfType<FishingScript>();
+    auto* fish = w.FindObjectOfType<FishManager>();
+    ASSERT_TRUE(fishing && fish && fishing->floatPointRope && fishing->lineRodAttach && fishing->podbierak);
+    GameObject* water = w.FindWithTag("Water");
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE("fish " + std::to_string(n));
+        // The float brought in under the rod tip, a 2 kg fish on.
+        Vec3 in = fishing->lineRodAttach->transform().position() + fishing->transform().forward() * 0.6f;
+        in.y = water->transform().position().y;
+        fishing->floatPointRope->transform().SetPosition(in);
+        fishing->floatPointRope->GetComponent<Rigidbody>()->isKinematic = true;
+        fishing->Mode = FishingMode::Fishing;
+        fishing->isFishingMode = true;
+        fishing->virtual_rope_lenght = Vec3::Distance(in, fishing->lineRodAttach->transform().position());
+        fish->fish_weight = 2.0f;
+        fish->CreateFish(3);
+        FishManager::isCatch = true;
+        const Quat heading = fishing->transform().rotation();
+        int netted = -1;
+        float turned = 0.0f;
+        for (int f = 0; f < 60 * 5 && netted < 0; ++f) {
+            g.Run(1);
+            turned = std::max(turned, Quat::Angle(heading, fishing->transform().rotation()));
+            if (fish->fishState == FishState::OnPodbierak || fish->fishState == FishState::OnHands) netted = f;
+        }
+        EXPECT_GE(netted, 0) << "the fish was not netted within 5 s, state " << static_cast<int>(fish->fishState);
+        EXPECT_LT(turned, 10.0f) << "the angler turned with the net out";
+        // Kept, and the net put away before the next one.
+        fish->ResetFish();
+        g.Run(60 * 4);
+        ASSERT_FALSE(fishing->podbierak->activeSelf()) << "the net was not put away";
+    }
+    FishManager::isCatch = false;
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryFishery, FisheryContent, ::testing::ValuesIn(GameScenes::FisheryScenes()),
                          [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
 

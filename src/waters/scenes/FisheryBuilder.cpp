@@ -454,10 +454,12 @@ NetParts BuildNetAndHands(World& w, const FisheryDesc& d, const AnglerParts& a, 
     GameObject& angler = *a.angler;
     GameObject& net = w.CreateObject("Podbierak", &angler.transform());
     net.transform().localPosition = {0.5f, d.waterLevel - a.groundY + 0.05f, 1.0f};
-    net.AddComponent<Animator>(NetController());
     out.net = &net.AddComponent<Podbierak>();
-    Model(w, "LandingNet", MeshBuilder::LandingNet(0.4f, 1.6f), plain, &net.transform());
-    GameObject& netPoint = w.CreateObject("NetFishPoint", &net.transform());
+    // The swing is what the animation moves; the net's object stays where the game puts it.
+    GameObject& swing = w.CreateObject("NetSwing", &net.transform());
+    swing.AddComponent<Animator>(NetController());
+    Model(w, "LandingNet", MeshBuilder::LandingNet(0.4f, 1.6f), plain, &swing.transform());
+    GameObject& netPoint = w.CreateObject("NetFishPoint", &swing.transform());
     netPoint.transform().localPosition = {0, 0.0f, 1.7f};
     out.net->fishPoint = &netPoint;
     net.SetActive(false);
