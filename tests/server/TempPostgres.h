@@ -3,15 +3,33 @@
 // folder, served on a free loopback port with its socket in that folder.
 // PostgreSQL refuses to run as root, so under root (CI) the cluster runs as
 // the unprivileged "postgres" user (or "nobody") and owns its folder.
+//
+// PostgreSQL runs on as a daemon when the test that started it dies, so
+// a crash must not leave it behind: a watcher process (in a session of its
+// own, so a test runner's kill of the test's group spares it) waits for the
+// test's end however it comes, then stops the cluster and removes the
+// folder. Each folder names its test process; a cluster whose test and
+// watcher were both killed is stopped and removed by the next start.
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
+
+extern char** environ;
 
 namespace rw::server::test {
 
@@ -21,6 +39,7 @@ public:
     TempPostgres(const TempPostgres&) = delete;
     ~TempPostgres() {
         Stop();
+        EndWatcher();
         if (!dir_.empty()) std::filesystem::remove_all(dir_);
     }
 
@@ -32,9 +51,14 @@ public:
             *why = "PostgreSQL is not installed (scripts/install-deps.sh installs postgresql-15)";
             return false;
         }
-        char tmpl[] = "/tmp/rw_pg_test_XXXXXX";
-        if (!mkdtemp(tmpl)) return Fail(why, "no temporary folder");
+        CleanLeftovers();
+        std::string tmpl = std::string(kFolder) + kPrefix + "XXXXXX";
+        if (!mkdtemp(tmpl.data())) return Fail(why, "no temporary folder");
         dir_ = tmpl;
+        {
+            std::ofstream owner(dir_ / "owner");
+            owner << getpid() << ' ' << StartTime(getpid()) << '\n';
+        }
         if (geteuid() == 0) {
             user_ = getpwnam("postgres") ? "postgres" : "nobody";
             const passwd* pw = getpwnam(user_.c_str());
@@ -43,8 +67,35 @@ public:
         port_ = FreePort();
         if (Run(bin_ + "/initdb -D " + Data() + " -A trust -U rw -E UTF8 --no-sync >" + dir_.string() + "/initdb.log 2>&1") != 0)
             return Fail(why, "initdb failed (see " + dir_.string() + "/initdb.log)");
+        if (!Watch()) return Fail(why, "cannot start the watcher that stops the cluster after a crash");
         return Up(why);
     }
+
+    // Clusters of test processes that are gone (both the test and its
+    // watcher killed) are stopped and their folders removed. A folder
+    // whose owner is not yet written is someone's start in progress,
+    // unless it is old.
+    static void CleanLeftovers() {
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(kFolder, ec)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind(kPrefix, 0) != 0 || !e.is_directory(ec)) continue;
+            long pid = 0;
+            long long started = -1;
+            std::ifstream owner(e.path() / "owner");
+            if (owner >> pid >> started) {
+                if (pid > 0 && StartTime(pid_t(pid)) == started) continue;  // its test still runs
+            } else {
+                const auto age = std::filesystem::file_time_type::clock::now() - std::filesystem::last_write_time(e.path(), ec);
+                if (ec || age < std::chrono::minutes(2)) continue;
+            }
+            StopPostmaster(e.path());
+            std::filesystem::remove_all(e.path(), ec);
+        }
+    }
+
+    pid_t WatcherPid() const { return watcher_; }
+    const std::filesystem::path& Folder() const { return dir_; }
 
     // Starts the stopped cluster again on the same port and folder.
     bool Up(std::string* why) {
@@ -75,6 +126,76 @@ public:
     int Port() const { return port_; }
 
 private:
+    static constexpr const char* kFolder = "/tmp/";
+    static constexpr const char* kPrefix = "rw_pg_test_";
+
+    // The watcher reads a pipe only this process writes to; the read ends
+    // when the process is gone, however it ended. Both ends are closed on
+    // exec, so no other program the tests start holds the pipe open.
+    bool Watch() {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) return false;
+        const std::string script = "cat >/dev/null; " + StopCommand() + " >/dev/null 2>&1; rm -rf '" + dir_.string() + "'";
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_adddup2(&files, fds[0], 0);
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+        const char* argv[] = {"/bin/sh", "-c", script.c_str(), nullptr};
+        const int rc = posix_spawn(&watcher_, "/bin/sh", &files, &attr, const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&files);
+        posix_spawnattr_destroy(&attr);
+        close(fds[0]);
+        if (rc != 0) {
+            close(fds[1]);
+            watcher_ = -1;
+            return false;
+        }
+        watchPipe_ = fds[1];
+        return true;
+    }
+    // After a normal stop: the watcher finds the cluster stopped and
+    // removes the folder; waited for, so it is done before the next test.
+    void EndWatcher() {
+        if (watchPipe_ >= 0) close(watchPipe_);
+        watchPipe_ = -1;
+        if (watcher_ > 0) waitpid(watcher_, nullptr, 0);
+        watcher_ = -1;
+    }
+    std::string StopCommand() const {
+        const std::string stop = bin_ + "/pg_ctl -D " + Data() + " -m immediate -w stop";
+        return user_.empty() ? stop : "runuser -u " + user_ + " -- " + stop;
+    }
+    // Start time of a process in clock ticks since boot (-1 when there is
+    // no such process): with the id, it tells a reused id apart.
+    static long long StartTime(pid_t pid) {
+        std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+        std::string stat((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos) return -1;
+        std::istringstream rest(stat.substr(close + 2));
+        std::string field;
+        for (int i = 3; i < 22 && rest >> field; ++i) {
+        }
+        long long ticks = -1;
+        rest >> ticks;
+        return ticks;
+    }
+    // Immediate shutdown of the postmaster serving `folder`, by signal (a
+    // leftover's user may differ from ours); checked to be that postmaster.
+    static void StopPostmaster(const std::filesystem::path& folder) {
+        std::ifstream f(folder / "data" / "postmaster.pid");
+        long pid = 0;
+        if (!(f >> pid) || pid <= 0) return;
+        std::ifstream cmd("/proc/" + std::to_string(pid) + "/cmdline");
+        std::string line((std::istreambuf_iterator<char>(cmd)), std::istreambuf_iterator<char>());
+        if (line.find((folder / "data").string()) == std::string::npos) return;
+        kill(pid_t(pid), SIGQUIT);
+        for (int i = 0; i < 100 && kill(pid_t(pid), 0) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        kill(pid_t(pid), SIGKILL);
+    }
+
     static std::string FindBin() {
         std::error_code ec;
         for (const char* v : {"17", "16", "15", "14", "13"}) {
@@ -109,6 +230,8 @@ private:
     std::filesystem::path dir_;
     int port_ = 0;
     bool running_ = false;
+    pid_t watcher_ = -1;
+    int watchPipe_ = -1;
 };
 
 }  // namespace rw::server::test

@@ -1,7 +1,7 @@
 // The PostgreSQL store on a real, throw-away PostgreSQL: the game's rules
 // on it, several servers sharing one database, the copy of an SQLite file,
-// and a database restart under a running server. Skipped where PostgreSQL
-// is not installed.
+// a database restart under a running server, and no cluster left running
+// by a test that dies. Skipped where PostgreSQL is not installed.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -272,4 +272,56 @@ TEST(PgStore, ADatabaseRestartLosesNothingAcknowledged) {
     // A commit cut off by the shutdown may be stored yet refused; never the other way.
     EXPECT_GE(store.CountTournamentFish(1), acknowledged.load());
     EXPECT_LE(store.CountTournamentFish(1), acknowledged.load() + 1);
+}
+
+// A test that dies leaves no PostgreSQL running: its watcher stops the
+// cluster and removes the folder; had the watcher been killed with it, the
+// next start does. The test process is a child here, killed outright.
+TEST(TempPostgresGuard, AKilledTestLeavesNoClusterBehind) {
+    struct Started {
+        pid_t postmaster = 0;
+        char folder[200] = {};
+    };
+    for (const bool watcherKilledToo : {false, true}) {
+        SCOPED_TRACE(watcherKilledToo ? "watcher killed too: the next start cleans up" : "the watcher cleans up");
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            TempPostgres pg;
+            std::string why;
+            Started s;
+            if (pg.Start(&why)) {
+                std::ifstream pidFile(pg.Folder() / "data" / "postmaster.pid");
+                long pid = 0;
+                pidFile >> pid;
+                s.postmaster = pid_t(pid);
+                std::snprintf(s.folder, sizeof s.folder, "%s", pg.Folder().c_str());
+                if (watcherKilledToo) {
+                    kill(pg.WatcherPid(), SIGKILL);
+                    waitpid(pg.WatcherPid(), nullptr, 0);
+                }
+            }
+            if (write(fds[1], &s, sizeof s) != ssize_t(sizeof s)) _exit(2);
+            raise(SIGKILL);  // no destructor runs
+        }
+        close(fds[1]);
+        Started s;
+        const bool told = read(fds[0], &s, sizeof s) == ssize_t(sizeof s);
+        close(fds[0]);
+        waitpid(child, nullptr, 0);
+        ASSERT_TRUE(told);
+        if (s.postmaster <= 0) GTEST_SKIP() << "no PostgreSQL to test against";
+        const std::filesystem::path folder = s.folder;
+        if (watcherKilledToo) {
+            EXPECT_EQ(kill(s.postmaster, 0), 0) << "nothing was left to clean up";
+            TempPostgres::CleanLeftovers();
+        }
+        for (int i = 0; i < 300 && (kill(s.postmaster, 0) == 0 || std::filesystem::exists(folder)); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_NE(kill(s.postmaster, 0), 0) << "PostgreSQL still runs";
+        EXPECT_FALSE(std::filesystem::exists(folder));
+    }
 }
