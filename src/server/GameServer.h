@@ -78,11 +78,13 @@ public:
     // Starts and ends tournaments whose time has come. Requests call it
     // too, so the schedule holds even without the ticker thread.
     void Tick();
-    // Moves the store's log into its main file; the ticker calls it.
     // True while the store answers (the admin port's /healthz).
     bool Healthy();
     ServerMetrics& Metrics() { return metrics_; }
 
+    // Copies the store's log into its main file, holding writes back only
+    // for the short last pass that lets the log start over; called over and
+    // over from a thread of its own.
     void Checkpoint();
 
     // Load tests: registers players straight into the store, bypassing the

@@ -316,6 +316,7 @@ HttpFront::HttpFront(GameServer& game, const ServerOptions& options)
 HttpFront::~HttpFront() {
     Stop();
     if (ticker_.joinable()) ticker_.join();
+    if (keeper_.joinable()) keeper_.join();
     impl_->workers.join();
 }
 
@@ -367,10 +368,19 @@ void HttpFront::Run() {
             while (!stopping_) {
                 lock.unlock();
                 game_.Tick();
+                lock.lock();
+                tickWake_.wait_for(lock, std::chrono::milliseconds(100));
+            }
+        });
+        // Apart from the ticker: a pass can wait long on the disk's sync.
+        keeper_ = std::thread([this] {
+            std::unique_lock lock(tickMutex_);
+            while (!stopping_) {
+                lock.unlock();
                 game_.Checkpoint();
                 lock.lock();
-                // Often enough that the store's log stays small at full load.
-                tickWake_.wait_for(lock, std::chrono::milliseconds(100));
+                // Often enough that each pass has little to copy at full load.
+                tickWake_.wait_for(lock, std::chrono::milliseconds(20));
             }
         });
     }
@@ -382,6 +392,7 @@ void HttpFront::Run() {
     for (auto& t : extra) t.join();
     Stop();
     if (ticker_.joinable()) ticker_.join();
+    if (keeper_.joinable()) keeper_.join();
 }
 
 void HttpFront::Stop() {

@@ -22,8 +22,8 @@
 //   - more than `maxQueuedRequests` waiting for a worker: 503 with
 //     Retry-After.
 // Range is ignored: the endpoint always answers whole.
-// A ticker thread moves the tournament schedule along and checkpoints the
-// store while no requests arrive.
+// A ticker thread moves the tournament schedule along while no requests
+// arrive; a keeper thread copies the store's log into its file.
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -68,6 +68,7 @@ private:
     GameServer& game_;
     std::unique_ptr<Impl> impl_;
     std::thread ticker_;
+    std::thread keeper_;
     std::mutex tickMutex_;
     std::condition_variable tickWake_;
     bool stopping_ = false;

@@ -126,10 +126,10 @@ public:
     virtual bool CommitBatch() = 0;
     virtual void RollbackBatch() = 0;
 
-    // Housekeeping from the ticker thread, safe while the store is written
-    // (SQLite: moves the write-ahead log into the main file). True when it
-    // could not finish because writes kept coming: call it again while no
-    // write runs, so the log can start over.
+    // Housekeeping from a thread of its own, safe while the store is
+    // written (SQLite: copies the write-ahead log into the main file). True
+    // when the log should start over and only a little of it is left to
+    // copy: call it once more while no write runs, so the next write can.
     virtual bool Checkpoint() { return false; }
     // Size of the write-ahead log the server itself keeps (0 when none).
     virtual std::int64_t WalBytes() const { return 0; }

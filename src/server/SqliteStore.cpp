@@ -243,16 +243,22 @@ SqliteStore::~SqliteStore() {
     }
 }
 
-// Under a steady stream of commits a checkpoint from the side never
-// catches up with the last frame, and the log only starts over once one
-// has; so past some 24 MB of log the server repeats the checkpoint
-// while writes wait (by then most frames are copied, so the wait is short).
+// The log starts over only when a write begins while every frame of it is
+// already in the main file. Under a steady stream of commits a pass from
+// the side never gets there (new frames arrive while it copies and syncs),
+// so once the log is long enough to be worth restarting, and the last pass
+// left only a short tail behind, the caller runs one more pass while writes
+// wait: it copies the few frames of that tail and syncs little, and the next
+// write starts the log over. The long copy and its sync never hold writes.
 bool SqliteStore::Checkpoint() {
     if (!checkpointDb_) return false;
-    int logFrames = 0;
-    sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, nullptr);
-    constexpr int kRestartFrames = 6144;  // about 24 MB of 4 KiB pages: rarely, as the wait costs writers
-    return logFrames > kRestartFrames;
+    int logFrames = 0, copied = 0;
+    sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+    // In 4 KiB pages: restart past 16 MB; the waiting pass may copy up to
+    // 1 MB; past 40 MB it runs whatever the tail, so the log stays bounded
+    // even when the side passes cannot catch up.
+    constexpr int kRestartFrames = 4096, kTailFrames = 256, kMustFrames = 10240;
+    return logFrames > kRestartFrames && (logFrames - copied <= kTailFrames || logFrames > kMustFrames);
 }
 
 std::int64_t SqliteStore::WalBytes() const {
