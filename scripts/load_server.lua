@@ -2,7 +2,7 @@
 --   MODE TOKENS_FILE COUNT
 -- MODE "rank": ranking requests from COUNT players in turn, the five boards
 --              in turn; "join": the first COUNT players join tournament 1
---              (run it with one thread and one connection);
+--              (run it with one thread);
 -- "fish": the first COUNT players submit fish to tournament 1;
 -- "const": the same fish requests to /constant (the HTTP ceiling).
 -- Every reply is checked; done() prints "OK n" and "BAD n".
@@ -58,7 +58,9 @@ function response(status, headers, body)
     good = status == 200 and body == "1\n"
   end
   if good then ok = ok + 1 else bad = bad + 1 end
-  if mode == "join" and ok + bad >= #ids then wrk.thread:stop() end
+  -- With several connections the last players' replies may come after
+  -- refused second tries of the first ones: stop once all have joined.
+  if mode == "join" and (ok >= #ids or ok + bad >= 2 * #ids) then wrk.thread:stop() end
 end
 
 function done(summary, latency, requests)

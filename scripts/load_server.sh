@@ -49,8 +49,11 @@ trap cleanup EXIT
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 
 tokens="$work/tokens.txt"
+# The store is made by the older program when there is one (a newer one
+# migrates it; an older one refuses a newer file).
+maker="${compare:-$server}"
 start=$(date +%s.%N)
-"$server" --db "$work/base.db" --content "$content" --seed-players "$players" --seed-tokens "$tokens" 2>/dev/null
+"$maker" --db "$work/base.db" --content "$content" --seed-players "$players" --seed-tokens "$tokens" 2>/dev/null
 echo "seeded $players players in $(echo "$(date +%s.%N) - $start" | bc) s"
 
 url=""
@@ -75,25 +78,37 @@ run() {  # mode count threads connections seconds
 }
 figure() { sed -n "s|^$1 *||p" "$2"; }
 
-# The rankings and the tournament's entries, once, on this build.
-up "$server" "$work/base.db"
-echo
-echo "== ranking requests, $players players in turn, $conns connections, ${secs}s"
-run rank "$players" "$threads" "$conns" "$secs" | tee "$work/rank"
-load_rank=$(load)
+# The tournament's entries, once.
+up "$maker" "$work/base.db"
 echo
 echo "== $joined players join the tournament"
-# wrk stops this one itself once every player has had a reply.
-run join "$joined" 1 1 300 | tee "$work/join" | grep -E "^(OK|BAD)"
-[ "$(figure OK "$work/join")" = "$joined" ] || { echo "not every player could join"; exit 1; }
+# wrk runs for its whole duration even once every player has joined: it is
+# stopped when the store holds them all.
+run join "$joined" 1 8 300 >"$work/join" &
+joiner=$!
+entries=0
+for _ in $(seq 600); do
+  entries=$(sqlite3 "$work/base.db" "SELECT COUNT(*) FROM participant WHERE tournament_id = 1" 2>/dev/null || echo 0)
+  [ "$entries" = "$joined" ] && break
+  sleep 0.5
+done
+kill "$joiner" 2>/dev/null || true
+wait "$joiner" 2>/dev/null || true
+[ "$entries" = "$joined" ] || { echo "not every player could join ($entries of $joined)"; exit 1; }
+echo "$entries joined"
 down
 
-# The ceiling and the fish for each program, each on its own copy of the
-# store with the players joined.
+# The rankings, the ceiling and the fish for each program, each on its own
+# copy of the store with the players joined.
 measure() {  # program tag
   local db="$work/$2.db"
   cp "$work/base.db" "$db"
   up "$1" "$db"
+  echo
+  echo "== [$2] ranking requests, $players players in turn, $conns connections, ${secs}s"
+  run rank "$players" "$threads" "$conns" "$secs" | tee "$work/rank-$2"
+  local load_rank
+  load_rank=$(load)
   echo
   echo "== [$2] the ceiling: a constant reply through the same stack, $conns connections, ${secs}s"
   run const "$players" "$threads" "$conns" "$secs" | tee "$work/const-$2"
@@ -111,7 +126,7 @@ measure() {  # program tag
   wait "$sampler" 2>/dev/null || true
   sampler=""
   down
-  local wal_max wal_samples ok stored lost const_rps const_p99 fish_rps fish_p99 fish_bad ratio
+  local wal_max wal_samples ok stored lost rank_rps rank_p99 rank_bad const_rps const_p99 fish_rps fish_p99 fish_bad ratio
   wal_max=$(sort -n "$work/wal-$2" | tail -1)
   wal_samples=$(wc -l <"$work/wal-$2")
   ok=$(figure OK "$work/fish-$2")
@@ -119,26 +134,27 @@ measure() {  # program tag
   # Replies still in flight when wrk stops are stored but never counted, so
   # the store may hold up to one more fish per connection; fewer is a loss.
   lost=$(( ok > stored ? ok - stored : 0 ))
+  rank_rps=$(figure Requests/sec: "$work/rank-$2"); rank_p99=$(figure P99_US "$work/rank-$2")
+  rank_bad=$(figure BAD "$work/rank-$2")
   const_rps=$(figure Requests/sec: "$work/const-$2"); const_p99=$(figure P99_US "$work/const-$2")
   fish_rps=$(figure Requests/sec: "$work/fish-$2"); fish_p99=$(figure P99_US "$work/fish-$2")
   fish_bad=$(figure BAD "$work/fish-$2")
   ratio=$(awk -v f="$fish_rps" -v c="$const_rps" 'BEGIN { printf "%.2f", f / c }')
   {
+    echo "[$2] rankings: ${rank_rps}/s, p99 ${rank_p99} us, refused ${rank_bad} (load average $load_rank)"
     echo "[$2] ceiling:  ${const_rps}/s, p99 ${const_p99} us (load average $load_const)"
     echo "[$2] fish:     ${fish_rps}/s = ${ratio} of the ceiling, p99 ${fish_p99} us, refused ${fish_bad}, lost $lost (load average $load_fish)"
     echo "[$2] fish acknowledged: $ok, stored: $stored (in flight at the stop: $((stored - ok)))"
     echo "[$2] write-ahead log: at most $(( wal_max / 1048576 )) MB ($wal_max bytes) over $wal_samples samples"
   } >>"$work/summary"
-  echo "$ratio $fish_p99 $wal_max $lost $((stored - ok)) $fish_bad" >"$work/result-$2"
+  echo "$ratio $fish_p99 $wal_max $lost $((stored - ok)) $fish_bad $rank_rps $rank_p99 $rank_bad" >"$work/result-$2"
 }
 [ -z "$compare" ] || measure "$compare" compared
 measure "$server" this
 
-rank_rps=$(figure Requests/sec: "$work/rank"); rank_p99=$(figure P99_US "$work/rank"); rank_bad=$(figure BAD "$work/rank")
 echo
-echo "rankings: ${rank_rps}/s, p99 ${rank_p99} us, refused ${rank_bad} (load average $load_rank)"
 cat "$work/summary"
-read -r ratio fish_p99 wal_max lost extra fish_bad <"$work/result-this"
+read -r ratio fish_p99 wal_max lost extra fish_bad rank_rps rank_p99 rank_bad <"$work/result-this"
 status=0
 awk -v r="$rank_rps" -v p="$rank_p99" 'BEGIN { exit !(r >= 20000 && p < 2000) }' || { echo "ranking target missed"; status=1; }
 awk -v r="$ratio" -v p="$fish_p99" 'BEGIN { exit !(r >= 0.5 && p < 2000) }' || { echo "fish target missed (>= 0.5 of the ceiling, p99 < 2 ms)"; status=1; }

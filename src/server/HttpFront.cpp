@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <random>
 #include <optional>
@@ -215,6 +216,7 @@ private:
 
     // The admin port: health and metrics, read-only, nothing of the game.
     void ServeAdmin(std::string_view target, http::verb method) {
+        if (o().testClock && target.substr(0, 10) == "/clock?ms=") return ServeClock(target.substr(10), method);
         if (target != "/healthz" && target != "/metrics") return Respond(http::status::not_found, "", true);
         if (method != http::verb::get) return Respond(http::status::method_not_allowed, "", true);
         const bool health = target == "/healthz";
@@ -231,6 +233,21 @@ private:
             }
             asio::post(self->stream_.get_executor(), [self, status, body = std::move(body)]() mutable {
                 self->Respond(status, std::move(body), false);
+            });
+        });
+    }
+
+    // The test clock (end-to-end tests only): moves ahead, then answers.
+    void ServeClock(std::string_view ms, http::verb method) {
+        if (method != http::verb::post) return Respond(http::status::method_not_allowed, "", true);
+        std::int64_t shift = -1;
+        auto [end, ec] = std::from_chars(ms.data(), ms.data() + ms.size(), shift);
+        if (ec != std::errc() || end != ms.data() + ms.size() || shift < 0)
+            return Respond(http::status::bad_request, "", true);
+        asio::post(impl_.workers, [self = shared_from_this(), shift] {
+            const bool moved = self->impl_.game.AdvanceClock(shift);
+            asio::post(self->stream_.get_executor(), [self, moved] {
+                self->Respond(moved ? http::status::ok : http::status::bad_request, moved ? "ok\n" : "", false);
             });
         });
     }
@@ -380,7 +397,7 @@ void HttpFront::Run() {
                 game_.Checkpoint();
                 lock.lock();
                 // Often enough that each pass has little to copy at full load.
-                tickWake_.wait_for(lock, std::chrono::milliseconds(20));
+                tickWake_.wait_for(lock, std::chrono::milliseconds(10));
             }
         });
     }

@@ -138,6 +138,10 @@ const char* const kMigrations[] = {
     // 2 -> 3: when each player's totals were last accepted.
     R"(ALTER TABLE player ADD COLUMN saved_ms BIGINT NOT NULL DEFAULT 0;
        UPDATE player SET saved_ms = created_ms;)",
+    // 3 -> 4: the server never reads a tournament's fish back by tournament
+    // (its counts live in the participant rows), and the index cost every
+    // fish one more page written.
+    R"(DROP INDEX IF EXISTS tournament_fish_by_tournament)",
 };
 static_assert(std::size(kMigrations) == ServerStore::kSchemaVersion);
 

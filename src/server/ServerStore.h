@@ -52,7 +52,7 @@ struct StoredPrize {
 
 class ServerStore {
 public:
-    static constexpr int kSchemaVersion = 3;
+    static constexpr int kSchemaVersion = 4;
 
     virtual ~ServerStore() = default;
 

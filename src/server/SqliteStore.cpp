@@ -133,6 +133,10 @@ const char* const kMigrations[] = {
     // gains can be weighed against the time they took.
     R"(ALTER TABLE player ADD COLUMN saved_ms INTEGER NOT NULL DEFAULT 0;
        UPDATE player SET saved_ms = created_ms;)",
+    // 3 -> 4: the server never reads a tournament's fish back by tournament
+    // (its counts live in the participant rows), and the index cost every
+    // fish one more page written.
+    R"(DROP INDEX IF EXISTS tournament_fish_by_tournament)",
 };
 static_assert(std::size(kMigrations) == ServerStore::kSchemaVersion);
 
@@ -255,9 +259,10 @@ bool SqliteStore::Checkpoint() {
     int logFrames = 0, copied = 0;
     sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
     // In 4 KiB pages: restart past 16 MB; the waiting pass may copy up to
-    // 1 MB; past 40 MB it runs whatever the tail, so the log stays bounded
-    // even when the side passes cannot catch up.
-    constexpr int kRestartFrames = 4096, kTailFrames = 256, kMustFrames = 10240;
+    // 4 MB; past 28 MB it runs whatever the tail, so the log stays bounded
+    // even when the side passes cannot catch up (a pass from the side may
+    // take long on a busy disk while the log still grows).
+    constexpr int kRestartFrames = 4096, kTailFrames = 1024, kMustFrames = 7168;
     return logFrames > kRestartFrames && (logFrames - copied <= kTailFrames || logFrames > kMustFrames);
 }
 

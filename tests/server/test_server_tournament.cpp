@@ -364,7 +364,7 @@ TEST(ServerTournament, TheLogStaysSmallUnderASteadyStreamOfFish) {
     for (auto& t : writers) t.join();
     done = true;
     ticker.join();
-    EXPECT_LT(largest.load(), 48 << 20);
+    EXPECT_LT(largest.load(), 48 << 20) << "the log reached " << (largest.load() >> 20) << " MB";
     EXPECT_EQ(game.Snapshot().tournamentFish, 8 * 3000);
     std::filesystem::remove_all(dir);
 }
