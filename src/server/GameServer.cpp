@@ -134,6 +134,14 @@ std::optional<std::int64_t> ParseFloatCentiKg(std::string_view text) {
 GameServer::GameServer(ServerOptions options, ServerCatalogue catalogue, ServerClock clock, LogSink log)
     : options_(std::move(options)), catalogue_(std::move(catalogue)), clock_(std::move(clock)), log_(std::move(log)) {
     if (!log_) log_ = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+    if (options_.testClock) clock_ = [inner = std::move(clock_), this] { return inner() + clockShiftMs_.load(); };
+}
+
+bool GameServer::AdvanceClock(std::int64_t ms) {
+    if (!options_.testClock || ms < 0) return false;
+    clockShiftMs_ += ms;
+    Tick();
+    return true;
 }
 
 GameServer::~GameServer() = default;

@@ -87,6 +87,10 @@ public:
     // over from a thread of its own.
     void Checkpoint();
 
+    // Moves the server's clock `ms` ahead and runs the schedule; only with
+    // the test clock (false otherwise, changing nothing).
+    bool AdvanceClock(std::int64_t ms);
+
     // Load tests: registers players straight into the store, bypassing the
     // registration limit. Returns (id, token) pairs.
     std::vector<std::pair<std::int64_t, std::string>> SeedPlayers(std::int64_t count);
@@ -169,6 +173,7 @@ private:
     ServerOptions options_;
     ServerCatalogue catalogue_;
     ServerClock clock_;
+    std::atomic<std::int64_t> clockShiftMs_{0};  // the test clock's lead
     LogSink log_;
     ServerMetrics metrics_;
 

@@ -75,6 +75,9 @@ Usage: reedwater-server [flags]
   --trusted-proxy A[,B]    balancers whose X-Forwarded-For names the client
                            (for the per-address registration limit); from
                            any other peer the header is ignored
+  --test-clock             end-to-end tests of a deployment: POST
+                           /clock?ms=N on the admin port moves this
+                           server's clock N ms ahead (never in production)
   --seed-players N         load tests: register N players into --db, write
                            "id token" lines to --seed-tokens FILE, and exit
   --seed-tokens FILE       where --seed-players writes (created mode 0600)
@@ -197,13 +200,14 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
         {"--admin-address", text(&o.adminAddress)},
         {"--trusted-proxy", text(&o.trustedProxies)},
         {"--admin-port", num(&o.adminPort, -1, 65535)},
+
         {"--log-format", Setter([&o](const std::string& v) {
              if (v != "json" && v != "text") return false;
              o.jsonLog = v == "json";
              return true;
          })},
     };
-    const std::map<std::string, bool*> switches = {{"--verbose", &o.verbose}};
+    const std::map<std::string, bool*> switches = {{"--verbose", &o.verbose}, {"--test-clock", &o.testClock}};
     auto envName = [](const std::string& flag) {
         std::string n = "REEDWATER_";
         for (char c : flag.substr(2)) n += c == '-' ? '_' : char(std::toupper(static_cast<unsigned char>(c)));
@@ -236,8 +240,8 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
             *helpText = ServerVersionText() + "\n";
             return std::nullopt;
         }
-        if (a == "--verbose") {
-            o.verbose = true;
+        if (auto sw = switches.find(a); sw != switches.end()) {
+            *sw->second = true;
             continue;
         }
         auto it = withValue.find(a);

@@ -75,6 +75,10 @@ struct ServerOptions {
     std::string trustedProxies;
     std::string adminAddress = "127.0.0.1";
     int adminPort = -1;
+    // End-to-end tests of a whole deployment: POST /clock?ms=N on the
+    // admin port moves this server's clock N ms ahead (tournaments end
+    // without waiting for them). Never in production.
+    bool testClock = false;
 
     // Load-test seeding: register this many players straight into the
     // store, write "id token" lines to seedTokensPath (mode 0600) and exit.

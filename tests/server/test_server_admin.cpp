@@ -47,6 +47,32 @@ TEST(ServerAdmin, HealthAndMetricsOnTheirOwnPortOnly) {
     EXPECT_EQ(game.Get("/healthz")->status, 404);
 }
 
+// The test clock moves a real server's time (for tests of a whole
+// deployment); without the flag the path is not there.
+TEST(ServerAdmin, TheTestClockEndsATournamentOnlyWhenAskedFor) {
+    for (const bool testClock : {false, true}) {
+        SCOPED_TRACE(testClock ? "--test-clock" : "no test clock");
+        TestServer s;
+        s.options.adminPort = 0;
+        s.options.testClock = testClock;
+        ASSERT_TRUE(s.Start());
+        const Player ann = s.Register("Ann");
+        auto running = [&] {
+            return json::parse(s.Ask(ann, "GET_CURRENT_TOURNAMENT"), nullptr, false).value("NOT_AVAILABLE", 1) == 0;
+        };
+        ASSERT_TRUE(running());
+        httplib::Client admin("127.0.0.1", s.adminPort);
+        auto moved = admin.Post("/clock?ms=3600000", "", "text/plain");
+        ASSERT_TRUE(moved);
+        EXPECT_EQ(moved->status, testClock ? 200 : 404);
+        EXPECT_EQ(running(), !testClock);  // the hour's tournament is over
+        if (!testClock) continue;
+        for (const char* bad : {"/clock?ms=-5", "/clock?ms=1e3", "/clock?ms="})
+            EXPECT_EQ(admin.Post(bad, "", "text/plain")->status, 400) << bad;
+        EXPECT_EQ(admin.Get("/clock?ms=5")->status, 405);
+    }
+}
+
 TEST(ServerAdmin, LogLinesAreJsonWithTheRequestId) {
     TestServer s;
     s.options.jsonLog = true;
