@@ -638,6 +638,22 @@ std::string GameServer::Save(std::int64_t playerId, const FormBody& form) {
 
 // ------------------------------------------------------------------ records
 
+// Another server of a shared store may have set a record since this one
+// last looked: the store's holder, not this server's memory, decides the
+// reply (the store only ever replaces a record with a heavier fish).
+void GameServer::AdoptStoredRecords(std::int64_t fishId, std::int64_t week) {
+    std::optional<StoredRecord> species, weekly;
+    for (const auto& r : store_->SpeciesRecords())
+        if (r.fishId == fishId) species = r;
+    for (const auto& r : store_->WeeklyRecords(week))
+        if (r.fishId == fishId) weekly = r;
+    std::unique_lock lock(stateMutex_);
+    auto& held = species_[fishId];
+    if (species && (!held || species->centiKg > held->centiKg)) held = species;
+    if (weeklyWeek_ == week && weekly && (!weekly_[fishId] || weekly->centiKg > weekly_[fishId]->centiKg))
+        weekly_[fishId] = weekly;
+}
+
 std::string GameServer::CheckFishRecord(std::int64_t playerId, const FormBody& form) {
     const std::string err = Word(protocol::reply::kError);
     auto fish = ParseInteger(*form.Find("FISH_ID"), 0, std::int64_t(catalogue_.fish.size()) - 1);
@@ -654,6 +670,7 @@ std::string GameServer::CheckFishRecord(std::int64_t playerId, const FormBody& f
         c.seq = nextSeq_;
         c.week = week;
         const auto own = store_->OwnBest(playerId, *fish);
+        if (store_->Shared()) AdoptStoredRecords(*fish, week);
         const auto& record = species_[*fish];
         const bool weekFresh = week != weeklyWeek_;
         const auto& weekRec = weekly_[*fish];

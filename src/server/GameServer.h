@@ -129,6 +129,7 @@ private:
     Answer ServeCounted(std::string_view body, const std::string& remoteAddress, std::string_view* operation);
     std::string Register(const FormBody& form, const std::string& remoteAddress);
     std::string Save(std::int64_t playerId, const FormBody& form);
+    void AdoptStoredRecords(std::int64_t fishId, std::int64_t week);  // under writeMutex_
     std::string CheckFishRecord(std::int64_t playerId, const FormBody& form);
     std::string AddTournamentFish(std::int64_t playerId, const FormBody& form);
     std::string JoinTournament(std::int64_t playerId, const FormBody& form);

@@ -119,6 +119,14 @@ TEST(PgStore, ServersSharingOneDatabaseHoldTheCapAndPayOnce) {
     std::vector<Player> players;
     for (int i = 0; i < 12; ++i) players.push_back(on(i).Register("Angler" + std::to_string(i)));
     EXPECT_NE(on(1).Ask(players[0], "GET_WORLD_RANKING"), "<status 401>");  // known beyond its own server
+    // A record set through one server is the one to beat on the others.
+    auto record = [&](int server, int player, const char* kg) {
+        return on(server).Ask(players[std::size_t(player)], "CHECK_FISH_RECORD", {{"FISH_ID", "1"}, {"FISH_WEIGHT", kg}});
+    };
+    EXPECT_EQ(record(0, 0, "2.0"), "SET_RECORD\n");
+    EXPECT_EQ(record(1, 1, "1.5"), "NO_RECORD\n");
+    EXPECT_EQ(record(2, 2, "2.5"), "REACH_RECORD\n");
+    EXPECT_EQ(record(0, 0, "2.2"), "REACH_OWN_RECORD\n");  // above Ann's own, below the record from server 3
 
     std::atomic<int> joined{0};
     {
