@@ -7,7 +7,10 @@
 #   scripts/cluster.sh up       start it all (prints the addresses)
 #   scripts/cluster.sh down     stop it all and delete the folder
 #   scripts/cluster.sh load     fish submissions: one server alone, then all
-#                               three through HAProxy (each held to 2 cores)
+#                               three through HAProxy, on the same PostgreSQL;
+#                               PIN=1 holds each server to 2 cores of its own
+#                               (taskset) and PostgreSQL, Redis, HAProxy and
+#                               the load generator to others
 #   scripts/cluster.sh chaos    fish streaming through HAProxy while one
 #                               server is killed (-9), PostgreSQL restarts and
 #                               Redis is killed (-9) and started again empty;
@@ -18,7 +21,9 @@
 # (18100: HAProxy HTTP BASE, TLS BASE+1, servers BASE+11.., admin BASE+21..,
 # PostgreSQL BASE+31, Redis BASE+32; keep it below the ephemeral ports of
 # /proc/sys/net/ipv4/ip_local_port_range), SECONDS_EACH (15), PLAYERS (5000),
-# REDIS (1; 0: the servers keep rankings in their own memory).
+# REDIS (1; 0: the servers keep rankings in their own memory), CONNECTIONS
+# (per server under load, 16), SERVER_ARGS (more flags for every server,
+# after the script's own, so they win).
 # PostgreSQL refuses to run as root: under root it runs as "postgres".
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,6 +32,8 @@ build="${BUILD_DIR:-build}"
 base="${BASE_PORT:-18100}"
 secs="${SECONDS_EACH:-15}"
 players="${PLAYERS:-5000}"
+conns="${CONNECTIONS:-16}"
+read -r -a server_args <<<"${SERVER_ARGS:-}"
 http=$base; https=$((base + 1)); pgport=$((base + 31)); redisport=$((base + 32))
 redis="${REDIS:-1}"
 server="$build/reedwater-server"
@@ -45,9 +52,14 @@ wait_http() {  # url tries
   return 1
 }
 load() { cut -d' ' -f1-3 /proc/loadavg; }
+# With PIN=1: server n on cores 2n-2 and 2n-1, PostgreSQL on 6-9, Redis and
+# HAProxy on 10, the load generator on 11-14 (the machine needs 15).
+pin() {  # cores: the command prefix that holds a program to them, if asked
+  [ -z "${PIN:-}" ] || echo "taskset -c $1"
+}
 
 start_redis() {
-  redis-server --port "$redisport" --bind 127.0.0.1 --dir "$dir/redis" --save '' --appendonly no \
+  $(pin 10) redis-server --port "$redisport" --bind 127.0.0.1 --dir "$dir/redis" --save '' --appendonly no \
     --logfile "$dir/redis/redis.log" --daemonize no >/dev/null 2>&1 &
   echo $! >"$dir/redis.pid"
   for _ in $(seq 100); do [ "$(redis-cli -p "$redisport" ping 2>/dev/null)" = PONG ] && return 0; sleep 0.05; done
@@ -55,13 +67,13 @@ start_redis() {
 }
 
 start_server() {  # n
-  local n=$1 cores=""
-  if [ -n "${PIN:-}" ]; then cores="taskset -c $(( (n - 1) * 2 )),$(( (n - 1) * 2 + 1 ))"; fi
+  local n=$1 cores
+  cores=$(pin "$(( (n - 1) * 2 )),$(( (n - 1) * 2 + 1 ))")
   local shared=""
   [ "$redis" = 1 ] && shared="redis://127.0.0.1:$redisport"
   REEDWATER_DB="$db" REEDWATER_REDIS="$shared" $cores "$server" --port "$(port_of "$n")" --admin-port "$(admin_of "$n")" \
     --content "$content" --trusted-proxy 127.0.0.1 --rate-limit 0 \
-    --tournament-minutes 600 --tournament-rule 0 --tournament-max-participants 1000000 \
+    --tournament-minutes 600 --tournament-rule 0 --tournament-max-participants 1000000 "${server_args[@]}" \
     >"$dir/server$n.out" 2>"$dir/server$n.log" &
   echo $! >"$dir/server$n.pid"
   wait_http "http://127.0.0.1:$(admin_of "$n")/healthz" || { cat "$dir/server$n.log"; echo "server $n did not start"; exit 1; }
@@ -75,7 +87,8 @@ up() {
   mkdir -p "$dir/pg"
   [ "$(id -u)" = 0 ] && chown postgres "$dir/pg"
   as_pg "$pgbin/initdb" -D "$dir/pg/data" -A trust -U rw -E UTF8 --no-sync >"$dir/initdb.log" 2>&1
-  as_pg "$pgbin/pg_ctl" -D "$dir/pg/data" -l "$dir/pg/server.log" -w -o \
+  # shellcheck disable=SC2046
+  as_pg $(pin 6-9) "$pgbin/pg_ctl" -D "$dir/pg/data" -l "$dir/pg/server.log" -w -o \
     "-p $pgport -k $dir/pg -c listen_addresses=127.0.0.1" start >/dev/null
   as_pg "$pgbin/createdb" -h 127.0.0.1 -p "$pgport" -U rw reedwater
   if [ "$redis" = 1 ]; then
@@ -95,7 +108,7 @@ up() {
       -e "s|127.0.0.1:8102 check port 9102|127.0.0.1:$(port_of 2) check port $(admin_of 2)|" \
       -e "s|127.0.0.1:8103 check port 9103|127.0.0.1:$(port_of 3) check port $(admin_of 3)|" \
       deploy/haproxy.cfg >"$dir/haproxy.cfg"
-  haproxy -f "$dir/haproxy.cfg" -D -p "$dir/haproxy.pid" >"$dir/haproxy.log" 2>&1 ||
+  $(pin 10) haproxy -f "$dir/haproxy.cfg" -D -p "$dir/haproxy.pid" >"$dir/haproxy.log" 2>&1 ||
     { cat "$dir/haproxy.log"; echo "haproxy did not start"; exit 1; }
   # Up once HAProxy has seen every server healthy: a 404 from a server
   # (HAProxy itself answers 503 until then).
@@ -185,14 +198,25 @@ seed() {  # players
   [ -f "$dir/tokens.txt" ] && return 0
   "$server" --db "$db" --content "$content" --seed-players "$1" --seed-tokens "$dir/tokens.txt" >/dev/null 2>&1
   curl -fsS -o /dev/null "http://127.0.0.1:$http/none" 2>/dev/null || true
-  # Every seeded player joins the running tournament once (a second try of
-  # the last few, sent while the first replies are on their way, is refused).
+  # Every seeded player joins the running tournament once; wrk runs for its
+  # whole duration even when all have joined, so it is stopped once the
+  # database holds every entry.
   wrk -t1 -c8 -d300s -s scripts/load_server.lua "http://127.0.0.1:$http" -- join "$dir/tokens.txt" "$1" \
-    | grep -q "^OK $1\$" || { echo "not every player could join"; exit 1; }
+    >"$dir/join.out" &
+  local joiner=$! entries=0
+  for _ in $(seq 600); do
+    entries=$(as_pg "$pgbin/psql" -h 127.0.0.1 -p "$pgport" -U rw -tA reedwater -c \
+      "SELECT COUNT(*) FROM participant WHERE tournament_id = 1" 2>/dev/null || echo 0)
+    [ "$entries" = "$1" ] && break
+    sleep 0.5
+  done
+  kill "$joiner" 2>/dev/null || true
+  wait "$joiner" 2>/dev/null || true
+  [ "$entries" = "$1" ] || { echo "not every player could join ($entries of $1)"; exit 1; }
 }
 
 fish() {  # url seconds connections -> prints "rate ok p99"
-  wrk -t4 -c"$3" -d"$2"s --timeout 5s -s scripts/load_server.lua "$1" -- fish "$dir/tokens.txt" "$players" >"$dir/wrk.out"
+  $(pin 11-14) wrk -t4 -c"$3" -d"$2"s --timeout 5s -s scripts/load_server.lua "$1" -- fish "$dir/tokens.txt" "$players" >"$dir/wrk.out"
   echo "$(sed -n 's|^Requests/sec: *||p' "$dir/wrk.out") $(sed -n 's|^OK ||p' "$dir/wrk.out") $(sed -n 's|^P99_US ||p' "$dir/wrk.out")"
 }
 
@@ -202,10 +226,15 @@ case "$cmd" in
   down) down ;;
   load)
     seed "$players"
-    read -r one ok1 p1 <<<"$(fish "http://127.0.0.1:$(port_of 1)" "$secs" 16)"
-    read -r three ok3 p3 <<<"$(fish "http://127.0.0.1:$http" "$secs" 48)"
-    echo "fish submissions: one server $one/s (p99 $p1 us), three through HAProxy $three/s (p99 $p3 us)," \
-         "$(awk -v a="$three" -v b="$one" 'BEGIN { printf "%.2f", a / b }')x; load average $(load)"
+    # The same load per server: one server alone (straight, no balancer),
+    # then three through HAProxy with three times the connections.
+    read -r one ok1 p1 <<<"$(fish "http://127.0.0.1:$(port_of 1)" "$secs" "$conns")"
+    load1=$(load)
+    read -r three ok3 p3 <<<"$(fish "http://127.0.0.1:$http" "$secs" $((3 * conns)))"
+    echo "fish submissions, ${PIN:+each server on 2 cores, }$conns connections per server, ${secs}s each:"
+    echo "  one server:                $one/s, p99 $p1 us (load average $load1)"
+    echo "  three servers via HAProxy: $three/s, p99 $p3 us (load average $(load))"
+    echo "  three / one: $(awk -v a="$three" -v b="$one" 'BEGIN { printf "%.2f", a / b }')x"
     ;;
   chaos)
     seed "$players"
