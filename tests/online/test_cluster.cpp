@@ -3,7 +3,7 @@
 // client registers, uploads, checks a record and plays a tournament through
 // HAProxy (plain HTTP; one request over TLS), one server is killed (-9)
 // while fish stream in, and every acknowledged fish is in PostgreSQL.
-// Skipped where PostgreSQL or HAProxy is not installed.
+// Skipped where PostgreSQL, Redis or HAProxy is not installed.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -11,85 +11,19 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <thread>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "online/ClusterFixture.h"
 #include "online/OnlineFixture.h"
 #include "server/PgStore.h"
 
 namespace rw::test {
-namespace {
-
-class Cluster {
-public:
-    bool Up() {
-        char tmpl[] = "/tmp/rw_cluster_test_XXXXXX";
-        if (!mkdtemp(tmpl)) return false;
-        parent_ = tmpl;
-        std::filesystem::permissions(parent_, std::filesystem::perms(0755));  // the database user must reach its folder
-        // Below the ports the system hands out to outgoing connections, so
-        // no other test's client can hold one of ours.
-        base = 12000 + int(std::random_device{}() % 180) * 100;
-        env_ = "CLUSTER_DIR=" + (parent_ / "c").string() + " BASE_PORT=" + std::to_string(base) +
-               " BUILD_DIR=" RW_BIN_DIR " ";
-        return Run("up");
-    }
-    ~Cluster() {
-        if (!parent_.empty()) Run("down");  // also after a failed start
-        if (!parent_.empty()) std::filesystem::remove_all(parent_);
-    }
-    bool Run(const std::string& what) const {
-        const std::string cmd = env_ + std::string(RW_SOURCE_DIR) + "/scripts/cluster.sh " + what + " > " +
-                                (parent_ / (what + ".log")).string() + " 2>&1";
-        return std::system(cmd.c_str()) == 0;
-    }
-    std::string Log(const std::string& what) const {
-        std::ifstream in(parent_ / (what + ".log"));
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    // The servers' logs, for a failure's message.
-    std::string ServerLogs() const {
-        std::string out;
-        for (int n = 1; n <= 3; ++n) {
-            std::ifstream in(parent_ / "c" / ("server" + std::to_string(n) + ".log"));
-            out += "--- server " + std::to_string(n) + "\n" + std::string(std::istreambuf_iterator<char>(in), {});
-        }
-        return out;
-    }
-    pid_t ServerPid(int n) const {
-        std::ifstream in(parent_ / "c" / ("server" + std::to_string(n) + ".pid"));
-        pid_t pid = 0;
-        in >> pid;
-        return pid;
-    }
-    std::string Address() const { return "127.0.0.1:" + std::to_string(base); }
-    std::string Database() const { return "postgresql://rw@127.0.0.1:" + std::to_string(base + 31) + "/reedwater"; }
-
-    int base = 0;
-
-private:
-    std::filesystem::path parent_;
-    std::string env_;
-};
-
-bool Installed() {
-    std::error_code ec;
-    bool pg = false;
-    for (const auto& e : std::filesystem::directory_iterator("/usr/lib/postgresql", ec))
-        pg = pg || std::filesystem::exists(e.path() / "bin" / "initdb", ec);
-    return pg && std::system("command -v haproxy >/dev/null 2>&1") == 0 &&
-           std::system("command -v openssl >/dev/null 2>&1") == 0;
-}
-
-}  // namespace
 
 TEST(ClusterEndToEnd, TheGamePlaysThroughHaproxyAndAKilledServerLosesNothingAcknowledged) {
-    if (!Installed()) GTEST_SKIP() << "PostgreSQL and HAProxy are needed (scripts/install-deps.sh)";
+    if (!Cluster::Installed()) GTEST_SKIP() << "PostgreSQL, Redis and HAProxy are needed (scripts/install-deps.sh)";
     Cluster cluster;
     ASSERT_TRUE(cluster.Up()) << cluster.Log("up");
     const std::string address = cluster.Address();

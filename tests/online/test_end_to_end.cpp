@@ -1,13 +1,19 @@
-// The game's online side against the real game server on 127.0.0.1 (in
-// this process, real SQLite file, a clock the test moves): registration,
-// records, a whole tournament for two players, the rankings, and forged or
-// malformed requests. Then the game's own server, started as a program.
+// The game's online side against the real game server on 127.0.0.1, in
+// two deployments: the server in this process (real SQLite file, a clock
+// the test moves) and a whole deployment started by scripts/cluster.sh
+// (PostgreSQL, Redis, three servers, HAProxy in front; their clocks moved
+// through the admin ports). Registration, records, a whole tournament for
+// two players, the rankings, and forged or malformed requests. Then the
+// game's own server, started as a program.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
+#include "online/ClusterFixture.h"
 #include "online/LeaderboardManager.h"
 #include "online/LocalServer.h"
 #include "online/OnlineFixture.h"
@@ -35,14 +41,58 @@ struct Profile {
     std::string name;
 };
 
-class EndToEnd : public ::testing::Test {
+enum class Deployment { InProcess, ThroughHaproxy };
+
+class EndToEnd : public ::testing::TestWithParam<Deployment> {
 protected:
+    // One tournament at a time, an hour long, most total weight wins, a
+    // pool of 800 coins before the fees of 100.
     void SetUp() override {
-        server.options.tournamentRule = 1;  // most total weight
-        server.options.tournamentLocation = 0;
-        server.options.tournamentBasePrize = 800;  // with two fees of 100: a pool of 1000
-        ASSERT_TRUE(server.Start()) << server.openError;
-        address = "127.0.0.1:" + std::to_string(server.port);
+        if (GetParam() == Deployment::InProcess) {
+            server = std::make_unique<server::test::TestServer>();
+            server->options.tournamentRule = 1;
+            server->options.tournamentLocation = 0;
+            server->options.tournamentBasePrize = 800;
+            ASSERT_TRUE(server->Start()) << server->openError;
+            address = "127.0.0.1:" + std::to_string(server->port);
+        } else {
+            if (!Cluster::Installed()) GTEST_SKIP() << "PostgreSQL, Redis and HAProxy are needed (scripts/install-deps.sh)";
+            cluster = std::make_unique<Cluster>();
+            ASSERT_TRUE(cluster->Up("--tournament-rule 1 --tournament-location 0 --tournament-base-prize 800 "
+                                    "--tournament-fee 100 --tournament-max-participants 3 --tournament-minutes 60 "
+                                    "--tournament-break 10 --test-clock"))
+                << cluster->Log("up");
+            address = cluster->Address();
+        }
+    }
+    // Rankings and standings read through any of several servers agree only
+    // when the servers share them.
+    bool RankingsShared() const { return !cluster || cluster->SharesRankings(); }
+
+    // The servers' clocks move on, and what has come due happens.
+    void Advance(double seconds) {
+        if (server) {
+            server->Advance(seconds);
+            server->game->Tick();
+        } else {
+            ASSERT_TRUE(cluster->AdvanceClocks(static_cast<long long>(seconds * 1000))) << cluster->ServerLogs();
+        }
+    }
+    // A request as the game sends it, over HTTP to the deployment.
+    std::string Ask(const Profile& p, const std::string& query, const server::test::Fields& fields = {}) {
+        server::test::Fields f = {{"QUERY", query}, {"PLAYER_ID", std::to_string(p.id)}};
+        f.insert(f.end(), fields.begin(), fields.end());
+        f.emplace_back("TOKEN", p.token);
+        httplib::Client c("http://" + address);
+        auto r = c.Post(protocol::kEndpointPath, server::test::Encode(f), "application/x-www-form-urlencoded");
+        if (!r) return "<no reply>";
+        if (r->status != 200) return "<status " + std::to_string(r->status) + ">";
+        return r->body;
+    }
+    // The running tournament, as `p` is told of it (0 when none runs).
+    int TournamentId(const Profile& p) {
+        const auto j = nlohmann::json::parse(Ask(p, "GET_CURRENT_TOURNAMENT"), nullptr, false);
+        return j.is_object() && j.value("NOT_AVAILABLE", 1) == 0 ? j.value("ID", 0) : 0;
     }
 
     // A game session for `p` (registering when it has no id yet).
@@ -75,12 +125,19 @@ protected:
         EXPECT_TRUE(g.Settle());
     }
 
-    server::test::TestServer server;
+    std::unique_ptr<server::test::TestServer> server;  // in this process, or
+    std::unique_ptr<Cluster> cluster;                 // a whole deployment
     std::string address;
     Profile ann{-1, "", "Ann"}, bob{-1, "", "Bob"};
 };
 
-TEST_F(EndToEnd, TwoPlayersRegisterKeepFishPlayATournamentAndAreRanked) {
+INSTANTIATE_TEST_SUITE_P(Deployments, EndToEnd, ::testing::Values(Deployment::InProcess, Deployment::ThroughHaproxy),
+                         [](const ::testing::TestParamInfo<Deployment>& info) {
+                             return info.param == Deployment::InProcess ? "InProcess" : "ThroughHaproxy";
+                         });
+
+TEST_P(EndToEnd, TwoPlayersRegisterKeepFishPlayATournamentAndAreRanked) {
+    if (!RankingsShared()) GTEST_SKIP() << "rankings are shared across servers only with Redis";
     std::string reply;
     {
         auto g = Session(ann);
@@ -124,10 +181,11 @@ TEST_F(EndToEnd, TwoPlayersRegisterKeepFishPlayATournamentAndAreRanked) {
     }
 
     // Both see the same standings: Ann 3.25 kg first, Bob 1.75 kg second.
+    const int tournament = TournamentId(ann);
     std::vector<std::vector<std::string>> seen;
     for (Profile* p : {&ann, &bob}) {
         auto g = Session(*p);
-        g->player().CurrentTournamentId = int(server.game->Snapshot().tournamentId);
+        g->player().CurrentTournamentId = tournament;
         g->player().CurrentLocationType = LocationType::Tournament;
         g->world->CreateObject("Canvas").AddComponent<Canvas>();
         TournamentManager& run = AddTournamentRun(*g->world);
@@ -146,12 +204,12 @@ TEST_F(EndToEnd, TwoPlayersRegisterKeepFishPlayATournamentAndAreRanked) {
     EXPECT_EQ(seen[0], seen[1]);
 
     // The end: the winner is paid once, the second once, from the server's final word.
-    server.Advance(3600.0 - 0.5);
+    Advance(3600.0 - 0.5);
     for (Profile* p : {&ann, &bob}) {
         auto g = Session(*p);
         g->prefs->SetInt("COINS", 400);
         g->player().Coins = 400;
-        g->player().CurrentTournamentId = int(server.game->Snapshot().tournamentId);
+        g->player().CurrentTournamentId = tournament;
         g->player().CurrentLocationType = LocationType::Tournament;
         g->world->CreateObject("Canvas").AddComponent<Canvas>();
         TournamentManager& run = AddTournamentRun(*g->world);
@@ -187,7 +245,7 @@ TEST_F(EndToEnd, TwoPlayersRegisterKeepFishPlayATournamentAndAreRanked) {
 // A login the server no longer knows (its store was reset): the first
 // request is answered 401, the game registers again under a new id, keeps
 // its profile and uploads it.
-TEST_F(EndToEnd, ALoginTheServerNoLongerKnowsRegistersAgainAndUploadsTheProfile) {
+TEST_P(EndToEnd, ALoginTheServerNoLongerKnowsRegistersAgainAndUploadsTheProfile) {
     Profile lost{777, std::string(64, 'c'), "Ann"};
     auto g = std::make_unique<OnlineGame>();
     g->prefs->SetInt("PLAYER_ID", lost.id);
@@ -197,7 +255,7 @@ TEST_F(EndToEnd, ALoginTheServerNoLongerKnowsRegistersAgainAndUploadsTheProfile)
     g->prefs->SetInt("LEVEL", 4);
     g->prefs->SetInt("TOTAL_FISH", 3);
     g->prefs->SetFloat("TOTAL_FISH_WEIGHT", 2.5f);
-    server.Advance(3600);
+    Advance(3600);
     ServerManager& sm = g->Client(address, 0);
     sm.uploadProfile = true;  // as in the game: the upload follows every login
     ASSERT_TRUE(g->Until([&] { return sm.isPlayerLoged; }));
@@ -210,15 +268,16 @@ TEST_F(EndToEnd, ALoginTheServerNoLongerKnowsRegistersAgainAndUploadsTheProfile)
     EXPECT_EQ(g->prefs->GetInt("LEVEL", 0), 4);  // the profile stayed
     g->Frames(5);
     EXPECT_TRUE(g->Settle());  // the upload
-    const std::string world = server.game->Handle("QUERY=GET_WORLD_RANKING&PLAYER_ID=" + std::to_string(fresh) +
-                                                      "&TOKEN=" + g->prefs->GetString(ServerManager::kTokenKey),
-                                                  "t");
+    if (!RankingsShared()) GTEST_SKIP() << "rankings are shared across servers only with Redis";
+    const std::string world =
+        Ask({fresh, g->prefs->GetString(ServerManager::kTokenKey), "Annika"}, "GET_WORLD_RANKING");
     EXPECT_EQ(world, std::to_string(fresh) + "*Annika*4*");
 }
 
 // A name chosen in the game is trimmed, checked the same way the server
 // checks it, kept in the profile and shown in the rankings.
-TEST_F(EndToEnd, AChosenNameReachesTheRankingsAndABadOneChangesNothing) {
+TEST_P(EndToEnd, AChosenNameReachesTheRankingsAndABadOneChangesNothing) {
+    if (!RankingsShared()) GTEST_SKIP() << "rankings are shared across servers only with Redis";
     auto g = Session(ann);
     g->sm->uploadProfile = true;
     EXPECT_FALSE(g->sm->ChangeName("A\xE2\x80\xAEnn"));  // a right-to-left override
@@ -236,17 +295,15 @@ TEST_F(EndToEnd, AChosenNameReachesTheRankingsAndABadOneChangesNothing) {
 
 // Ann wins a tournament but leaves before its end: the server holds her
 // prize, and the game pays it at the next start, once.
-TEST_F(EndToEnd, APrizeWonAfterLeavingEarlyIsPaidOnceAtTheNextStart) {
+TEST_P(EndToEnd, APrizeWonAfterLeavingEarlyIsPaidOnceAtTheNextStart) {
     { auto g = Session(ann); }
     { auto g = Session(bob); }
-    const server::test::Player a{ann.id, ann.token}, b{bob.id, bob.token};
-    const std::string tid = std::to_string(server.game->Snapshot().tournamentId);
-    ASSERT_EQ(server.Ask(a, "JOIN_TOURNAMENT", {{"TOURNAMENT_ID", tid}}), "1\n");
-    ASSERT_EQ(server.Ask(b, "JOIN_TOURNAMENT", {{"TOURNAMENT_ID", tid}}), "1\n");
-    ASSERT_EQ(server.Ask(a, "ADD_TOURNAMENT_FISH", {{"TOURNAMENT_ID", tid}, {"FISH_WEIGHT", "2.50"}, {"FISH_ID", "2"}}), "1\n");
-    ASSERT_EQ(server.Ask(b, "ADD_TOURNAMENT_FISH", {{"TOURNAMENT_ID", tid}, {"FISH_WEIGHT", "1.00"}, {"FISH_ID", "2"}}), "1\n");
-    server.Advance(3 * 3600);
-    server.game->Tick();  // the end: pool 800 + 2 fees = 1000, Ann first
+    const std::string tid = std::to_string(TournamentId(ann));
+    ASSERT_EQ(Ask(ann, "JOIN_TOURNAMENT", {{"TOURNAMENT_ID", tid}}), "1\n");
+    ASSERT_EQ(Ask(bob, "JOIN_TOURNAMENT", {{"TOURNAMENT_ID", tid}}), "1\n");
+    ASSERT_EQ(Ask(ann, "ADD_TOURNAMENT_FISH", {{"TOURNAMENT_ID", tid}, {"FISH_WEIGHT", "2.50"}, {"FISH_ID", "2"}}), "1\n");
+    ASSERT_EQ(Ask(bob, "ADD_TOURNAMENT_FISH", {{"TOURNAMENT_ID", tid}, {"FISH_WEIGHT", "1.00"}, {"FISH_ID", "2"}}), "1\n");
+    Advance(3 * 3600);  // the end: pool 800 + 2 fees = 1000, Ann first
 
     auto start = [&] {
         auto g = std::make_unique<OnlineGame>();
@@ -283,7 +340,7 @@ TEST_F(EndToEnd, APrizeWonAfterLeavingEarlyIsPaidOnceAtTheNextStart) {
     EXPECT_EQ(again->player().Awards, 1);
 }
 
-TEST_F(EndToEnd, ForgedTokensOverweightFishAndBrokenFormsGetErrorAndChangeNothing) {
+TEST_P(EndToEnd, ForgedTokensOverweightFishAndBrokenFormsGetErrorAndChangeNothing) {
     { auto g = Session(ann); }
     Profile forger{ann.id, std::string(64, 'f'), "Ann"};
     auto g = std::make_unique<OnlineGame>();
@@ -294,8 +351,7 @@ TEST_F(EndToEnd, ForgedTokensOverweightFishAndBrokenFormsGetErrorAndChangeNothin
     ASSERT_TRUE(g->Until([&] { return sm.isPlayerLoged; }));
     g->Frames(2);
     EXPECT_EQ(Word(*g, sm.CheckFishRecord(2, 3.0f)), "ERROR");
-    const auto tournament = server.game->Snapshot();
-    EXPECT_EQ(Word(*g, sm.JoinTournament(int(tournament.tournamentId))), "ERROR");
+    EXPECT_EQ(Word(*g, sm.JoinTournament(TournamentId(ann))), "ERROR");
     g->prefs->SetInt("LEVEL", 99);
     EXPECT_EQ(Word(*g, sm.Send(sm.SaveForm())), "ERROR");
     EXPECT_EQ(Word(*g, sm.GetRanking(RankingType::WorldRanking)), "ERROR");
@@ -363,7 +419,7 @@ TEST(LocalServerTest, AMissingProgramOrABadOneIsReportedNotFatal) {
 }
 
 
-TEST_F(EndToEnd, DamagedProfileEntriesStayHomeAndTheUploadIsStillTaken) {
+TEST_P(EndToEnd, DamagedProfileEntriesStayHomeAndTheUploadIsStillTaken) {
     auto g = Session(ann);
     // What a damaged profile can hold: the game skips these entries and
     // keeps the text; the upload must not carry them to the server.
