@@ -227,13 +227,18 @@ case "$cmd" in
   load)
     seed "$players"
     # The same load per server: one server alone (straight, no balancer),
-    # then three through HAProxy with three times the connections.
+    # then three through HAProxy with three times the connections; and, to
+    # tell the servers' own limit from the database's, one server alone
+    # with those three times the connections.
     read -r one ok1 p1 <<<"$(fish "http://127.0.0.1:$(port_of 1)" "$secs" "$conns")"
     load1=$(load)
     read -r three ok3 p3 <<<"$(fish "http://127.0.0.1:$http" "$secs" $((3 * conns)))"
+    load3=$(load)
+    read -r crowd okc pc <<<"$(fish "http://127.0.0.1:$(port_of 1)" "$secs" $((3 * conns)))"
     echo "fish submissions, ${PIN:+each server on 2 cores, }$conns connections per server, ${secs}s each:"
     echo "  one server:                $one/s, p99 $p1 us (load average $load1)"
-    echo "  three servers via HAProxy: $three/s, p99 $p3 us (load average $(load))"
+    echo "  three servers via HAProxy: $three/s, p99 $p3 us (load average $load3)"
+    echo "  one server, $((3 * conns)) connections: $crowd/s, p99 $pc us (load average $(load))"
     echo "  three / one: $(awk -v a="$three" -v b="$one" 'BEGIN { printf "%.2f", a / b }')x"
     ;;
   chaos)
