@@ -121,7 +121,7 @@ TEST(PgStore, ServersSharingOneDatabaseHoldTheCapAndPayOnce) {
     EXPECT_NE(on(1).Ask(players[0], "GET_WORLD_RANKING"), "<status 401>");  // known beyond its own server
     // A record set through one server is the one to beat on the others.
     auto record = [&](int server, int player, const char* kg) {
-        return on(server).Ask(players[std::size_t(player)], "CHECK_FISH_RECORD", {{"FISH_ID", "1"}, {"FISH_WEIGHT", kg}});
+        return on(server).Ask(players[std::size_t(player)], "CHECK_FISH_RECORD", {{"FISH_ID", "2"}, {"FISH_WEIGHT", kg}});
     };
     EXPECT_EQ(record(0, 0, "2.0"), "SET_RECORD\n");
     EXPECT_EQ(record(1, 1, "1.5"), "NO_RECORD\n");
