@@ -1028,11 +1028,13 @@ std::string GameServer::TournamentStarted(std::int64_t playerId, const FormBody&
     json j;
     int rule = 0;
     bool joined = false;
+    std::int64_t basePrize = 0;
     {
         std::shared_lock lock(stateMutex_);
         const Tournament* t = FindTournament(*id);
         if (!t) return json{{"NOT_AVAILABLE", 1}}.dump();
         rule = t->info.rule;
+        basePrize = t->info.basePrize;
         joined = t->participants.count(playerId) > 0;
         j = {
             {"NOT_AVAILABLE", 0},
@@ -1041,6 +1043,20 @@ std::string GameServer::TournamentStarted(std::int64_t playerId, const FormBody&
             {"TARGET_ID", rule},
             {"PARTICIPANTS_COUNT", std::to_string(t->participants.size())},
         };
+    }
+    // Entries made through other servers of a shared store count too: for
+    // the pool, the count and whether this player is in.
+    if (store_->Shared()) {
+        std::optional<ServerStore::Entries> entries;
+        {
+            std::lock_guard write(writeMutex_);  // the store is not shared between threads
+            entries = store_->TournamentEntries(*id, playerId);
+        }
+        if (entries) {
+            joined = joined || entries->joined;
+            j["PARTICIPANTS_COUNT"] = std::to_string(entries->count);
+            j["PRIZEPOOL"] = basePrize + entries->fees;
+        }
     }
     // The standings may live in Redis: read without holding the state lock.
     const BoardKey key = BoardKey::Standings(*id);

@@ -384,6 +384,15 @@ std::vector<StoredParticipant> PgStore::Participants(std::int64_t tournamentId) 
     return out;
 }
 
+std::optional<ServerStore::Entries> PgStore::TournamentEntries(std::int64_t tournamentId, std::int64_t playerId) {
+    if (!Connected()) return std::nullopt;
+    auto r = Q("SELECT COUNT(*), COALESCE(SUM(fee_paid), 0), COUNT(*) FILTER (WHERE player_id = $2) "
+               "FROM participant WHERE tournament_id = $1",
+               {N(tournamentId), N(playerId)});
+    if (r.Rows() != 1) return std::nullopt;
+    return Entries{r.Int(0, 0), r.Int(0, 1), r.Int(0, 2) > 0};
+}
+
 std::vector<StoredPrize> PgStore::Prizes(std::int64_t tournamentId) {
     std::vector<StoredPrize> out;
     if (!Connected()) return out;

@@ -46,6 +46,7 @@ public:
     std::vector<StoredRecord> WeeklyRecords(std::int64_t week) override;
     std::vector<StoredTournament> LatestTournaments(int n) override;
     std::vector<StoredParticipant> Participants(std::int64_t tournamentId) override;
+    std::optional<Entries> TournamentEntries(std::int64_t tournamentId, std::int64_t playerId) override;
     std::vector<StoredPrize> Prizes(std::int64_t tournamentId) override;
     std::int64_t MaxSeq() override;
     std::int64_t InsertPlayer(const Digest256& tokenHash, const std::string& name, const std::string& country,

@@ -70,6 +70,16 @@ public:
     virtual std::vector<StoredRecord> WeeklyRecords(std::int64_t week) = 0;
     virtual std::vector<StoredTournament> LatestTournaments(int n) = 0;  // newest first
     virtual std::vector<StoredParticipant> Participants(std::int64_t tournamentId) = 0;
+    // A tournament's entries as the store holds them, for servers sharing
+    // it (each holds in memory only the entries made through it): how many,
+    // their fees, whether `playerId` is one. None from a store of its own.
+    struct Entries {
+        std::int64_t count = 0, fees = 0;
+        bool joined = false;
+    };
+    virtual std::optional<Entries> TournamentEntries(std::int64_t tournamentId, std::int64_t playerId) {
+        return std::nullopt;
+    }
     virtual std::vector<StoredPrize> Prizes(std::int64_t tournamentId) = 0;
     virtual std::int64_t MaxSeq() = 0;
 

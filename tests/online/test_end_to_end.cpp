@@ -42,6 +42,7 @@ struct Profile {
 };
 
 enum class Deployment { InProcess, ThroughHaproxy };
+void PrintTo(Deployment d, std::ostream* os) { *os << (d == Deployment::InProcess ? "in process" : "through HAProxy"); }
 
 class EndToEnd : public ::testing::TestWithParam<Deployment> {
 protected:
@@ -58,9 +59,11 @@ protected:
         } else {
             if (!Cluster::Installed()) GTEST_SKIP() << "PostgreSQL, Redis and HAProxy are needed (scripts/install-deps.sh)";
             cluster = std::make_unique<Cluster>();
-            ASSERT_TRUE(cluster->Up("--tournament-rule 1 --tournament-location 0 --tournament-base-prize 800 "
-                                    "--tournament-fee 100 --tournament-max-participants 3 --tournament-minutes 60 "
-                                    "--tournament-break 10 --test-clock"))
+            // The in-process server's catalogue and tournament settings.
+            ASSERT_TRUE(cluster->Up("--content " RW_SOURCE_DIR "/tests/server/fixture --tournament-rule 1 "
+                                    "--tournament-location 0 --tournament-base-prize 800 --tournament-fee 100 "
+                                    "--tournament-max-participants 3 --tournament-minutes 60 --tournament-break 10 "
+                                    "--test-clock"))
                 << cluster->Log("up");
             address = cluster->Address();
         }
