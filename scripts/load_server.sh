@@ -57,8 +57,9 @@ start=$(date +%s.%N)
 echo "seeded $players players in $(echo "$(date +%s.%N) - $start" | bc) s"
 
 url=""
+admin=""
 up() {  # program db: one long tournament under the "most weight" rule, room for everyone
-  "$1" --port 0 --db "$2" --content "$content" --tournament-minutes 600 --tournament-rule 1 \
+  "$1" --port 0 --admin-port 0 --db "$2" --content "$content" --tournament-minutes 600 --tournament-rule 1 \
     --tournament-max-participants "$players" --constant-reply-path /constant >"$work/out" 2>"$work/err" &
   pid=$!
   for _ in $(seq 200); do grep -q listening "$work/out" 2>/dev/null && break; sleep 0.05; done
@@ -66,6 +67,7 @@ up() {  # program db: one long tournament under the "most weight" rule, room for
   port=$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$work/out")
   [ -n "$port" ] || { cat "$work/err"; exit 1; }
   url="http://127.0.0.1:$port"
+  admin="http://127.0.0.1:$(sed -n 's/^admin on .*:\([0-9]*\)$/\1/p' "$work/out")"
   echo "$1 on port $port ($(nproc) cores), load average $(load)"
 }
 down() {  # SIGTERM: the server finishes its requests and checkpoints its log
@@ -77,6 +79,15 @@ run() {  # mode count threads connections seconds
   wrk -t"$3" -c"$4" -d"$5"s --timeout 5s -s scripts/load_server.lua "$url" -- "$1" "$tokens" "$2"
 }
 figure() { sed -n "s|^$1 *||p" "$2"; }
+# The server's own p99 of an operation (from its request-time histogram:
+# the bucket bound in ms under which 99% of them finished), apart from the
+# client's, which also counts the load generator's own waits.
+server_p99() {  # operation
+  curl -fsS "$admin/metrics" | awk -v op="$1" '
+    index($0, "reedwater_request_seconds_bucket{operation=\"" op "\"") == 1 {
+      match($0, /le="[^"]*"/); le = substr($0, RSTART + 4, RLENGTH - 5); n[++k] = $NF; b[k] = le }
+    END { total = n[k]; for (i = 1; i <= k; i++) if (n[i] >= 0.99 * total) { print (b[i] == "+Inf" ? "over 1000" : b[i] * 1000); exit } }'
+}
 
 # The tournament's entries, once.
 up "$maker" "$work/base.db"
@@ -122,6 +133,8 @@ measure() {  # program tag
   sampler=$!
   run fish "$joined" "$threads" "$conns" "$fish_secs" | tee "$work/fish-$2"
   load_fish=$(load)
+  local fish_server_p99
+  fish_server_p99=$(server_p99 ADD_TOURNAMENT_FISH || echo "?")
   kill "$sampler" 2>/dev/null || true
   wait "$sampler" 2>/dev/null || true
   sampler=""
@@ -143,7 +156,7 @@ measure() {  # program tag
   {
     echo "[$2] rankings: ${rank_rps}/s, p99 ${rank_p99} us, refused ${rank_bad} (load average $load_rank)"
     echo "[$2] ceiling:  ${const_rps}/s, p99 ${const_p99} us (load average $load_const)"
-    echo "[$2] fish:     ${fish_rps}/s = ${ratio} of the ceiling, p99 ${fish_p99} us, refused ${fish_bad}, lost $lost (load average $load_fish)"
+    echo "[$2] fish:     ${fish_rps}/s = ${ratio} of the ceiling, p99 ${fish_p99} us (in the server: within ${fish_server_p99} ms), refused ${fish_bad}, lost $lost (load average $load_fish)"
     echo "[$2] fish acknowledged: $ok, stored: $stored (in flight at the stop: $((stored - ok)))"
     echo "[$2] write-ahead log: at most $(( wal_max / 1048576 )) MB ($wal_max bytes) over $wal_samples samples"
   } >>"$work/summary"
