@@ -5,11 +5,13 @@
 // own.
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 
 #include <httplib.h>
 
@@ -30,7 +32,7 @@ public:
             base = 12000 + int(std::random_device{}() % 180) * 100;
             env_ = "CLUSTER_DIR=" + (parent_ / "c").string() + " BASE_PORT=" + std::to_string(base) +
                    " BUILD_DIR=" RW_BIN_DIR " SERVER_ARGS='" + serverArgs + "' ";
-            if (Run("up")) return true;
+            if (Run("up") && SharedIndexInUse()) return true;
             Run("down");
         }
         return false;
@@ -65,6 +67,22 @@ public:
         pid_t pid = 0;
         in >> pid;
         return pid;
+    }
+    // A server takes rankings from Redis only once it has found Redis
+    // holding the whole store (a moment after its start): wait for all.
+    bool SharedIndexInUse() const {
+        if (!SharesRankings()) return true;
+        for (int n = 1; n <= 3; ++n) {
+            httplib::Client admin("127.0.0.1", base + 20 + n);
+            bool inUse = false;
+            for (int i = 0; i < 100 && !inUse; ++i) {
+                auto r = admin.Get("/metrics");
+                inUse = r && r->body.find("reedwater_redis_in_use 1\n") != std::string::npos;
+                if (!inUse) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            if (!inUse) return false;
+        }
+        return true;
     }
     // Whether the servers share their rankings (Redis runs beside them).
     bool SharesRankings() const { return std::filesystem::exists(parent_ / "c" / "redis.pid"); }

@@ -364,7 +364,9 @@ TEST(ServerTournament, TheLogStaysSmallUnderASteadyStreamOfFish) {
     for (auto& t : writers) t.join();
     done = true;
     ticker.join();
-    EXPECT_LT(largest.load(), 48 << 20) << "the log reached " << (largest.load() >> 20) << " MB";
+    // Without restarts the log ends near 100 MB; the bound is the one the
+    // server promises, with room for a slow pass on a busy machine.
+    EXPECT_LT(largest.load(), 64 << 20) << "the log reached " << (largest.load() >> 20) << " MB";
     EXPECT_EQ(game.Snapshot().tournamentFish, 8 * 3000);
     std::filesystem::remove_all(dir);
 }
