@@ -107,6 +107,20 @@ Perception PerceptionBuilder::Build(World& world) {
         }
     }
 
+    // The tip of the rod in the hands: the end of its last drawn section.
+    if (const GameObject* tip = world.Find("RodTip")) {
+        const Transform* section = tip->transform().parent();
+        Bounds drawn;
+        if (section && DrawnBounds(&section->gameObject(), drawn)) {
+            seen.rodTipSeen = true;
+            seen.rodTip = tip->transform().position();
+            if (cam) {
+                const Vec3 s = cam->WorldToScreenPoint(seen.rodTip);
+                seen.rodTipOnScreen = {s.x, s.y};
+            }
+        }
+    }
+
     PhysicsWorld* physics = world.services().physics;
     if (cam && physics) {
         seen.look = [cam, physics](Vec2 p) {

@@ -27,6 +27,7 @@ constexpr float kBiteWait = 90.0f;        // s on the water before reeling in to
 constexpr float kStepTimeout = 20.0f;     // s for any step that should be quick
 constexpr float kLandWait = 9.0f;         // s from the fight's end to the landed panel
 constexpr float kNetWait = 120.0f;        // s with the net out before a fish that stays off is given up (netting can take two minutes)
+constexpr float kTipNod = 0.05f;          // m the rod tip moves in a frame at a take (a steady retrieve: under a millimetre)
 constexpr float kFloatDip = 0.4f;         // of the float's drawn height under its rest: pulled under (a nibble only twitches it)
 constexpr int kWanted = 2;                // fish landed on an outing
 constexpr float kSession = 600.0f;        // s of fishing in a session
@@ -81,6 +82,7 @@ private:
 
     // Cues.
     const char* BiteSeen(const Perception& seen);  // the cue seen, or null
+    bool TakeOnTheLure(const Perception& seen);
     bool RunSeen(const Perception& seen);
     void NoteFishGone(const Perception& seen, bool landed);
     void EndOfTime(const Perception& seen);
@@ -99,6 +101,9 @@ private:
     int turns_ = 0;
     bool snagFight_ = false;
     std::deque<float> floatTops_;      // the float's top while it lies calm
+    std::deque<float> tipSteps_;       // m the rod tip moved each frame of the retrieve
+    Vec3 lastTip_{};
+    bool hasTip_ = false;
     std::deque<std::pair<double, float>> distances_;  // the distance text while playing a fish
     enum class Pressed { None, Keep, Release };
     Pressed pressed_ = Pressed::None;
@@ -152,7 +157,9 @@ void AnglerBot::Crank(const Perception& seen, float degreesPerFrame) {
 void AnglerBot::StopCranking() {
     if (!cranking_) return;
     cranking_ = false;
-    finger.Lift();
+    // The thumb comes off the wheel for a frame: a gesture queued next (the
+    // strike on the stick) must be a new touch, not the crank dragged over.
+    finger.Release(finger.now().position);
 }
 
 void AnglerBot::Walk(const Perception& seen) {
@@ -239,12 +246,13 @@ bool AnglerBot::AimAtSnag(const Perception& seen) {
 }
 
 const char* AnglerBot::BiteSeen(const Perception& seen) {
+    if (Spinning(seen)) return TakeOnTheLure(seen) ? "the rod tip nodded" : nullptr;
     // The float is pulled under (a nibble only twitches it); a bite is
     // heard; the handset buzzes.
     if (seen.HeardStart("bite")) return "a bite heard";
     if (seen.buzzes > 0) return "the handset buzzed";
     // Watched once it has settled after the cast's splash.
-    if (!seen.tackleSeen || Spinning(seen) || InPhase(seen) < 2.0f) {
+    if (!seen.tackleSeen || InPhase(seen) < 2.0f) {
         floatTops_.clear();
         return nullptr;
     }
@@ -255,6 +263,30 @@ const char* AnglerBot::BiteSeen(const Perception& seen) {
     std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
     const float rest = sorted[sorted.size() / 2];
     return seen.floatHeight > 0.0f && seen.tackleTop < rest - kFloatDip * seen.floatHeight ? "the float went under" : nullptr;
+}
+
+bool AnglerBot::TakeOnTheLure(const Perception& seen) {
+    // The lure is out of sight: a take shows at the rod, whose tip nods and
+    // jerks where a steady retrieve barely moves it. Watched once the rod
+    // has settled after the cast (or a missed strike).
+    if (!seen.rodTipSeen || InPhase(seen) < 2.0f) {
+        tipSteps_.clear();
+        hasTip_ = false;
+        return false;
+    }
+    const float step = hasTip_ ? (seen.rodTip - lastTip_).Magnitude() : 0.0f;
+    lastTip_ = seen.rodTip;
+    const bool first = !hasTip_;
+    hasTip_ = true;
+    if (first) return false;
+    if (tipSteps_.size() >= 30) {
+        std::vector<float> sorted(tipSteps_.begin(), tipSteps_.end());
+        std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
+        if (step > kTipNod && sorted[sorted.size() / 2] < kTipNod * 0.2f) return true;
+    }
+    tipSteps_.push_back(step);
+    if (tipSteps_.size() > 60) tipSteps_.pop_front();
+    return false;
 }
 
 bool AnglerBot::RunSeen(const Perception& seen) {

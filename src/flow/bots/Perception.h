@@ -64,6 +64,10 @@ struct Perception {
     float tackleTop = 0.0f;             // m, highest drawn point of the float
     float floatHeight = 0.0f;           // m, the drawn float from its foot to its tip
     Vec2 tackleOnScreen{};
+    // The rod's tip as drawn: a take on a lure nods it.
+    bool rodTipSeen = false;
+    Vec3 rodTip{};                      // world, m
+    Vec2 rodTipOnScreen{};
 
     // What is drawn at a screen point (null in a view with no world).
     std::function<Sight(Vec2)> look;
