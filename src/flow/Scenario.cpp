@@ -1,6 +1,7 @@
 #include "flow/Scenario.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -13,8 +14,10 @@
 #include "flow/SaveNotice.h"
 #include "flow/bots/PlayerBot.h"
 #include "online/OnlineScenes.h"
+#include "online/ServerManager.h"
 #include "platform/DataDir.h"
 #include "platform/HeadlessHost.h"
+#include "platform/HttpClient.h"
 #include "flow/Journal.h"
 #include "platform/SqlitePreferenceStore.h"
 #include "platform/PreferenceStore.h"
@@ -30,6 +33,26 @@ constexpr int kBotFrames = 60 * 1200;  // a generous outing; the bot ends the ru
 // Play days in one run. The game tells a new day by the day of the month,
 // so a month of days would come round to the first one's date.
 constexpr int kMaxDays = 28;
+
+// s a frame waits at most for the server's replies.
+constexpr double kReplyWait = 30.0;
+
+// A private folder for the game's own server when the profile is kept in
+// memory only; removed with all it holds when the run ends.
+struct ServerFolder {
+    std::string path;
+    ServerFolder() {
+        std::error_code ec;
+        std::string t = (std::filesystem::temp_directory_path(ec) / "reedwater-server-XXXXXX").string();
+        if (!ec && mkdtemp(t.data())) path = t;
+    }
+    ~ServerFolder() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+    ServerFolder(const ServerFolder&) = delete;
+    ServerFolder& operator=(const ServerFolder&) = delete;
+};
 
 // The value after `flag` in `args`, or empty.
 std::string ArgAfter(const std::vector<std::string>& args, std::string_view flag) {
@@ -142,6 +165,8 @@ void RegisterHeadlessGame(HeadlessHost& host, std::shared_ptr<PlayerBot> carried
         Watch watch;
         int stopIn = -1;
         std::vector<std::string> startItems;  // still to be put in the profile
+        bool online = false;
+        std::unique_ptr<ServerFolder> serverFolder;  // the own server's store for a profile kept in memory
     };
     auto state = std::make_shared<State>();
 
@@ -173,19 +198,33 @@ void RegisterHeadlessGame(HeadlessHost& host, std::shared_ptr<PlayerBot> carried
     if (!fisheries.empty()) host.SetDefaultScene(fisheries.front());
 
     host.AddSetup([state, carried, defaultScene = host.defaultScene()](HeadlessRun& run) {
-        GameScenes::Options o;
-        o.sounds = &run.sounds();
-        // Only a named server is talked to: runs stay repeatable without one.
-        if (const std::string* server = run.Flag("server")) {
-            o.online = true;
-            o.serverAddress = *server;
-        }
-        if (run.options.scene == kDemoScene) GameScenes::Register(run.world, o);
-        else GameScenes::Start(run.world, o);
         std::string name;
         if (const std::string* b = run.Flag("bot")) name = *b;
         else if (const std::string* s = run.Flag("scenario")) name = *s;
         else if (run.options.scene == defaultScene && run.options.scriptPath.empty()) name = "outing";
+        const BotEntry* entry = name.empty() || name == "none" ? nullptr : HeadlessBots().Find(name);
+
+        GameScenes::Options o;
+        o.sounds = &run.sounds();
+        // A named server, or the game's own for a bot that plays the whole
+        // game; other runs talk to none and stay repeatable without one.
+        if (const std::string* server = run.Flag("server")) {
+            o.online = true;
+            o.serverAddress = *server;
+        } else if (entry && entry->online && run.options.scene != kDemoScene) {
+            o.online = true;
+        }
+        state->online = o.online;
+        if (run.options.scene == kDemoScene) GameScenes::Register(run.world, o);
+        else GameScenes::Start(run.world, o);
+        if (o.online && o.serverAddress.empty())
+            if (ServerManager* sm = ServerManager::Instance()) {
+                // The server's store beside the profile (a new one for a
+                // profile in memory), and its start waited for in one frame.
+                if (run.options.prefsDir.empty()) state->serverFolder = std::make_unique<ServerFolder>();
+                sm->dataDirOverride = state->serverFolder ? state->serverFolder->path : run.options.prefsDir;
+                sm->waitForLocalServerInFrame = true;
+            }
         if (name.empty() || name == "none") return;
         BotOptions bo;
         if (const std::string* p = run.Flag("policy")) bo.policy = *p;
@@ -195,13 +234,18 @@ void RegisterHeadlessGame(HeadlessHost& host, std::shared_ptr<PlayerBot> carried
         } else if (auto bot = HeadlessBots().Make(name, bo)) {
             state->driver = std::make_unique<BotDriver>(std::move(bot));
         }
-        if (const BotEntry* e = HeadlessBots().Find(name)) {
-            state->startItems = e->startItems;
-            run.startScene = e->scene;
-            run.startFrames = e->frames;
+        if (entry) {
+            state->startItems = entry->startItems;
+            run.startScene = entry->scene;
+            run.startFrames = entry->frames;
         }
     });
     host.AddFrameHook([state](HeadlessRun& run) {
+        // Every reply the frame before asked for is in before the next one
+        // starts: the play goes frame for frame alike on every run, however
+        // long the server took.
+        if (state->online)
+            if (HttpClient* http = run.world.services().http) http->PumpAll(kReplyWait);
         if (!state->driver) return;
         if (!state->startItems.empty())
             if (GameManager* gm = GameManager::Instance()) {

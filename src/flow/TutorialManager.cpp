@@ -94,6 +94,9 @@ void TutorialManager::Start() {
         keptMatching_ = TutorialFishInNet();
     });
     lost_ = world().events().Subscribe<FishLost>(*this, [this](const FishLost&) { lostFish_ = true; });
+    // The fish held up ends the fight's chapter even when its in-hand state
+    // passes between two physics steps.
+    shown_ = world().events().Subscribe<FishShown>(*this, [this](const FishShown&) { landedHere_ = true; });
     // Let go from a full keepnet: the keep chapter is over without a keep.
     released_ = world().events().Subscribe<FishReleased>(*this, [this](const FishReleased& e) {
         if (chapter != TutorialState::PutToNet && chapter != TutorialState::PutToNetSpinn) return;
@@ -156,6 +159,7 @@ void TutorialManager::NextChapter() {
     CancelScheduled("drag-pointer");
     keptHere_ = false;
     lostFish_ = false;
+    landedHere_ = false;
     // The marker is for the walk only.
     if (walkingTarget) walkingTarget->SetActive(chapter == TutorialState::Walking);
     world().log().Info("tutorial: chapter " + std::to_string(currentChapterID));
@@ -405,7 +409,7 @@ void TutorialManager::CheckChapterDone() {
             if (spinChapter && gm) GiveLure(gm->PlayerData_);
             GuideFight(spinChapter);
             const FishState s = fishScript->fishState;
-            if (s == FishState::OnHookView || s == FishState::OnHands) NextChapter();
+            if (s == FishState::OnHookView || s == FishState::OnHands || landedHere_) NextChapter();
             else if (lost || castOver) GoBackToCast(spinChapter ? 10 : 2, "the fish was lost");
             break;
         }

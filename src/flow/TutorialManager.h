@@ -153,9 +153,10 @@ private:
     float keptFishKg_ = 0.0f;
     int keptMatching_ = 0;             // fish like it in the keepnet just after it was kept
     bool lostFish_ = false;            // heard a fish lost since the last step
+    bool landedHere_ = false;          // the fish was held up in the chapter now running
     bool tackleSet_ = false;           // the float tackle was checked at the first step
     float outOfWater_ = 0.0f;          // s the tackle has been out with no fish on
-    EventBus::Subscription kept_, lost_, released_;
+    EventBus::Subscription kept_, lost_, released_, shown_;
 };
 
 }  // namespace rw

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "core/GameEvents.h"
 #include "core/GameManager.h"
@@ -450,6 +452,11 @@ Routine ServerManager::StartLocal() {
         co_return;
     }
     local_ = std::move(server);
+    if (waitForLocalServerInFrame) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(localServerStartSec);
+        while (!local_->Poll() && !local_->failed() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     const double deadline = world().time().unscaledTime + localServerStartSec;
     while (!local_->Poll()) {
         if (local_->failed() || world().time().unscaledTime > deadline) {
@@ -460,7 +467,9 @@ Routine ServerManager::StartLocal() {
         }
         co_await NextFrame{};
     }
-    world().log().Info("server: the game's own server listens on 127.0.0.1:" + std::to_string(local_->port()));
+    // The port is the system's pick, different each start: it is in the
+    // server's own log, not here, so logs of the same play compare equal.
+    world().log().Info("server: the game's own server is listening on loopback");
 }
 
 Routine ServerManager::RegisterPlayer() {

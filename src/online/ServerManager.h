@@ -67,6 +67,10 @@ public:
     std::string serverBinary;      // the own server's program; empty: LocalServer::FindBinary()
     std::vector<std::string> localServerArgs;  // extra flags for the own server
     float localServerStartSec = 10.0f;  // real s to wait for its port before giving up
+    // Waits for the own server's port inside one frame instead of polling
+    // frame by frame: a run that must replay frame for frame (the headless
+    // career) then starts talking in the same frame on every run.
+    bool waitForLocalServerInFrame = false;
     float registerRetrySec = 15.0f;     // real s between registration attempts
     bool uploadProfile = true;          // "SAVE" after kept fish and on the main menu
     bool collectPrizes = true;          // "GET_PRIZES" after each login: pays prizes held by the server

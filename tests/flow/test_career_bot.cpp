@@ -1,10 +1,13 @@
 // The career bot through the headless program on a real profile folder:
 // a new profile played over two play days (the game started twice, a day
-// apart on the device's calendar) reaches a quest target, sells fish and
-// buys from the shop, with no error in the log; the longer runs of several
-// seeds are scripts/career.sh.
+// apart on the device's calendar) reaches a quest target, sells fish, buys
+// from the shop and plays a tournament on the game's own server, with no
+// error in the log; the longer runs of several seeds, each twice for the
+// same bytes, are scripts/career.sh.
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <string>
 
 #include "BotRun.h"
@@ -37,6 +40,13 @@ TEST(CareerBot, TwoPlayDaysFromANewProfile) {
     EXPECT_EQ(o.find("] error: "), std::string::npos) << o.substr(o.find("] error: "), 300);
     // The second start was a new play day.
     EXPECT_NE(o.find("\n  GAME_OLD = 2\n"), std::string::npos);
+    // The game's own server, started beside the profile as the game does:
+    // a tournament joined, its fish counted, the player on its board.
+    EXPECT_TRUE(std::filesystem::exists(dir.File("server.db")));
+    EXPECT_NE(o.find("] server: registered as player 1\n"), std::string::npos);
+    EXPECT_EQ(Figure(o, "tournaments"), 1);
+    EXPECT_NE(o.find("] fish add: 1\n"), std::string::npos);
+    EXPECT_NE(o.find("\nbot tournament: Your position: 1 / 1\n"), std::string::npos);
 }
 
 TEST(CareerBot, DaysOutOfRangeAreRefused) {

@@ -37,5 +37,20 @@ TEST(QuestBot, ANewPlayerReachesTheFirstTargetOfTheFirstLocation) {
     EXPECT_EQ(RunHeadless(same).out, out);
 }
 
+TEST(QuestBot, TheLastOpenTargetOfTheFirstLocationEarnsTheNextWatersPermit) {
+    // Every target of Willow Pond reached but the first: reaching it leaves
+    // the location done, and the end panel names the permit that earns.
+    TempDir dir;
+    ASSERT_EQ(RunHeadless({"--prefs-dir", dir.path(), "--prefs", "set", "COUNTRY_0", "0*1*1*1*1*1;0*0*0*0*0*0"}).code, 0);
+    ASSERT_EQ(RunHeadless({"--prefs-dir", dir.path(), "--prefs", "set", "LEVEL", "6"}).code, 0);
+    const test::BotRun r = RunHeadless({"--bot", "quest", "--seed", "1", "--prefs-dir", dir.path(), "--quiet"});
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("bot quest Willow Pond: Target reached! Permit granted: Vistula Backwater"), std::string::npos) << r.out;
+    EXPECT_EQ(test::FigureOn(r.out, "bot kept=", "permits_earned"), 1);
+    EXPECT_EQ(test::FigureOn(r.out, "bot kept=", "permits_bought"), 0);
+    EXPECT_EQ(DumpPref(r.out, "LICENCE").rfind("1;1;", 0), 0u) << DumpPref(r.out, "LICENCE");
+    EXPECT_EQ(DumpPref(r.out, "COUNTRY_0"), "1*1*1*1*1*1;0*0*0*0*0*0");
+}
+
 }  // namespace
 }  // namespace rw

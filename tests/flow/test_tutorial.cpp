@@ -3,7 +3,7 @@
 // fish kept before the tutorial neither counted nor let go by it, the drag
 // demonstration started once per showing of the lure, a full keepnet
 // pointing at release, a lost fish taking
-// the tutorial back to casting, the walk's ground distance, and the lure
+// the tutorial back to casting, a fish held up ending the fight's chapter, the walk's ground distance, and the lure
 // given once and lent after that.
 
 #include <gtest/gtest.h>
@@ -202,6 +202,21 @@ TEST_F(Tutorial, ALostFishTakesTheTutorialBackToCasting) {
     FishManager::isCatch = true;
     Frame(3);
     EXPECT_EQ(chapter(), 11);
+}
+
+TEST_F(Tutorial, AFishHeldUpEndsTheFightChapterEvenWhenItsInHandStateIsNeverSampled) {
+    // The in-hand state can pass between two physics steps; the landed fish
+    // shown to the player still ends the chapter.
+    for (const int c : {4, 12}) {
+        SCOPED_TRACE(c);
+        GoTo(c);
+        ASSERT_NE(world->FindObjectOfType<FishManager>()->fishState, FishState::OnHands);
+        Frame(3);
+        EXPECT_EQ(chapter(), c);
+        world->events().Publish(FishShown{2, 0.5f});
+        Frame(3);
+        EXPECT_EQ(chapter(), c + 1);
+    }
 }
 
 TEST_F(Tutorial, TheWalkEndsWithinOneMetreOnTheGroundWhateverTheHeight) {

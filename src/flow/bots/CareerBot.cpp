@@ -54,7 +54,8 @@ public:
                        std::to_string(t.fishLost) + " sold=" + std::to_string(t.fishSold) + " items_bought=" +
                        std::to_string(t.itemsBought) + " permits_bought=" + std::to_string(t.permitsBought) +
                        " permits_earned=" + std::to_string(t.permitsEarned) + " quest_targets=" + std::to_string(t.questTargets) +
-                       " quests_timed_out=" + std::to_string(t.questsTimedOut) + " gifts=" + std::to_string(t.giftsCollected));
+                       " quests_timed_out=" + std::to_string(t.questsTimedOut) +
+                       " tournaments=" + std::to_string(t.tournaments) + " gifts=" + std::to_string(t.giftsCollected));
         out.insert(out.begin() + 2, "career bought: " + (items.empty() ? std::string("nothing") : items));
         return out;
     }
@@ -75,14 +76,16 @@ private:
             }
         }
         // Every day: the gift on the menu, an outing and its catch sold, a
-        // permit when the coins reach one, a quest target, the catch sold
-        // again, something from the shop, and back to the menu.
+        // permit when the coins reach one, an outing in the tournament on
+        // the game's server, a quest target, the catch sold again,
+        // something from the shop, and back to the menu.
         Append(MakeToMenu());
         // The bait that never runs out on the hook (the tutorial leaves its lure fitted).
         Append(MakeFitOwned("Bait"));
         Append(MakeFreeFishing("outing", policy_));
         Append(MakeSellCatch());
         Append(MakeBuyPermit());
+        Append(MakeTournament(policy_));
         Append(MakeQuestRun(policy_, 1));
         Append(MakeSellCatch());
         const size_t n = sizeof kShopping / sizeof kShopping[0];
@@ -104,10 +107,11 @@ private:
 void RegisterCareerBot(BotRegistry& registry) {
     BotEntry e;
     e.name = "career";
-    e.help = "a new profile played day after day (--days N): gift, outing, market, permit, quest, shop";
+    e.help = "a new profile played day after day (--days N): gift, outing, market, permit, tournament, quest, shop";
     e.policies = {"careful", "greedy"};
     e.scene = "StartScene";
     e.frames = 60 * 60 * 90;  // a play day of at most an hour and a half
+    e.online = true;
     e.make = [](const BotOptions& o) -> std::unique_ptr<PlayerBot> {
         return std::make_unique<CareerBot>(o.policy.empty() ? "careful" : o.policy);
     };

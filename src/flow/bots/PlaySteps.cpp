@@ -625,9 +625,20 @@ public:
                     return Fail("the quest run did not start");
                 }
                 break;
-            case AfterRun:
-                // The end panel: back to the map, or the next target.
+            case AfterRun: {
+                // The end panel, read once it is filled in (a permit the
+                // target earned is named a moment after it opens): back to
+                // the map, or the next target.
                 if (In(seen) < 1.0f) break;
+                if (told_ < played_) {
+                    told_ = played_;
+                    const std::string message = Plain(seen.TextOf("Message"));
+                    const std::string permit = Visible(seen, "PermitText") ? Plain(seen.TextOf("PermitText")) : std::string();
+                    if (!permit.empty()) ++tally.permitsEarned;
+                    const std::string line = location_ + ": " + message + (permit.empty() ? "" : " " + permit);
+                    said_.push_back("bot quest " + line);
+                    Say(line);
+                }
                 if (played_ < targets_ && seen.CanPress("NextTargetButton") && success_) {
                     Press(seen, "NextTargetButton");
                     Go(seen, ToWater, "the next target");
@@ -635,6 +646,7 @@ public:
                     Go(seen, Done, "back to the map");
                 }
                 break;
+            }
             case Done:
                 if (screen == SeenScreen::Menu) {
                     Say("back at the menu");
@@ -680,14 +692,9 @@ private:
             finger.Lift();
             ++played_;
             success_ = reached;
-            const std::string message = Plain(seen.TextOf("Message"));
-            const std::string permit = Plain(seen.TextOf("PermitText"));
             if (reached) ++tally.questTargets;
             else ++tally.questsTimedOut;
-            if (!permit.empty()) ++tally.permitsEarned;
-            std::string line = location_ + ": " + message + (permit.empty() ? "" : " " + permit);
-            said_.push_back("bot quest " + line);
-            Go(seen, AfterRun, line);
+            Go(seen, AfterRun);
             return;
         }
         if (!angler_ || angler_->result() != Result::Running) StartAngler();
@@ -707,6 +714,7 @@ private:
     std::string policy_;
     int targets_;
     int played_ = 0;
+    int told_ = 0;  // end panels read
     bool success_ = false;
     int country_ = 0;
     bool buyPermits_ = false;
@@ -813,6 +821,125 @@ private:
     Vec2 at_{};
     std::string tile_;
     int price_ = 0;
+};
+
+// ---- a tournament -----------------------------------------------------------------------
+
+class TournamentRun final : public PlayStep {
+public:
+    explicit TournamentRun(std::string policy) : PlayStep("tournament"), policy_(std::move(policy)) {}
+
+    void Step(const Perception& seen) override {
+        if (result() != Result::Running) return;
+        if (phase_ == Fishing) return Fish(seen);
+        if (finger.busy()) return;
+        if (ClearNotices(seen)) return;
+        const SeenScreen screen = ScreenOf(seen);
+        if (phase_ != Start && In(seen) > kStepTimeout * 2)
+            return Fail("stuck on the " + std::string(ScreenName(screen)) + " screen (step " + std::to_string(phase_) + ")");
+        switch (phase_) {
+            case Start:
+                if (screen != SeenScreen::Menu) {
+                    if (In(seen) > kStepTimeout * 2) return Fail("no menu to find a tournament from");
+                    Move(seen);
+                    break;
+                }
+                // A window closing a moment ago takes no press yet.
+                if (In(seen) > 1.0f && Press(seen, "TournamentButton")) Go(seen, Offer, "the tournaments");
+                break;
+            case Offer: {
+                // The window asks the server what is on; a spinner until it answers.
+                if (In(seen) < 1.0f) break;
+                if (!Visible(seen, "TournamentWindow")) {
+                    if (In(seen) > 3.0f) Go(seen, Start, "the window did not open; again");
+                    break;
+                }
+                if (seen.CanPress("EnterButton")) {
+                    Say("entered already: " + OfferText(seen));
+                    Enter(seen);
+                } else if (seen.CanPress("JoinButton")) {
+                    const int fee = static_cast<int>(Perception::NumberIn(Plain(seen.TextOf("JoinButton")), -1.0f));
+                    const int coins = CoinsShown(seen);
+                    if (fee < 0 || coins <= fee) {
+                        Close(seen, "the entry fee is " + std::to_string(fee) + ", the coins are " + std::to_string(coins));
+                        break;
+                    }
+                    fee_ = fee;
+                    Press(seen, "JoinButton");
+                    Go(seen, Joining, "joining " + OfferText(seen) + " for " + std::to_string(fee));
+                } else if (Visible(seen, "NotAvailable")) {
+                    Close(seen, "no tournament on: " + Plain(seen.TextOf("NotAvailableNext")));
+                } else if (Visible(seen, "PermitText")) {
+                    Close(seen, "the tournament's water needs a permit: " + Plain(seen.TextOf("PermitText")));
+                } else if (In(seen) > 12.0f) {
+                    Close(seen, "the window showed no tournament");
+                }
+                break;
+            }
+            case Joining:
+                if (seen.CanPress("EnterButton")) {
+                    ++tally.tournaments;
+                    tally.coinsSpent += fee_;
+                    tally.bought.push_back("Tournament: " + Plain(seen.TextOf("LocationName")) + " for " + std::to_string(fee_));
+                    Say("joined");
+                    Enter(seen);
+                } else if (Visible(seen, "NotAvailable") || In(seen) > 8.0f) {
+                    Close(seen, "the join was refused");
+                }
+                break;
+            case ToWater:
+                if (screen == SeenScreen::Fishery && seen.Shown("TournamentCanvas")) {
+                    outing_ = MakeFreeFishing("outing", policy_);
+                    Go(seen, Fishing, "at the tournament's water");
+                } else if (In(seen) > kStepTimeout) {
+                    return Fail("the tournament's water did not open");
+                }
+                break;
+            case Closing:
+                if (screen == SeenScreen::Menu && !Visible(seen, "TournamentWindow")) return Finish();
+                if (!Press(seen, "TournamentWindowClose")) Move(seen);
+                break;
+        }
+    }
+
+    std::vector<std::string> Report() const override { return said_; }
+
+private:
+    enum { Start, Offer, Joining, ToWater, Fishing, Closing };
+
+    // What the window offers, as its labels say.
+    static std::string OfferText(const Perception& seen) {
+        return Plain(seen.TextOf("LocationName")) + " (" + Plain(seen.TextOf("Target")) + ")";
+    }
+    void Enter(const Perception& seen) {
+        Press(seen, "EnterButton");
+        Go(seen, ToWater);
+    }
+    void Close(const Perception& seen, const std::string& why) {
+        said_.push_back("bot tournament: " + why);
+        Go(seen, Closing, why);
+    }
+    // The outing, played as free fishing is; the live panel read as it goes.
+    void Fish(const Perception& seen) {
+        if (Visible(seen, "YourPosition")) position_ = Plain(seen.TextOf("YourPosition"));
+        outing_->Step(seen);
+        const Touch t = outing_->touch();
+        finger.Place(t.position, t.held);
+        for (std::string& line : outing_->TakeSaid()) Say(line);
+        if (outing_->result() == Result::Failed) return Fail(outing_->failure());
+        if (outing_->result() != Result::Done) return;
+        AddTally(tally, outing_->tally);
+        const std::string line = position_.empty() ? std::string("no fish counted") : position_;
+        said_.push_back("bot tournament: " + line);
+        Say("the tournament outing is over: " + line);
+        Finish();
+    }
+
+    std::string policy_;
+    int fee_ = 0;
+    std::string position_;
+    std::unique_ptr<PlayStep> outing_;
+    std::vector<std::string> said_;
 };
 
 // ---- any bot as a step -------------------------------------------------------------------
@@ -939,6 +1066,7 @@ std::unique_ptr<PlayStep> MakeFreeFishing(std::string plan, std::string policy) 
 }
 std::unique_ptr<PlayStep> MakeSellCatch() { return std::make_unique<SellCatch>(); }
 std::unique_ptr<PlayStep> MakeBuyPermit() { return std::make_unique<BuyPermit>(); }
+std::unique_ptr<PlayStep> MakeTournament(std::string policy) { return std::make_unique<TournamentRun>(std::move(policy)); }
 std::unique_ptr<PlayStep> MakeOpenTutorial() { return std::make_unique<OpenTutorial>(); }
 std::unique_ptr<PlayStep> MakeFitOwned(std::string category) { return std::make_unique<FitOwned>(std::move(category)); }
 std::unique_ptr<PlayStep> MakeBotStep(std::string name, std::unique_ptr<PlayerBot> bot) {

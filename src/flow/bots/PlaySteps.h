@@ -14,6 +14,10 @@
 //                 for and the player does not own yet; bought, fitted
 //   BuyPermit     the free-fishing window: the cheapest fishery permit the
 //                 coins pay for, bought
+//   Tournament    the menu's tournament window: the tournament on, joined
+//                 for its entry fee when the coins pay it (or entered when
+//                 joined already), an outing at its water with the live
+//                 standings read, back to the menu
 //   QuestRun      the quest map: a country that takes a press, a location
 //                 whose pointer shows it open (its permit held; bought
 //                 when only locked ones show and the coins reach), the run
@@ -115,6 +119,8 @@ std::unique_ptr<PlayStep> MakeToMenu();
 std::unique_ptr<PlayStep> MakeFreeFishing(std::string plan, std::string policy);
 std::unique_ptr<PlayStep> MakeSellCatch();
 std::unique_ptr<PlayStep> MakeBuyPermit();
+// `policy`: how the tournament's outing plays a fish.
+std::unique_ptr<PlayStep> MakeTournament(std::string policy);
 // The menu's tutorial: the first start's offer taken, or its button.
 std::unique_ptr<PlayStep> MakeOpenTutorial();
 // The equipment view: the first owned item of a category that is not the

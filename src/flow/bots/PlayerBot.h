@@ -111,6 +111,10 @@ struct BotEntry {
     // host's default (the first fishery).
     std::string scene;
     int frames = -1;  // frames to run when the command line names none; -1: the scene's own
+    // Plays the game proper from its start: the host talks to the game's
+    // own server on loopback, as the desktop game does (tournaments,
+    // rankings). Other bots stay offline unless a server is named.
+    bool online = false;
 };
 
 class BotRegistry {
