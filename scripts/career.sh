@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The career bot over several play days and seeds, each on a new profile:
-# every run must reach a quest target, buy an item, sell a fish, buy or
-# earn a permit, and log no error; a second run of each seed must print the
-# same bytes.
+# The career bot over several play days and seeds, each on a new profile
+# (the game's own server started beside it, as the game does): every run
+# must reach a quest target, buy an item, sell a fish, buy or earn a
+# permit, join a tournament and have a fish counted there, and log no
+# error; a second run of each seed must print the same bytes.
 #   scripts/career.sh [build-dir] (DAYS=5 SEEDS="1 2 3")
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,6 +26,8 @@ for s in $seeds; do
   [ "$(fig items_bought)" -ge 1 ] || { echo "  nothing bought"; fail=1; }
   [ "$(fig sold)" -ge 1 ] || { echo "  no fish sold"; fail=1; }
   [ $(( $(fig permits_bought) + $(fig permits_earned) )) -ge 1 ] || { echo "  no permit bought or earned"; fail=1; }
+  [ "$(fig tournaments)" -ge 1 ] || { echo "  no tournament joined"; fail=1; }
+  grep -q '^bot tournament: Your position' "$work/${s}a.txt" || { echo "  no fish counted in a tournament"; fail=1; }
   if grep -q '] error: ' "$work/${s}a.txt"; then echo "  errors in the log:"; grep '] error: ' "$work/${s}a.txt" | head -5; fail=1; fi
   cmp -s "$work/${s}a.txt" "$work/${s}b.txt" || { echo "  the same seed printed different output"; fail=1; }
 done
