@@ -39,6 +39,8 @@
 #include "waters/scenes/CraftModels.h"
 #include "waters/scenes/EquipmentScreen.h"
 #include "waters/scenes/ModelTemplates.h"
+#include "waters/scenes/SceneryModels.h"
+#include "waters/scenes/ShoreScatter.h"
 #include "waters/scenes/TackleMotion.h"
 
 namespace rw {
@@ -73,30 +75,6 @@ TerrainDataPtr MakeGround(const FisheryDesc& d) {
             data->At(c, r) = d.GroundHeight(data->origin.x + static_cast<float>(c) * data->cellSizeX(),
                                             data->origin.z + static_cast<float>(r) * data->cellSizeZ());
     return data;
-}
-
-// Points along the water's edge, found by walking the ground grid.
-std::vector<Vec3> ShorePoints(const FisheryDesc& d, const TerrainData& t, int wanted) {
-    std::vector<Vec3> out;
-    const int step = 2;
-    for (int r = 0; r < t.resolutionZ; r += step)
-        for (int c = 0; c < t.resolutionX; c += step) {
-            const float x = t.origin.x + static_cast<float>(c) * t.cellSizeX();
-            const float z = t.origin.z + static_cast<float>(r) * t.cellSizeZ();
-            const float s = d.ShoreDistance(x, z);
-            if (s > -3.0f && s < 1.0f) out.push_back({x, t.HeightAt(x, z), z});
-        }
-    if (out.empty() || wanted <= 0) return {};
-    std::vector<Vec3> picked;
-    for (int i = 0; i < wanted; ++i) {
-        const size_t k = static_cast<size_t>(Hash(i, 5, d.seed) * static_cast<float>(out.size() - 1));
-        Vec3 p = out[k];
-        p.x += (Hash(i, 6, d.seed) - 0.5f) * 2.5f;
-        p.z += (Hash(i, 7, d.seed) - 0.5f) * 2.5f;
-        p.y = t.HeightAt(p.x, p.z);
-        picked.push_back(p);
-    }
-    return picked;
 }
 
 AudioClipPtr Clip(const SoundBank* bank, std::string_view name) {
@@ -145,32 +123,8 @@ GameObject& BuildTerrain(World& w, const FisheryDesc& d, TerrainDataPtr data) {
     terrain.palette.grass = d.grass;
     obj.AddComponent<TerrainCollider>().terrainData = data;
 
-    terrain.detailPrototypes = {MeshBuilder::Reeds(9, 1.7f, 0.4f, d.seed), MeshBuilder::Reeds(7, 1.3f, 0.3f, d.seed + 5),
-                                MeshBuilder::GrassTuft(0.4f, d.seed)};
-    const Vec2 swim = StandingSpot(d);
-    int i = 0;
-    for (const Vec3& p : ShorePoints(d, *data, d.reeds)) {
-        // Keep the angler's swim clear.
-        if (std::hypot(p.x - swim.x, p.z - swim.y) < 7.0f) { ++i; continue; }
-        terrain.details.push_back({p, Hash(i, 3, d.seed) * 360.0f, 0.8f + Hash(i, 4, d.seed) * 0.5f, i % 2});
-        ++i;
-    }
-    terrain.treePrototypes = {MeshBuilder::PineTree(9.0f, d.seed), MeshBuilder::LeafyTree(7.5f, d.seed + 1),
-                              MeshBuilder::PineTree(7.0f, d.seed + 2)};
-    for (int t = 0, tries = 0; t < d.trees && tries < d.trees * 20; ++tries) {
-        const float x = data->origin.x + Hash(tries, 10, d.seed) * data->sizeX;
-        const float z = data->origin.z + Hash(tries, 11, d.seed) * data->sizeZ;
-        if (d.ShoreDistance(x, z) < d.shoreWidth + 2.0f) continue;
-        // The view behind the angler stays open enough to see the sky line.
-        if (std::hypot(x - swim.x, z - swim.y) < 14.0f) continue;
-        TreeInstance tree;
-        tree.position = {x, data->HeightAt(x, z) - 0.2f, z};
-        tree.rotation = Hash(tries, 12, d.seed) * 360.0f;
-        tree.heightScale = tree.widthScale = 0.8f + Hash(tries, 13, d.seed) * 0.6f;
-        tree.prototypeIndex = t % 3;
-        terrain.trees.push_back(tree);
-        ++t;
-    }
+    // The shore grows round where the angler will stand.
+    PlantShore(terrain, d, PlanShore(d, *data, ClearingsFor(d, StandingSpot(d))));
     return obj;
 }
 
@@ -231,6 +185,20 @@ void BuildScenery(World& w, const FisheryDesc& d, const TerrainData& t) {
         GameObject& mark = Model(w, "SnagBranch", MeshBuilder::Cylinder(0.05f, 0.9f, 6, {0.30f, 0.22f, 0.14f, 1}), plain);
         mark.transform().localPosition = {s.position.x, d.waterLevel - 0.3f, s.position.y};
         mark.transform().SetLocalEulerAngles({15, s.heading, 0});
+    }
+    if (!d.landmark.kind.empty()) {
+        if (MeshPtr mesh = scenery::Landmark(d.landmark.kind, d.landmark.length)) {
+            const FisheryLandmark& l = d.landmark;
+            // Spans and buildings stand on the bank or the water line; a
+            // drowned tower or a rock stands on the bed.
+            const bool onBed = l.kind == "church" || l.kind == "rock_arch" || l.kind == "lighthouse";
+            const float ground = t.HeightAt(l.position.x, l.position.y);
+            const float y = onBed ? ground : std::max(ground, d.waterLevel + 0.1f);
+            GameObject& lm = Model(w, "Landmark", mesh, plain);
+            lm.transform().localPosition = {l.position.x, y, l.position.y};
+            lm.transform().SetLocalEulerAngles({0, l.heading, 0});
+            lm.transform().localScale = Vec3::One() * l.scale;
+        }
     }
     if (d.jetty) {
         const float h = t.HeightAt(d.spawn.x + 3.0f, d.spawn.y);
@@ -326,10 +294,12 @@ AnglerParts BuildAngler(World& w, const FisheryDesc& d, const TerrainData& groun
 
     GameObject& camObj = w.CreateObject("Main Camera", &angler.transform());
     camObj.tag = "MainCamera";
-    camObj.transform().localPosition = {0, AnglerRig::kEyeHeight, 0};
-    camObj.transform().SetLocalEulerAngles({AnglerRig::kCameraPitch, 0, 0});
+    // Each fishery is first seen its own way: a wide low look over a pond,
+    // a higher, narrower one down a gorge.
+    camObj.transform().localPosition = {0, d.camera.eyeHeight, 0};
+    camObj.transform().SetLocalEulerAngles({d.camera.pitch, 0, 0});
     out.mainCamera = &camObj.AddComponent<Camera>();
-    out.mainCamera->fieldOfView = 60.0f;
+    out.mainCamera->fieldOfView = d.camera.fieldOfView;
     out.mainCamera->farClipPlane = 600.0f;
     camObj.AddComponent<AudioListener>();
     camObj.AddComponent<OutlineGlow>().SetEnabled(false);
@@ -364,7 +334,7 @@ AnglerParts BuildAngler(World& w, const FisheryDesc& d, const TerrainData& groun
     const Vec3 held{-0.07f, 1.38f, 0.42f};
     sonarHand.transform().localPosition = held;
     // Its face toward the eye, upright.
-    sonarHand.transform().localRotation = Quat::LookRotation(held - Vec3{0, AnglerRig::kEyeHeight, 0});
+    sonarHand.transform().localRotation = Quat::LookRotation(held - Vec3{0, d.camera.eyeHeight, 0});
     sonarHand.SetActive(false);
 
     AnglerParts a;
@@ -467,7 +437,7 @@ NetParts BuildNetAndHands(World& w, const FisheryDesc& d, const AnglerParts& a, 
     GameObject& handsView = w.CreateObject("HandsFishView", &a.camera->transform());
     // Held up before the eyes, above the landed-fish panel.
     handsView.transform().localPosition = {0, 0.02f, 0.62f};
-    handsView.transform().SetLocalEulerAngles({-AnglerRig::kCameraPitch, 0, 0});
+    handsView.transform().SetLocalEulerAngles({-d.camera.pitch, 0, 0});
     auto& hof = handsView.AddComponent<HandsOfFish>();
     // Palms under the fish, the fingers round its far flank, the thumbs on
     // the near one, the forearms coming up from below the view. In the

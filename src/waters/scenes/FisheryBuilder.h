@@ -44,11 +44,10 @@ struct FisheryScene {
     FishingScreen screen;
 };
 
-// Geometry shared with the bot: where the rod arm and the camera sit on
-// the angler (metres above the feet, forward along the angler's z).
+// Where the rod arm sits on the angler (metres above the feet, forward
+// along the angler's z) and how it moves; the eye is the fishery's own
+// (FisheryDesc::camera).
 struct AnglerRig {
-    static constexpr float kEyeHeight = 1.65f;
-    static constexpr float kCameraPitch = 14.0f;  // deg down
     static constexpr float kShoulderHeight = 1.35f;
     static constexpr float kRodElevation = 35.0f; // deg above the horizon
     static constexpr float kWalkingSpeed = 2.5f;  // m/s at full stick

@@ -107,6 +107,26 @@ struct Reader {
             use(e, at);
         }
     }
+    // [[x, z], ...] polylines with a width, as {"points": [...], "width": m}.
+    std::vector<FisheryPath> Paths(const Json& obj, const char* key, float defWidth, const std::string& where) {
+        std::vector<FisheryPath> out;
+        EachObject(obj, key, [&](const Json& e, const std::string& at) {
+            FisheryPath path;
+            path.width = Float(e, "width", defWidth, 0.2f, 60.0f, where + " " + at);
+            const Json* pts = JsonFind(e, "points");
+            if (!pts || !pts->is_array()) return Bad(where + " " + at, "needs \"points\": [[x, z], ...]; skipped");
+            for (const Json& p : *pts) {
+                if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
+                    return Bad(where + " " + at, "every point must be [x, z]; skipped");
+                const Vec2 v{p[0].get<float>(), p[1].get<float>()};
+                if (!std::isfinite(v.x) || !std::isfinite(v.y)) return Bad(where + " " + at, "a point is not finite; skipped");
+                path.points.push_back(v);
+            }
+            if (path.points.size() < 2) return Bad(where + " " + at, "needs at least two points; skipped");
+            out.push_back(std::move(path));
+        });
+        return out;
+    }
     std::vector<FisheryFish> FishList(const Json& obj, const char* key, const std::string& where) {
         std::vector<FisheryFish> out;
         const Json* v = JsonFind(obj, key);
@@ -235,7 +255,40 @@ bool ParseFisheryDesc(const std::string& text, const std::string& fileName, Fish
         d.reeds = r.Int(*sc, "reeds", d.reeds, 0, 2000, "scenery");
         d.trees = r.Int(*sc, "trees", d.trees, 0, 2000, "scenery");
         d.rocks = r.Int(*sc, "rocks", d.rocks, 0, 500, "scenery");
+        d.grassTufts = r.Int(*sc, "grass", d.grassTufts, 0, 20000, "scenery");
+        d.flowers = r.Int(*sc, "flowers", d.flowers, 0, 5000, "scenery");
+        d.stones = r.Int(*sc, "stones", d.stones, 0, 5000, "scenery");
+        d.shrubs = r.Int(*sc, "shrubs", d.shrubs, 0, 5000, "scenery");
+        d.woods = r.Float(*sc, "woods", d.woods, 0.0f, 1.0f, "scenery");
+        d.pines = r.Float(*sc, "pines", d.pines, 0.0f, 1.0f, "scenery");
         if (const Json* jt = JsonFind(*sc, "jetty"); jt && jt->is_boolean()) d.jetty = jt->get<bool>();
+        d.paths = r.Paths(*sc, "paths", 1.6f, "scenery");
+        d.boatLanes = r.Paths(*sc, "boatLanes", 8.0f, "scenery");
+    }
+    if (const Json* lm = JsonFind(j, "landmark"); lm && lm->is_object()) {
+        static const char* kKinds[] = {"jetty", "boathouse", "mill", "lighthouse", "footbridge", "stone_bridge",
+                                       "church", "windmill", "watchtower", "cabin", "trestle", "rock_arch"};
+        const std::string kind = JsonText(*lm, "kind", "");
+        if (std::find(std::begin(kKinds), std::end(kKinds), kind) != std::end(kKinds)) {
+            d.landmark.kind = kind;
+        } else {
+            std::string known;
+            for (const char* k : kKinds) known += std::string(known.empty() ? "" : ", ") + k;
+            r.Bad("landmark", "\"kind\" \"" + kind + "\" is not one of " + known + "; none is built");
+        }
+        d.landmark.position = r.Pair(*lm, "position", d.landmark.position, "landmark");
+        d.landmark.heading = r.Float(*lm, "heading", d.landmark.heading, -360.0f, 360.0f, "landmark");
+        d.landmark.scale = r.Float(*lm, "scale", d.landmark.scale, 0.2f, 5.0f, "landmark");
+        d.landmark.length = r.Float(*lm, "length", d.landmark.length, 0.0f, 400.0f, "landmark");
+    } else if (JsonHas(j, "landmark")) {
+        r.Bad("file", "\"landmark\" must be an object");
+    }
+    if (const Json* c = JsonFind(j, "camera"); c && c->is_object()) {
+        d.camera.fieldOfView = r.Float(*c, "fieldOfView", d.camera.fieldOfView, 35.0f, 80.0f, "camera");
+        d.camera.eyeHeight = r.Float(*c, "eyeHeight", d.camera.eyeHeight, 1.3f, 2.2f, "camera");
+        d.camera.pitch = r.Float(*c, "pitch", d.camera.pitch, 0.0f, 30.0f, "camera");
+    } else if (JsonHas(j, "camera")) {
+        r.Bad("file", "\"camera\" must be an object");
     }
     return true;
 }

@@ -34,6 +34,32 @@ struct FisherySnag {
     float heading = 0.0f;   // deg about the vertical
 };
 
+// A line on the ground or the water kept free of scatter: a path the
+// angler walks along the bank, or a lane a boat is rowed out along.
+struct FisheryPath {
+    std::vector<Vec2> points;  // x, z, m, in order
+    float width = 1.6f;        // m
+};
+
+// The one thing a player remembers the fishery by, built by kind.
+struct FisheryLandmark {
+    // "jetty", "boathouse", "mill", "lighthouse", "footbridge", "stone_bridge",
+    // "church", "windmill", "watchtower", "cabin", "trestle", "rock_arch";
+    // empty: none.
+    std::string kind;
+    Vec2 position{};         // x, z, m (the ground height is found there)
+    float heading = 0.0f;    // deg about the vertical
+    float scale = 1.0f;
+    float length = 0.0f;     // m, for spans (bridges, jetties); 0: the kind's own
+};
+
+// How the fishery is first seen from where the angler stands.
+struct FisheryCamera {
+    float fieldOfView = 60.0f;  // deg, vertical
+    float eyeHeight = 1.65f;    // m above the feet
+    float pitch = 14.0f;        // deg down from the horizon
+};
+
 struct FisheryDesc {
     enum class Shape { Lake, River };
 
@@ -70,10 +96,22 @@ struct FisheryDesc {
     std::vector<FisheryZone> zones;
     std::vector<FisherySnag> snags;
 
+    // The shore's scatter, placed by `seed`; none of it on the water (reeds
+    // apart, in the margin), on a path, a boat lane or where the angler stands.
     int reeds = 120;               // reed clumps along the water line
+    int grassTufts = 1400;         // tufts on the bank and the lower hills
+    int flowers = 150;             // flowering tufts among the grass
+    int stones = 60;               // pebbles and stones at the edge and on the bank
+    int shrubs = 50;               // bushes behind the shore
     int trees = 80;                // trees on the hills
-    int rocks = 10;
+    float woods = 0.5f;            // 0 trees spread evenly .. 1 in tight woods
+    float pines = 0.5f;            // share of conifers among the trees
+    int rocks = 10;                // boulders round the start
     bool jetty = false;            // a jetty in front of the start
+    std::vector<FisheryPath> paths;      // none authored: one back up the bank
+    std::vector<FisheryPath> boatLanes;  // none authored: one straight out
+    FisheryLandmark landmark;
+    FisheryCamera camera;
     Color grass{0.33f, 0.52f, 0.22f, 1};
     Color water{0.05f, 0.20f, 0.25f, 1};  // deep water colour
 

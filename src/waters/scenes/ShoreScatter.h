@@ -1,0 +1,60 @@
+#pragma once
+// The shore's scatter: reeds in the margin, grass, flowers, pebbles, stones
+// and bushes on the bank, trees on the hills, all placed from the fishery's
+// own description and seed (the same fishery always grows the same shore)
+// and kept off the water, the paths, the boat lanes, the landmark and the
+// ground where the angler stands. The plan is plain data; planting it
+// hands the terrain its prototypes with their level-of-detail distances.
+
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/Terrain.h"
+#include "waters/scenes/FisheryDesc.h"
+
+namespace rw {
+
+struct TerrainData;
+
+// The detail prototypes, in the terrain's order.
+enum class ShoreKind { TallReeds, Reeds, Grass, DryGrass, Flowers, Pebbles, Stone, Shrub, Count };
+// The tree prototypes, in the terrain's order.
+enum class TreeKind { Pine, Leafy, Birch, SmallPine, Count };
+
+// Ground the scatter keeps off.
+struct ShoreClearings {
+    struct Area {
+        Vec2 at{};
+        float radius = 0.0f;  // m: nothing at all within
+    };
+    // Where the angler stands: grass may grow close, taller things farther
+    // off so the view to the water stays open (see ClearanceFor).
+    std::vector<Vec2> stands;
+    std::vector<FisheryPath> paths;  // on land: nothing on them
+    std::vector<FisheryPath> lanes;  // on the water: no reeds in them
+    std::vector<Area> areas;         // landmarks, the jetty
+};
+
+// m kept clear round a standing spot by each kind.
+float ClearanceFor(ShoreKind kind);
+float TreeClearance();
+
+// The clearings of a fishery whose angler starts at `stand`: its authored
+// paths and lanes, or one path back up the bank and one lane straight out
+// from the stand; its landmark and jetty.
+ShoreClearings ClearingsFor(const FisheryDesc& d, Vec2 stand);
+
+// Distance in the ground plane from `p` to a polyline.
+float DistanceToPath(Vec2 p, const std::vector<Vec2>& points);
+
+struct ShorePlan {
+    std::vector<DetailInstance> details;  // prototypeIndex: a ShoreKind
+    std::vector<TreeInstance> trees;      // prototypeIndex: a TreeKind
+};
+
+ShorePlan PlanShore(const FisheryDesc& d, const TerrainData& ground, const ShoreClearings& keep);
+
+// Gives the terrain the shore's prototypes, their distances and the plan.
+void PlantShore(Terrain& terrain, const FisheryDesc& d, ShorePlan plan);
+
+}  // namespace rw
