@@ -1,6 +1,5 @@
 #include "core/PlayerData.h"
 
-#include <algorithm>
 #include <cassert>
 #include <charconv>
 #include <climits>
@@ -465,13 +464,9 @@ void PlayerData::SetGraphicsQuality() {
         // In floats: a damaged store may hold any level, and L * 10 would overflow.
         const float l = static_cast<float>(L);
         terrain->basemapDistance = l * 5.0f;
-        // The shore's own distances are the top level's; lower levels draw
-        // them nearer. The terrain-wide ones stand for scatter without its own.
-        const float share = std::clamp(0.25f + 0.25f * l, 0.0f, 1.0f);
-        terrain->scatterScale = share;
-        terrain->detailObjectDistance = 60.0f * share;
-        terrain->treeBillboardDistance = 80.0f * share;
-        terrain->treeDistance = 600.0f * share;
+        terrain->detailObjectDistance = l * 10.0f;
+        terrain->treeBillboardDistance = l * 10.0f;
+        terrain->treeDistance = l * 10.0f;
         terrain->drawTreesAndFoliage = L != 0;
     }
     if (render) render->fog = L > 2;

@@ -44,18 +44,6 @@ struct DetailInstance {
     float rotation = 0.0f;      // deg about Y
     float scale = 1.0f;
     int prototypeIndex = 0;     // into detailPrototypes
-    Color color = Color::White();  // tint over the prototype's colours
-};
-
-// How far one scattered prototype is drawn, and what stands in for it
-// farther out. Dense scatter is cheap only if the renderer can drop the
-// full mesh early: the distances are the best graphics level's, scaled by
-// Terrain::scatterScale.
-struct ScatterLod {
-    float fullDistance = 40.0f;   // m from the camera: the full mesh within
-    MeshPtr far;                  // from there to drawDistance; null: nothing
-    float drawDistance = 40.0f;   // m: nothing beyond
-    bool doubleSided = false;     // single-sided blades and leaves
 };
 
 class Terrain : public Component {
@@ -75,11 +63,6 @@ public:
     std::vector<TreeInstance> trees;
     std::vector<MeshPtr> detailPrototypes;
     std::vector<DetailInstance> details;
-    // Parallel to the prototype lists; a prototype past a list's end keeps
-    // the terrain-wide distances above.
-    std::vector<ScatterLod> treeLods;
-    std::vector<ScatterLod> detailLods;
-    float scatterScale = 1.0f;  // the graphics level's share of the lod distances
 
     // World height of the ground under (x, z); the data's origin height
     // when there is no data.

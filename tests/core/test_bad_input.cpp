@@ -91,8 +91,7 @@ TEST(BadProfile, HugeGraphicsLevelDoesNotOverflowTerrainDistances) {
     EXPECT_EQ(g.player().graphic_level, 3);
     g.player().SetGraphicsQuality();
     EXPECT_EQ(terrain.basemapDistance, 15.0f);
-    EXPECT_EQ(terrain.treeDistance, 600.0f);
-    EXPECT_EQ(terrain.scatterScale, 1.0f);
+    EXPECT_EQ(terrain.treeDistance, 30.0f);
     EXPECT_EQ(g.prefs->GetInt("GRAPHICS", 0), INT_MAX);  // the stored value is left for the player to see
 }
 
