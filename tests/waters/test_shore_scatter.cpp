@@ -9,7 +9,6 @@
 #include <map>
 #include <memory>
 
-#include "platform/Terrain.h"
 #include "platform/TerrainData.h"
 #include "waters/scenes/FisheryDesc.h"
 #include "waters/scenes/ShoreScatter.h"
@@ -43,28 +42,38 @@ TEST(ShoreScatter, EveryFisheryGrowsWhatItAsksForOffTheWaterPathsLanesAndTheStan
         const TerrainData g = Ground(d);
         const ShoreClearings keep = ClearingsFor(d, Stand(d));
         const ShorePlan plan = PlanShore(d, g, keep);
+        // The same file grows the same shore every time.
+        const ShorePlan again = PlanShore(d, g, keep);
+        for (size_t k = 0; k < kShoreKinds; ++k) {
+            ASSERT_EQ(plan.shore[k].size(), again.shore[k].size());
+            for (size_t i = 0; i < plan.shore[k].size(); ++i) ASSERT_EQ(plan.shore[k][i].position, again.shore[k][i].position);
+        }
         std::map<int, int> count;
-        for (const DetailInstance& di : plan.details) {
-            ++count[di.prototypeIndex];
-            const Vec2 p{di.position.x, di.position.z};
-            const float s = d.ShoreDistance(p.x, p.y);
-            if (Reeds(di.prototypeIndex)) {
-                EXPECT_GT(s, -3.0f) << "reeds out in open water";
-                for (const auto& lane : keep.lanes) EXPECT_GE(DistanceToPath(p, lane.points), lane.width * 0.5f) << "reeds in a boat lane";
-            } else {
-                EXPECT_GT(s, -0.6f) << "kind " << di.prototypeIndex << " on the water";
+        for (size_t k = 0; k < kShoreKinds; ++k)
+            for (const MeshInstance& c : plan.shore[k]) {
+                const int kind = static_cast<int>(k);
+                ++count[kind];
+                const Vec2 p{c.position.x, c.position.z};
+                const float s = d.ShoreDistance(p.x, p.y);
+                if (Reeds(kind)) {
+                    EXPECT_GT(s, -3.0f) << "reeds out in open water";
+                    for (const auto& lane : keep.lanes) EXPECT_GE(DistanceToPath(p, lane.points), lane.width * 0.5f) << "reeds in a boat lane";
+                } else {
+                    EXPECT_GT(s, -0.6f) << "kind " << kind << " on the water";
+                }
+                EXPECT_GE((p - Stand(d)).Magnitude(), ClearanceFor(static_cast<ShoreKind>(k))) << "kind " << kind << " where the angler stands";
+                for (const auto& path : keep.paths) EXPECT_GE(DistanceToPath(p, path.points), path.width * 0.5f);
+                for (const auto& a : keep.areas) EXPECT_GE((p - a.at).Magnitude(), a.radius);
+                EXPECT_NEAR(c.position.y, g.HeightAt(p.x, p.y), 0.1f) << "not on the ground";
             }
-            const ShoreKind kind = static_cast<ShoreKind>(di.prototypeIndex);
-            EXPECT_GE((p - Stand(d)).Magnitude(), ClearanceFor(kind)) << "kind " << di.prototypeIndex << " where the angler stands";
-            for (const auto& path : keep.paths) EXPECT_GE(DistanceToPath(p, path.points), path.width * 0.5f);
-            for (const auto& a : keep.areas) EXPECT_GE((p - a.at).Magnitude(), a.radius);
-            EXPECT_NEAR(di.position.y, g.HeightAt(p.x, p.y), 0.1f) << "not on the ground";
-        }
-        for (const TreeInstance& t : plan.trees) {
-            const Vec2 p{t.position.x, t.position.z};
-            EXPECT_GT(d.ShoreDistance(p.x, p.y), 3.9f);
-            EXPECT_GE((p - Stand(d)).Magnitude(), TreeClearance());
-        }
+        size_t trees = 0;
+        for (const auto& kind : plan.trees)
+            for (const MeshInstance& t : kind) {
+                ++trees;
+                const Vec2 p{t.position.x, t.position.z};
+                EXPECT_GT(d.ShoreDistance(p.x, p.y), 3.9f);
+                EXPECT_GE((p - Stand(d)).Magnitude(), TreeClearance());
+            }
         // Rejections must not starve a kind: what is asked for is mostly grown.
         auto asked = [](int want, int got) { return got >= want * 6 / 10; };
         EXPECT_TRUE(asked(d.reeds, count[0] + count[1])) << "reeds " << count[0] + count[1] << " of " << d.reeds;
@@ -72,7 +81,7 @@ TEST(ShoreScatter, EveryFisheryGrowsWhatItAsksForOffTheWaterPathsLanesAndTheStan
         EXPECT_TRUE(asked(d.flowers, count[4])) << "flowers " << count[4] << " of " << d.flowers;
         EXPECT_TRUE(asked(d.stones, count[5] + count[6])) << "stones " << count[5] + count[6] << " of " << d.stones;
         EXPECT_TRUE(asked(d.shrubs, count[7])) << "shrubs " << count[7] << " of " << d.shrubs;
-        EXPECT_TRUE(asked(d.trees, static_cast<int>(plan.trees.size()))) << "trees " << plan.trees.size() << " of " << d.trees;
+        EXPECT_TRUE(asked(d.trees, static_cast<int>(trees))) << "trees " << trees << " of " << d.trees;
     }
 }
 

@@ -123,8 +123,6 @@ GameObject& BuildTerrain(World& w, const FisheryDesc& d, TerrainDataPtr data) {
     terrain.palette.grass = d.grass;
     obj.AddComponent<TerrainCollider>().terrainData = data;
 
-    // The shore grows round where the angler will stand.
-    PlantShore(terrain, d, PlanShore(d, *data, ClearingsFor(d, StandingSpot(d))));
     return obj;
 }
 
@@ -598,6 +596,8 @@ FisheryScene BuildFishery(World& w, const FisheryDesc& d, const SoundBank* sound
     BuildSky(w, d, level);
     TerrainDataPtr ground = MakeGround(d);
     out.terrain = &BuildTerrain(w, d, ground);
+    // The shore grows round where the angler will stand.
+    PlantShore(w, d, PlanShore(d, *ground, ClearingsFor(d, StandingSpot(d))));
     out.water = &BuildWater(w, d);
     BuildScenery(w, d, *ground);
 

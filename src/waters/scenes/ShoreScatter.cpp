@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/GameObject.h"
 #include "platform/MeshBuilder.h"
 #include "platform/TerrainData.h"
+#include "platform/World.h"
 #include "waters/scenes/SceneryModels.h"
 
 namespace rw {
@@ -220,16 +222,15 @@ ShorePlan PlanShore(const FisheryDesc& d, const TerrainData& g, const ShoreClear
             if (rule.fadesFar && !near && roll > std::clamp(1.3f - Nearest(keep, p) / 80.0f, 0.1f, 1.0f)) continue;
             if (Slope(g, x, z) > rule.maxSlope) continue;
             if (!Kept(keep, p, ClearanceFor(rule.kind), rule.kind == ShoreKind::Grass ? 0.0f : 0.5f, water)) continue;
-            DetailInstance di;
-            di.position = {x, g.HeightAt(x, z) - 0.03f, z};
-            di.rotation = turn;
-            di.scale = size;
-            di.prototypeIndex = static_cast<int>(rule.kind);
-            di.color = Tone(Color::White(), shade);
+            MeshInstance copy;
+            copy.position = {x, g.HeightAt(x, z) - 0.03f, z};
+            copy.rotation = turn;
+            copy.scale = Vec3::One() * size;
+            copy.tint = Tone(Color::White(), shade);
             if (rule.kind == ShoreKind::Grass || rule.kind == ShoreKind::DryGrass || rule.kind == ShoreKind::Flowers)
-                di.color = Tone(grassTint, shade);
-            if (rule.kind == ShoreKind::Stone && s > bank) di.scale *= 1.8f;  // boulders up the hill
-            plan.details.push_back(di);
+                copy.tint = Tone(grassTint, shade);
+            if (rule.kind == ShoreKind::Stone && s > bank) copy.scale = copy.scale * 1.8f;  // boulders up the hill
+            plan.shore[static_cast<size_t>(rule.kind)].push_back(copy);
             ++placed;
         }
     }
@@ -252,39 +253,50 @@ ShorePlan PlanShore(const FisheryDesc& d, const TerrainData& g, const ShoreClear
         if (nearWater) kind = pick < 0.5f ? TreeKind::Birch : TreeKind::Leafy;
         else if (pick < d.pines) kind = pick < d.pines * 0.35f ? TreeKind::SmallPine : TreeKind::Pine;
         else kind = pick < d.pines + (1.0f - d.pines) * 0.25f ? TreeKind::Birch : TreeKind::Leafy;
-        TreeInstance t;
+        MeshInstance t;
         t.position = {x, g.HeightAt(x, z) - 0.2f, z};
         t.rotation = turn;
-        t.heightScale = size;
-        t.widthScale = size * (0.9f + 0.2f * roll);
-        t.prototypeIndex = static_cast<int>(kind);
-        t.color = Tone(Color::White(), shade);
-        plan.trees.push_back(t);
+        t.scale = {size * (0.9f + 0.2f * roll), size, size * (0.9f + 0.2f * roll)};
+        t.tint = Tone(Color::White(), shade);
+        plan.trees[static_cast<size_t>(kind)].push_back(t);
         ++placed;
     }
     return plan;
 }
 
-void PlantShore(Terrain& t, const FisheryDesc& d, ShorePlan plan) {
+void PlantShore(World& w, const FisheryDesc& d, ShorePlan plan) {
     using namespace scenery;
     const uint32_t s = d.seed;
-    auto lod = [](float full, MeshPtr far, float draw, bool twoSided) { return ScatterLod{full, std::move(far), draw, twoSided}; };
-    // Order as ShoreKind.
-    t.detailPrototypes = {MeshBuilder::Reeds(11, 1.9f, 0.45f, s), MeshBuilder::Reeds(7, 1.3f, 0.3f, s + 5),
-                          Meadow(0.38f, 0.15f, s + 9), Meadow(0.55f, 0.75f, s + 13),
-                          Flowers(0.4f, {0.95f, 0.85f, 0.3f, 1}, s + 17), Pebbles(0.9f, s + 21),
-                          MeshBuilder::Rock(0.9f, s + 25), Shrub(1.3f, s + 29)};
-    t.detailLods = {lod(60, FarReeds(1.9f), 110, true), lod(50, FarReeds(1.3f), 90, true), lod(30, nullptr, 30, true),
-                    lod(35, nullptr, 35, true),       lod(30, nullptr, 30, true),          lod(25, nullptr, 25, false),
-                    lod(50, nullptr, 120, false),     lod(45, FarCrown(1.3f, 0.1f, {0.22f, 0.40f, 0.16f, 1}), 160, false)};
-    // Order as TreeKind.
-    t.treePrototypes = {MeshBuilder::PineTree(9.0f, s), MeshBuilder::LeafyTree(7.5f, s + 1), Birch(8.0f, s + 2),
-                        MeshBuilder::PineTree(6.0f, s + 3)};
-    t.treeLods = {lod(80, FarPine(9.0f), 600, false), lod(80, FarCrown(7.5f, 0.45f, {0.27f, 0.47f, 0.19f, 1}), 600, false),
-                  lod(70, FarCrown(8.0f, 0.55f, {0.40f, 0.57f, 0.21f, 1}), 600, false), lod(70, FarPine(6.0f), 500, false)};
-    t.details = std::move(plan.details);
-    t.trees = std::move(plan.trees);
-    t.MarkChanged();
+    auto plant = [&](const char* name, std::vector<MeshInstance>& copies, std::vector<MeshLod> lods, bool twoSided) {
+        if (copies.empty()) return;
+        GameObject& o = w.CreateObject(std::string("Shore") + name);
+        auto& im = o.AddComponent<InstancedMesh>();
+        im.lods = std::move(lods);
+        im.instances = std::move(copies);
+        im.twoSided = twoSided;
+        // Grass and pebbles are too small to throw a shadow worth its cost.
+        im.castShadows = im.drawDistance() > 40.0f;
+        im.fadeLength = std::min(8.0f, im.drawDistance() * 0.2f);
+        im.MarkChanged();
+    };
+    auto& sh = plan.shore;
+    auto at = [](ShoreKind k) { return static_cast<size_t>(k); };
+    // Reeds and bushes keep a plainer stand-in to the far bank; grass,
+    // flowers and pebbles only show near the angler.
+    plant("TallReeds", sh[at(ShoreKind::TallReeds)], {{MeshBuilder::Reeds(11, 1.9f, 0.45f, s), 60}, {FarReeds(1.9f), 110}}, true);
+    plant("Reeds", sh[at(ShoreKind::Reeds)], {{MeshBuilder::Reeds(7, 1.3f, 0.3f, s + 5), 50}, {FarReeds(1.3f), 90}}, true);
+    plant("Grass", sh[at(ShoreKind::Grass)], {{Meadow(0.38f, 0.15f, s + 9), 30}}, true);
+    plant("DryGrass", sh[at(ShoreKind::DryGrass)], {{Meadow(0.55f, 0.75f, s + 13), 35}}, true);
+    plant("Flowers", sh[at(ShoreKind::Flowers)], {{Flowers(0.4f, {0.95f, 0.85f, 0.3f, 1}, s + 17), 30}}, true);
+    plant("Pebbles", sh[at(ShoreKind::Pebbles)], {{Pebbles(0.9f, s + 21), 25}}, false);
+    plant("Stones", sh[at(ShoreKind::Stone)], {{MeshBuilder::Rock(0.9f, s + 25), 120}}, false);
+    plant("Shrubs", sh[at(ShoreKind::Shrub)], {{Shrub(1.3f, s + 29), 45}, {FarCrown(1.3f, 0.1f, {0.22f, 0.40f, 0.16f, 1}), 160}}, false);
+    auto& tr = plan.trees;
+    auto tree = [](TreeKind k) { return static_cast<size_t>(k); };
+    plant("Pines", tr[tree(TreeKind::Pine)], {{MeshBuilder::PineTree(9.0f, s), 80}, {FarPine(9.0f), 600}}, false);
+    plant("LeafyTrees", tr[tree(TreeKind::Leafy)], {{MeshBuilder::LeafyTree(7.5f, s + 1), 80}, {FarCrown(7.5f, 0.45f, {0.27f, 0.47f, 0.19f, 1}), 600}}, false);
+    plant("Birches", tr[tree(TreeKind::Birch)], {{Birch(8.0f, s + 2), 70}, {FarCrown(8.0f, 0.55f, {0.40f, 0.57f, 0.21f, 1}), 600}}, false);
+    plant("SmallPines", tr[tree(TreeKind::SmallPine)], {{MeshBuilder::PineTree(6.0f, s + 3), 70}, {FarPine(6.0f), 500}}, false);
 }
 
 }  // namespace rw

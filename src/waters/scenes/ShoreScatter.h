@@ -3,23 +3,26 @@
 // and bushes on the bank, trees on the hills, all placed from the fishery's
 // own description and seed (the same fishery always grows the same shore)
 // and kept off the water, the paths, the boat lanes, the landmark and the
-// ground where the angler stands. The plan is plain data; planting it
-// hands the terrain its prototypes with their level-of-detail distances.
+// ground where the angler stands. The plan is plain data; planting it makes
+// one object per kind ("Shore" + its name) whose copies the renderer draws
+// instanced, each kind with its own detail levels.
 
+#include <array>
 #include <vector>
 
+#include "platform/InstancedMesh.h"
 #include "platform/Math.h"
-#include "platform/Terrain.h"
 #include "waters/scenes/FisheryDesc.h"
 
 namespace rw {
 
 struct TerrainData;
+class World;
 
-// The detail prototypes, in the terrain's order.
 enum class ShoreKind { TallReeds, Reeds, Grass, DryGrass, Flowers, Pebbles, Stone, Shrub, Count };
-// The tree prototypes, in the terrain's order.
 enum class TreeKind { Pine, Leafy, Birch, SmallPine, Count };
+inline constexpr size_t kShoreKinds = static_cast<size_t>(ShoreKind::Count);
+inline constexpr size_t kTreeKinds = static_cast<size_t>(TreeKind::Count);
 
 // Ground the scatter keeps off.
 struct ShoreClearings {
@@ -48,13 +51,13 @@ ShoreClearings ClearingsFor(const FisheryDesc& d, Vec2 stand);
 float DistanceToPath(Vec2 p, const std::vector<Vec2>& points);
 
 struct ShorePlan {
-    std::vector<DetailInstance> details;  // prototypeIndex: a ShoreKind
-    std::vector<TreeInstance> trees;      // prototypeIndex: a TreeKind
+    std::array<std::vector<MeshInstance>, kShoreKinds> shore;  // by ShoreKind
+    std::array<std::vector<MeshInstance>, kTreeKinds> trees;   // by TreeKind
 };
 
 ShorePlan PlanShore(const FisheryDesc& d, const TerrainData& ground, const ShoreClearings& keep);
 
-// Gives the terrain the shore's prototypes, their distances and the plan.
-void PlantShore(Terrain& terrain, const FisheryDesc& d, ShorePlan plan);
+// One object per kind that has copies, with its models and detail levels.
+void PlantShore(World& world, const FisheryDesc& d, ShorePlan plan);
 
 }  // namespace rw
