@@ -187,12 +187,13 @@ void BuildScenery(World& w, const FisheryDesc& d, const TerrainData& t) {
     if (!d.landmark.kind.empty()) {
         if (MeshPtr mesh = scenery::Landmark(d.landmark.kind, d.landmark.length)) {
             const FisheryLandmark& l = d.landmark;
-            // Spans and buildings stand on the bank or the water line; a
-            // drowned tower or a rock stands on the bed.
-            const bool onBed = l.kind == "church" || l.kind == "rock_arch" || l.kind == "lighthouse";
+            // Spans and buildings stand on the bank or at the water line (a
+            // tower out on the water on its own rocks); a drowned church on
+            // the bed.
             const float ground = t.HeightAt(l.position.x, l.position.y);
-            const float y = onBed ? ground : std::max(ground, d.waterLevel + 0.1f);
+            const float y = l.kind == "church" ? ground : std::max(ground, d.waterLevel + 0.1f);
             GameObject& lm = Model(w, "Landmark", mesh, plain);
+            lm.GetComponent<MeshRenderer>()->isStatic = true;  // drawn in the scenery's batch
             lm.transform().localPosition = {l.position.x, y, l.position.y};
             lm.transform().SetLocalEulerAngles({0, l.heading, 0});
             lm.transform().localScale = Vec3::One() * l.scale;

@@ -97,6 +97,20 @@ void StoneWall(Parts& p, Vec3 a, Vec3 b, float height, float thick, float ruin, 
     }
 }
 
+// Rocks heaped round the foot and down below it: out on the water the
+// heap reaches the bed, on land it is half buried.
+void RockyBase(Parts& p, float radius, uint32_t seed) {
+    Rng r(seed);
+    for (int layer = 0; layer < 3; ++layer)
+        for (int i = 0; i < 7; ++i) {
+            const float a = 2.0f * kPi * (static_cast<float>(i) + r.Next() * 0.5f) / 7.0f;
+            const float d = radius * (0.5f + 0.18f * static_cast<float>(layer)) * r.Range(0.8f, 1.1f);
+            const float size = radius * r.Range(0.55f, 0.8f) * (1.0f + 0.3f * static_cast<float>(layer));
+            p.Add(MeshBuilder::Rock(size, seed + static_cast<uint32_t>(layer * 7 + i)), {std::cos(a) * d, 0.3f - 1.6f * static_cast<float>(layer), std::sin(a) * d},
+                  Quat::Euler(0, r.Range(0, 360), 0));
+        }
+}
+
 void Window(Parts& p, Vec3 at, Quat facing, float w, float h) {
     p.Add(Box({w, h, 0.08f}, kOpening), at, facing);
 }
@@ -158,10 +172,7 @@ MeshPtr Mill() {
 MeshPtr Lighthouse() {
     Parts p;
     // A rock to stand on, the tower tapering up in white and red.
-    for (int i = 0; i < 5; ++i) {
-        const float a = static_cast<float>(i) * 1.3f;
-        p.Add(MeshBuilder::Rock(3.5f, 40 + static_cast<uint32_t>(i)), {std::cos(a) * 2.0f, 0.2f, std::sin(a) * 2.0f});
-    }
+    RockyBase(p, 3.8f, 40);
     const float H = 14.0f;
     for (int i = 0; i < 5; ++i) {
         const float y0 = H * static_cast<float>(i) / 5.0f, y1 = H * static_cast<float>(i + 1) / 5.0f;
@@ -299,7 +310,7 @@ MeshPtr Watchtower() {
         }
     Window(p, {0, 4.5f, R + 0.42f}, Quat::Identity(), 0.4f, 1.2f);
     p.Add(Box({1.0f, 2.0f, 0.2f}, kOpening), {0, 1.0f, R + 0.42f});
-    for (int i = 0; i < 6; ++i) p.Add(MeshBuilder::Rock(0.9f, 70 + static_cast<uint32_t>(i)), {r.Range(-4, 4), 0.1f, r.Range(-4, 4)});
+    RockyBase(p, 4.5f, 70);
     return p.Done("Landmark_watchtower");
 }
 
