@@ -412,10 +412,11 @@ MeshPtr Fish(const FishLook& L) {
     const float len = std::max(L.length, 0.01f);
     const float bodyLen = len * 0.8f;
     const float maxH = len * L.height * 0.5f, maxW = len * L.width * 0.5f;
-    const int sections = 10, around = 10;
+    const int sections = 12, around = 12;
     const float zNose = len * 0.5f;
+    const Color lower = L.lowerFins.a > 0 ? L.lowerFins : L.fins;
+    const float peak = std::clamp(L.deepest, 0.15f, 0.75f);
     auto profile = [&](float u) {  // u 0 nose .. 1 tail base; fraction of max height
-        float peak = 0.38f;
         if (u < peak) {
             float t = u / peak;
             float e = 0.35f + 0.6f * (1.0f - L.headBluntness);
@@ -423,32 +424,47 @@ MeshPtr Fish(const FishLook& L) {
         }
         float t = (u - peak) / (1.0f - peak);
         float s = t * t * (3 - 2 * t);
-        return 1.0f + (0.26f - 1.0f) * s;
+        return 1.0f + ((L.finsToTail ? 0.45f : 0.26f) - 1.0f) * s;
     };
+    auto zAt = [&](float u) { return zNose - u * bodyLen; };
+    auto centre = [&](float u) { return maxH * 0.08f * (1.0f - u); };  // belly slightly fuller at the front
+    auto top = [&](float u) { return centre(u) + maxH * profile(u) * L.backRise; };
+    auto bottom = [&](float u) { return centre(u) - maxH * profile(u) * L.bellyDrop; };
     std::vector<std::vector<uint32_t>> rings;
     std::vector<float> zs;
     for (int i = 0; i <= sections; ++i) {
-        float u = static_cast<float>(i) / sections;
-        float z = zNose - u * bodyLen;
-        float hf = profile(u);
-        float hh = maxH * hf, ww = maxW * std::max(0.2f, hf);
-        float yc = maxH * 0.08f * (1.0f - u);  // belly slightly fuller at the front
+        const float u = static_cast<float>(i) / sections;
+        const float z = zAt(u);
+        const float hf = profile(u);
+        const float ww = maxW * std::max(0.2f, hf);
         std::vector<uint32_t> ring;
         for (int k = 0; k < around; ++k) {
-            float a = 2.0f * kPi * static_cast<float>(k) / around;
-            float sy = std::sin(a);
-            Vec3 p{std::cos(a) * ww, sy * hh + yc, z};
+            const float a = 2.0f * kPi * static_cast<float>(k) / around;
+            const float sy = std::sin(a);
+            const float hh = maxH * hf * (sy > 0 ? L.backRise : L.bellyDrop);
+            Vec3 p{std::cos(a) * ww, sy * hh + centre(u), z};
             Color c = sy > 0.35f ? Color::Lerp(L.side, L.back, (sy - 0.35f) / 0.5f) : Color::Lerp(L.belly, L.side, (sy + 0.6f) / 0.95f);
-            bool onSide = sy > -0.45f && sy < 0.85f;
+            const bool onSide = sy > -0.45f && sy < 0.85f;
+            const bool body = i > 1 && i < sections;
             switch (L.pattern) {
                 case FishPattern::Stripes:  // lengthwise bands
                     if (onSide && std::fmod(std::fabs(sy) * 4.0f, 1.0f) < 0.35f) c = Color::Lerp(c, L.patternColor, 0.7f);
                     break;
-                case FishPattern::Bars:  // vertical bars (perch)
-                    if (sy > -0.3f && i > 1 && i < sections - 1 && (i % 2 == 0)) c = Color::Lerp(c, L.patternColor, 0.75f);
+                case FishPattern::Bars:  // dark bars down the flank (perch, zander)
+                    if (sy > -0.3f && body && i < sections - 1 && (i % 2 == 0)) c = Color::Lerp(c, L.patternColor, 0.75f);
                     break;
                 case FishPattern::Spots:
-                    if (onSide && ((i * 7 + k * 3) % 5 == 0)) c = L.patternColor;
+                    if (onSide && body && ((i * 7 + k * 3) % 5 == 0)) c = L.patternColor;
+                    break;
+                case FishPattern::Band:  // a coloured band along the middle of the flank (rainbow trout)
+                    if (std::fabs(sy) < 0.3f && body) c = Color::Lerp(c, L.patternColor, 0.8f);
+                    else if (sy > 0.2f && body && ((i * 5 + k) % 4 == 0)) c = Color::Lerp(c, {0.1f, 0.1f, 0.08f, 1}, 0.6f);
+                    break;
+                case FishPattern::Mirror:  // a few big scales along the back and the lateral line
+                    if (body && ((sy > 0.5f && i % 3 == 1) || (std::fabs(sy) < 0.15f && i % 2 == 0))) c = Color::Lerp(c, L.patternColor, 0.65f);
+                    break;
+                case FishPattern::Marbled:  // blotches all over (burbot, wels)
+                    if (sy > -0.5f && ((i * 13 + k * 7) % 6 < 2)) c = Color::Lerp(c, L.patternColor, 0.7f);
                     break;
                 case FishPattern::Plain: break;
             }
@@ -473,39 +489,78 @@ MeshPtr Fish(const FishLook& L) {
         for (int k = 0; k < around; ++k) b.Tri(c, rings[i][k], rings[i][(k + 1) % around], out);
     };
     cap(0, Vec3::Forward(), {0, maxH * 0.05f, zNose + len * 0.015f});
-    cap(sections, Vec3::Back(), {0, 0, zs.back()});
+    cap(sections, Vec3::Back(), {0, centre(1.0f), zs.back()});
+    // A fin standing off the back (or the belly, `down`) from u0 to u1:
+    // tallest a third along, swept back.
+    auto fin = [&](float u0, float u1, float height, bool down, Color c) {
+        const int n = 4;
+        uint32_t prevBase = 0, prevTip = 0;
+        for (int j = 0; j <= n; ++j) {
+            const float t = static_cast<float>(j) / n;
+            const float u = u0 + (u1 - u0) * t;
+            const float base = down ? bottom(u) : top(u);
+            const float rise = height * maxH * (t < 0.3f ? 0.4f + 2.0f * t : 1.0f - 0.75f * (t - 0.3f) / 0.7f);
+            const uint32_t bi = b.V({0, base + (down ? 0.02f : -0.02f) * maxH, zAt(u)}, c);
+            const uint32_t ti = b.V({0, base + (down ? -rise : rise), zAt(u) - len * 0.04f}, c);
+            if (j > 0) {
+                b.TwoSided(prevBase, prevTip, ti);
+                b.TwoSided(prevBase, ti, bi);
+            }
+            prevBase = bi;
+            prevTip = ti;
+        }
+    };
+    if (L.finsToTail) {
+        // One low fin from the back round to the belly, the tail a rounded tip.
+        fin(L.dorsalAt, 1.0f, L.dorsalHeight, false, L.fins);
+        fin(0.55f, 1.0f, L.dorsalHeight, true, lower);
+    } else {
+        fin(L.dorsalAt, L.dorsalAt + L.dorsalLength, L.dorsalHeight, false, L.fins);
+        if (L.secondDorsal) fin(L.dorsalAt + L.dorsalLength + 0.03f, L.dorsalAt + 2.0f * L.dorsalLength + 0.04f, L.dorsalHeight * 0.75f, false, L.fins);
+        if (L.adipose) fin(0.82f, 0.88f, 0.22f, false, L.back);
+        fin(0.66f, 0.78f, 0.45f, true, lower);  // anal fin
+    }
     // Tail fin, forked by `tailFork`.
-    float zt = zs.back(), tl = len * 0.2f, hp = maxH * 0.22f, ht = maxH * 0.95f;
-    uint32_t t0 = b.V({0, hp, zt + len * 0.01f}, L.fins), t1 = b.V({0, ht, zt - tl}, L.fins);
-    uint32_t t2 = b.V({0, 0, zt - tl * (1.0f - 0.6f * L.tailFork)}, L.fins);
-    uint32_t t3 = b.V({0, -ht, zt - tl}, L.fins), t4 = b.V({0, -hp, zt + len * 0.01f}, L.fins);
-    uint32_t tc = b.V({0, 0, zt + len * 0.01f}, L.fins);
+    const float zt = zs.back(), yt = centre(1.0f);
+    const float tl = len * 0.2f * L.tailSize * (L.finsToTail ? 0.6f : 1.0f);
+    const float hp = maxH * 0.22f, ht = maxH * 0.95f * L.tailSize * (L.finsToTail ? 0.6f : 1.0f);
+    const float fork = L.finsToTail ? -0.3f : L.tailFork;
+    uint32_t t0 = b.V({0, yt + hp, zt + len * 0.01f}, L.fins), t1 = b.V({0, yt + ht, zt - tl}, L.fins);
+    uint32_t t2 = b.V({0, yt, zt - tl * (1.0f - 0.6f * fork)}, L.fins);
+    uint32_t t3 = b.V({0, yt - ht, zt - tl}, L.fins), t4 = b.V({0, yt - hp, zt + len * 0.01f}, L.fins);
+    uint32_t tc = b.V({0, yt, zt + len * 0.01f}, L.fins);
     b.TwoSided(tc, t0, t1);
     b.TwoSided(tc, t1, t2);
     b.TwoSided(tc, t2, t3);
     b.TwoSided(tc, t3, t4);
-    // Dorsal and belly fins.
-    float zd = zNose - bodyLen * 0.45f;
-    uint32_t d0 = b.V({0, maxH * 0.9f, zd + len * 0.1f}, L.fins), d1 = b.V({0, maxH * 1.35f, zd - len * 0.02f}, L.fins);
-    uint32_t d2 = b.V({0, maxH * 0.85f, zd - len * 0.14f}, L.fins);
-    b.TwoSided(d0, d1, d2);
-    uint32_t v0 = b.V({0, -maxH * 0.8f, zd - len * 0.05f}, L.fins), v1 = b.V({0, -maxH * 1.2f, zd - len * 0.12f}, L.fins);
-    uint32_t v2 = b.V({0, -maxH * 0.7f, zd - len * 0.18f}, L.fins);
-    b.TwoSided(v0, v1, v2);
-    // Pectoral fins behind the gills.
+    // Pectoral fins behind the gills, pelvic fins under the belly.
     for (float sx : {-1.0f, 1.0f}) {
-        float zp = zNose - bodyLen * 0.25f;
-        uint32_t p0 = b.V({sx * maxW * 0.9f, -maxH * 0.3f, zp}, L.fins);
-        uint32_t p1 = b.V({sx * maxW * 2.2f, -maxH * 0.6f, zp - len * 0.08f}, L.fins);
-        uint32_t p2 = b.V({sx * maxW * 0.9f, -maxH * 0.5f, zp - len * 0.07f}, L.fins);
+        const float zp = zAt(0.22f), yp = centre(0.22f) - maxH * 0.35f * L.bellyDrop;
+        uint32_t p0 = b.V({sx * maxW * 0.9f, yp, zp}, L.fins);
+        uint32_t p1 = b.V({sx * maxW * 2.2f, yp - maxH * 0.3f, zp - len * 0.08f}, L.fins);
+        uint32_t p2 = b.V({sx * maxW * 0.9f, yp - maxH * 0.2f, zp - len * 0.07f}, L.fins);
         b.TwoSided(p0, p1, p2);
+        if (!L.finsToTail) {
+            const float zv = zAt(0.5f), yv = bottom(0.5f) + maxH * 0.1f;
+            uint32_t v0 = b.V({sx * maxW * 0.35f, yv, zv}, lower);
+            uint32_t v1 = b.V({sx * maxW * 0.9f, yv - maxH * 0.4f, zv - len * 0.07f}, lower);
+            uint32_t v2 = b.V({sx * maxW * 0.3f, yv, zv - len * 0.06f}, lower);
+            b.TwoSided(v0, v1, v2);
+        }
     }
-    // Eyes.
-    float ze = zNose - bodyLen * 0.09f, ye = maxH * 0.3f;
-    float er = std::max(len * 0.022f, 0.002f);
+    // Gill cover line and eyes.
+    const float zg = zAt(0.2f);
     for (float sx : {-1.0f, 1.0f}) {
-        float hf = profile(0.09f) * maxW;
-        b.Add(*Sphere(er, 3, 6, {0.05f, 0.05f, 0.05f, 1}), Place({sx * std::max(0.2f * maxH, hf) * 0.95f, ye, ze}));
+        const float hf = profile(0.2f);
+        b.Add(*Box({maxW * 0.1f, maxH * hf * 1.2f, len * 0.006f}, Mul(L.side, 0.7f)), Place({sx * maxW * std::max(0.2f, hf) * 0.98f, centre(0.2f), zg}));
+    }
+    const float ze = zNose - bodyLen * 0.09f, ye = centre(0.09f) + maxH * 0.3f * profile(0.09f) / std::max(0.2f, profile(0.2f));
+    const float er = std::max(len * 0.022f * L.eye, 0.002f);
+    for (float sx : {-1.0f, 1.0f}) {
+        const float hf = profile(0.09f) * maxW;
+        const float x = sx * std::max(0.2f * maxH, hf) * 0.95f;
+        b.Add(*Sphere(er, 4, 8, {0.70f, 0.58f, 0.30f, 1}), Place({x * 0.96f, ye, ze}, Quat::Identity(), {0.5f, 1, 1}));
+        b.Add(*Sphere(er * 0.62f, 4, 8, {0.03f, 0.03f, 0.03f, 1}), Place({x + (x > 0 ? 1.0f : -1.0f) * er * 0.3f, ye, ze}, Quat::Identity(), {0.5f, 1, 1}));
     }
     if (L.barbels)
         for (float sx : {-1.0f, 1.0f})
@@ -615,36 +670,77 @@ MeshPtr RodHandle(float length, Color cork) {
 // its pivot at the body's side, see ReelHandlePivot).
 MeshPtr ReelBody(float s, Color body) {
     Builder b;
-    b.Add(*Cylinder(s * 0.3f, s * 0.35f, 10, body), Place({-s * 0.33f, 0, 0}, kYToX));
-    b.Add(*Box({s * 0.12f, s * 0.75f, s * 0.12f}, body), Place({-s * 0.1f, s * 0.45f, 0}));
-    b.Add(*Box({s * 0.5f, s * 0.05f, s * 0.12f}, body), Place({-s * 0.1f, s * 0.82f, 0}));
+    const Color dark = Mul(body, 0.6f), trim{0.78f, 0.62f, 0.28f, 1};
+    // The gearbox: a rounded housing behind the rotor, its back closed by
+    // the rear drag knob.
+    Builder box;
+    Lathe(box, {{0, -s * 0.72f}, {s * 0.18f, -s * 0.7f}, {s * 0.27f, -s * 0.6f}, {s * 0.31f, -s * 0.42f}, {s * 0.3f, -s * 0.18f},
+                {s * 0.24f, -s * 0.04f}, {s * 0.2f, 0}},
+          14, {body});
+    b.Add(*box.mesh, Place({}, Quat::FromToRotation(Vec3::Up(), Vec3::Right())));
+    // The side plates, the crank's boss on the handle side (+Z).
+    b.Add(*Cylinder(s * 0.26f, s * 0.06f, 14, dark), Place({-s * 0.3f, 0, s * 0.26f}, kYToZ));
+    b.Add(*Cylinder(s * 0.11f, s * 0.07f, 10, trim), Place({-s * 0.3f, 0, s * 0.31f}, kYToZ));
+    b.Add(*Cylinder(s * 0.2f, s * 0.05f, 12, dark), Place({-s * 0.3f, 0, -s * 0.3f}, kYToZ));
+    // Rear drag knob, ribbed.
+    b.Add(*Cylinder(s * 0.12f, s * 0.1f, 8, dark), Place({-s * 0.8f, 0, 0}, kYToX));
+    b.Add(*Cylinder(s * 0.09f, s * 0.02f, 8, trim), Place({-s * 0.72f, 0, 0}, kYToX));
+    // The leg curving up to the foot that sits in the reel seat.
+    std::vector<Vec3> leg;
+    for (int i = 0; i <= 6; ++i) {
+        const float t = static_cast<float>(i) / 6.0f;
+        leg.push_back({-s * (0.32f - 0.12f * t), s * (0.22f + 0.58f * t), 0});
+    }
+    b.Add(*Tube(leg, s * 0.06f, 6, body), Mat4::Identity());
+    b.Add(*Box({s * 0.62f, s * 0.045f, s * 0.13f}, body), Place({-s * 0.2f, s * 0.82f, 0}));
+    b.Add(*Box({s * 0.16f, s * 0.05f, s * 0.09f}, dark), Place({-s * 0.52f, s * 0.83f, 0}));
+    b.Add(*Box({s * 0.16f, s * 0.05f, s * 0.09f}, dark), Place({s * 0.12f, s * 0.83f, 0}));
+    // Anti-reverse switch under the housing.
+    b.Add(*Box({s * 0.1f, s * 0.08f, s * 0.05f}, dark), Place({-s * 0.55f, -s * 0.28f, 0}));
     return b.Done(true, "ReelBody");
 }
 
 MeshPtr ReelRotor(float s, Color spool) {
     Builder b;
+    const Quat along = Quat::FromToRotation(Vec3::Up(), Vec3::Right());
+    const Color cup{0.22f, 0.23f, 0.26f, 1}, trim{0.78f, 0.62f, 0.28f, 1};
+    // The rotor cup turning round the spool's skirt.
+    Builder rc;
+    Lathe(rc, {{s * 0.12f, -s * 0.02f}, {s * 0.3f, 0}, {s * 0.34f, s * 0.08f}, {s * 0.34f, s * 0.18f}, {s * 0.31f, s * 0.2f}},
+          14, {cup}, {}, false);
+    b.Add(*rc.mesh, Place({}, along));
+    // The spool: a skirt, the arbor the line lies on and the front lip.
     Builder sp;
-    Lathe(sp, {{s * 0.45f, 0}, {s * 0.5f, s * 0.08f}, {s * 0.38f, s * 0.12f}, {s * 0.38f, s * 0.45f}, {s * 0.5f, s * 0.5f}},
-          12, {spool, spool, spool, spool, spool});
-    b.Add(*sp.mesh, Place({0, 0, 0}, kYToX));
-    // The bail: a wire arc over the front of the spool from one arm to the
-    // other, and the line roller on one side; it shows the rotor turning.
-    Color wire{0.9f, 0.9f, 0.92f, 1};
-    std::vector<Vec3> arc;
-    for (int i = 0; i <= 10; ++i) {
-        const float a = kPi * static_cast<float>(i) / 10.0f;
-        arc.push_back({s * (0.1f + 0.45f * std::sin(a)), s * 0.58f * std::cos(a), 0});
+    Lathe(sp, {{s * 0.36f, s * 0.08f}, {s * 0.44f, s * 0.12f}, {s * 0.38f, s * 0.15f}, {s * 0.37f, s * 0.44f},
+               {s * 0.46f, s * 0.47f}, {s * 0.44f, s * 0.52f}, {s * 0.16f, s * 0.54f}},
+          14, {spool});
+    b.Add(*sp.mesh, Place({}, along));
+    // Front drag knob.
+    b.Add(*Cylinder(s * 0.14f, s * 0.1f, 10, cup), Place({s * 0.54f, 0, 0}, kYToX));
+    b.Add(*Cylinder(s * 0.06f, s * 0.05f, 8, trim), Place({s * 0.64f, 0, 0}, kYToX));
+    // Two arms reaching forward from the cup; the bail wire from one to the
+    // other over the front of the spool, the line roller on the first.
+    const Color wire{0.88f, 0.88f, 0.9f, 1};
+    for (float side : {1.0f, -1.0f}) {
+        std::vector<Vec3> arm{{s * 0.05f, side * s * 0.32f, 0}, {s * 0.2f, side * s * 0.42f, 0}, {s * 0.32f, side * s * 0.52f, 0}};
+        b.Add(*Tube(arm, s * 0.045f, 5, cup), Mat4::Identity());
     }
-    b.Add(*Tube(arc, s * 0.03f, 4, wire), Mat4::Identity());
-    b.Add(*Box({s * 0.1f, s * 0.16f, s * 0.16f}, {0.85f, 0.2f, 0.15f, 1}), Place({s * 0.1f, s * 0.58f, 0}));
-    b.Add(*Box({s * 0.1f, s * 0.16f, s * 0.16f}, spool), Place({s * 0.1f, -s * 0.58f, 0}));
+    std::vector<Vec3> arc;
+    for (int i = 0; i <= 14; ++i) {
+        const float a = kPi * static_cast<float>(i) / 14.0f;
+        arc.push_back({s * (0.32f + 0.3f * std::sin(a)), s * 0.54f * std::cos(a), 0});
+    }
+    b.Add(*Tube(arc, s * 0.022f, 5, wire), Mat4::Identity());
+    b.Add(*Cylinder(s * 0.06f, s * 0.1f, 8, {0.85f, 0.2f, 0.15f, 1}), Place({s * 0.32f, s * 0.5f, -s * 0.05f}, kYToZ));
+    b.Add(*Box({s * 0.12f, s * 0.12f, s * 0.12f}, cup), Place({s * 0.32f, -s * 0.54f, 0}));
     return b.Done(true, "ReelRotor");
 }
 
 MeshPtr ReelLine(float s) {
     Builder b;
     Builder l;
-    Lathe(l, {{s * 0.4f, s * 0.14f}, {s * 0.41f, s * 0.3f}, {s * 0.4f, s * 0.44f}}, 12, {Color::White()});
+    Lathe(l, {{s * 0.38f, s * 0.15f}, {s * 0.42f, s * 0.2f}, {s * 0.43f, s * 0.3f}, {s * 0.42f, s * 0.42f}, {s * 0.38f, s * 0.45f}}, 14,
+          {Color::White()});
     b.Add(*l.mesh, Place({0, 0, 0}, kYToX));
     return b.Done(true, "ReelLine");
 }
@@ -653,9 +749,18 @@ Vec3 ReelHandlePivot(float s) { return {-s * 0.3f, 0, s * 0.3f}; }
 
 MeshPtr ReelHandle(float s, Color body) {
     Builder b;
-    b.Add(*Box({s * 0.07f, s * 0.07f, s * 0.12f}, body), Place({0, 0, s * 0.06f}));          // the axle
-    b.Add(*Box({s * 0.08f, s * 0.6f, s * 0.06f}, body), Place({0, -s * 0.27f, s * 0.14f}));  // the arm
-    b.Add(*Cylinder(s * 0.08f, s * 0.22f, 6, {0.85f, 0.85f, 0.85f, 1}), Place({0, -s * 0.55f, s * 0.14f}, kYToZ));
+    const Color trim{0.78f, 0.62f, 0.28f, 1};
+    b.Add(*Cylinder(s * 0.045f, s * 0.14f, 8, body), Place({0, 0, 0}, kYToZ));  // the axle
+    // The arm, tapering out from a nut to the knob's stem.
+    b.Add(*Cylinder(s * 0.07f, s * 0.04f, 8, trim), Place({0, 0, s * 0.12f}, kYToZ));
+    std::vector<Vec3> arm{{0, 0, s * 0.15f}, {0, -s * 0.25f, s * 0.17f}, {0, -s * 0.52f, s * 0.2f}};
+    b.Add(*Tube(arm, s * 0.04f, 5, body), Mat4::Identity());
+    b.Add(*Cylinder(s * 0.025f, s * 0.08f, 6, body), Place({0, -s * 0.55f, s * 0.2f}, kYToZ));
+    // A round knob to pinch, flattened like a paddle.
+    Builder knob;
+    Lathe(knob, {{0, 0}, {s * 0.09f, s * 0.03f}, {s * 0.11f, s * 0.12f}, {s * 0.08f, s * 0.22f}, {0, s * 0.24f}}, 8,
+          {{0.12f, 0.12f, 0.13f, 1}});
+    b.Add(*knob.mesh, Place({0, -s * 0.55f, s * 0.27f}, kYToZ, {1.0f, 1.0f, 0.7f}));
     return b.Done(true, "ReelHandle");
 }
 

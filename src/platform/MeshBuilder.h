@@ -63,19 +63,35 @@ MeshPtr GrassTuft(float height = 0.4f, uint32_t seed = 1);
 MeshPtr Jetty(float length = 8.0f, float width = 1.6f);
 
 // ---- fish -------------------------------------------------------------------
-enum class FishPattern { Plain, Stripes, Spots, Bars };
+enum class FishPattern { Plain, Stripes, Spots, Bars, Band, Mirror, Marbled };
 struct FishLook {
     float length = 0.4f;        // m, nose to tail tip
     float height = 0.25f;       // body height as a fraction of the length
     float width = 0.10f;        // body width as a fraction of the length
+    float deepest = 0.38f;      // where the body is deepest, 0 nose .. 1 tail base
+    float backRise = 1.0f;      // how far the back rises over the middle line (x height)
+    float bellyDrop = 1.0f;     // how far the belly drops under it (x height)
     Color back{0.25f, 0.32f, 0.22f, 1};
     Color side{0.70f, 0.72f, 0.55f, 1};
     Color belly{0.92f, 0.90f, 0.80f, 1};
     Color fins{0.75f, 0.40f, 0.25f, 1};
+    Color lowerFins{0, 0, 0, 0};  // pelvic and anal fins; clear: as `fins`
     FishPattern pattern = FishPattern::Plain;
     Color patternColor{0.15f, 0.18f, 0.12f, 1};
     float tailFork = 0.5f;      // 0 square tail .. 1 deeply forked
+    float tailSize = 1.0f;
     float headBluntness = 0.5f; // 0 pointed (pike) .. 1 round (carp)
+    // The dorsal fin: where it starts (0 nose .. 1 tail base), how long it
+    // runs and how tall it stands (x body height); a second one behind it
+    // (perch, zander), a small fatty one near the tail (trout), or one
+    // running on round the tail to the belly (eel, burbot).
+    float dorsalAt = 0.42f;
+    float dorsalLength = 0.16f;
+    float dorsalHeight = 0.45f;
+    bool secondDorsal = false;
+    bool adipose = false;
+    bool finsToTail = false;
+    float eye = 1.0f;           // eye size (x)
     bool barbels = false;       // whiskers at the mouth (carp, catfish)
 };
 MeshPtr Fish(const FishLook& look);

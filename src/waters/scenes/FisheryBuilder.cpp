@@ -32,6 +32,7 @@
 #include "waters/SonarScript.h"
 #include "waters/LevelManager.h"
 #include "waters/LineLook.h"
+#include "waters/RiverDrift.h"
 #include "waters/SoundPlayer.h"
 #include "waters/FishOnCue.h"
 #include "waters/WaterFishEffect.h"
@@ -126,14 +127,28 @@ GameObject& BuildTerrain(World& w, const FisheryDesc& d, TerrainDataPtr data) {
     return obj;
 }
 
+constexpr float kRiverFlow = 0.7f;  // m/s mid-stream
+
 GameObject& BuildWater(World& w, const FisheryDesc& d) {
     auto mat = MakeMaterial("Water", {0.85f, 0.95f, 1.0f, 0.82f}, "water");
     mat->SetColor("deep", d.water);
     mat->SetColor("shallow", {0.20f, 0.40f, 0.38f, 1});
     mat->SetFloat("waveHeight", 0.035f);
     if (d.shape == FisheryDesc::Shape::River) {
-        // The current runs along x and follows the channel's swing.
-        mat->SetFloat("flowSpeed", 0.7f);
+        // The current runs along x and follows the channel's swing; foam,
+        // leaves and twigs drift down it past the angler.
+        mat->SetFloat("flowSpeed", kRiverFlow);
+        GameObject& drift = w.CreateObject("RiverDrift");
+        auto& rd = drift.AddComponent<RiverDrift>();
+        rd.flowSpeed = kRiverFlow;
+        rd.waterLevel = d.waterLevel;
+        rd.centreZ = d.waterCenter.y;
+        rd.meander = d.meander;
+        rd.meanderLength = d.meanderLength;
+        rd.meanderX = d.waterCenter.x;
+        rd.halfWidth = d.riverHalfWidth;
+        rd.aroundX = StandingSpot(d).x;
+        rd.seed = d.seed;
         mat->SetFloat("flowMeander", d.meander);
         mat->SetFloat("flowMeanderLength", d.meanderLength);
         mat->SetFloat("flowMeanderX", d.waterCenter.x);

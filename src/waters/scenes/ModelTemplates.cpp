@@ -168,54 +168,143 @@ void RegisterBait(World& world, const GameManager::GameItemBaits& rec, int index
 }
 
 // ---- fish --------------------------------------------------------------------
-FishLook LookFor(const std::string& model, float maxWeight) {
+// Each species as an angler knows it at a glance: its outline (depth,
+// back, head, fins) and its colours and markings.
+struct SpeciesLook {
+    const char* model;
+    void (*author)(FishLook&);
+};
+
+const SpeciesLook kSpecies[] = {
+    {"Fish_roach", [](FishLook& l) {
+         l.height = 0.27f; l.back = {0.20f, 0.28f, 0.34f, 1}; l.side = {0.82f, 0.84f, 0.82f, 1};
+         l.fins = {0.80f, 0.32f, 0.22f, 1}; l.eye = 1.2f; l.tailFork = 0.6f; }},
+    {"Fish_rudd", [](FishLook& l) {
+         l.height = 0.3f; l.back = {0.30f, 0.34f, 0.22f, 1}; l.side = {0.85f, 0.76f, 0.45f, 1};
+         l.fins = {0.88f, 0.22f, 0.16f, 1}; l.dorsalAt = 0.5f; l.tailFork = 0.6f; }},
+    {"Fish_perch", [](FishLook& l) {
+         l.height = 0.3f; l.deepest = 0.4f; l.backRise = 1.25f; l.bellyDrop = 0.85f; l.headBluntness = 0.35f;
+         l.pattern = FishPattern::Bars; l.back = {0.22f, 0.32f, 0.16f, 1}; l.side = {0.62f, 0.68f, 0.34f, 1};
+         l.patternColor = {0.12f, 0.16f, 0.10f, 1}; l.fins = {0.40f, 0.42f, 0.32f, 1}; l.lowerFins = {0.92f, 0.40f, 0.14f, 1};
+         l.dorsalAt = 0.3f; l.dorsalLength = 0.17f; l.dorsalHeight = 0.7f; l.secondDorsal = true; l.tailFork = 0.35f; }},
+    {"Fish_bream", [](FishLook& l) {
+         l.height = 0.42f; l.width = 0.08f; l.deepest = 0.45f; l.backRise = 1.2f; l.headBluntness = 0.55f;
+         l.back = {0.28f, 0.26f, 0.18f, 1}; l.side = {0.66f, 0.56f, 0.34f, 1}; l.belly = {0.80f, 0.74f, 0.58f, 1};
+         l.fins = {0.30f, 0.28f, 0.24f, 1}; l.dorsalAt = 0.48f; l.dorsalLength = 0.12f; l.dorsalHeight = 0.5f; l.tailFork = 0.7f; }},
+    {"Fish_silver_bream", [](FishLook& l) {
+         l.height = 0.4f; l.width = 0.08f; l.deepest = 0.45f; l.backRise = 1.15f; l.eye = 1.4f;
+         l.back = {0.30f, 0.34f, 0.36f, 1}; l.side = {0.86f, 0.87f, 0.86f, 1};
+         l.fins = {0.55f, 0.55f, 0.52f, 1}; l.lowerFins = {0.80f, 0.45f, 0.35f, 1}; l.dorsalAt = 0.48f; l.tailFork = 0.65f; }},
+    {"Fish_tench", [](FishLook& l) {
+         l.height = 0.28f; l.width = 0.13f; l.headBluntness = 0.8f; l.tailFork = 0.05f; l.tailSize = 1.15f; l.eye = 0.7f;
+         l.back = {0.16f, 0.24f, 0.12f, 1}; l.side = {0.40f, 0.48f, 0.20f, 1}; l.belly = {0.70f, 0.66f, 0.34f, 1};
+         l.fins = {0.18f, 0.22f, 0.14f, 1}; l.barbels = true; l.dorsalHeight = 0.55f; }},
+    {"Fish_crucian", [](FishLook& l) {
+         l.height = 0.44f; l.width = 0.13f; l.deepest = 0.42f; l.backRise = 1.2f; l.headBluntness = 0.9f;
+         l.back = {0.35f, 0.32f, 0.14f, 1}; l.side = {0.78f, 0.64f, 0.28f, 1}; l.fins = {0.50f, 0.36f, 0.20f, 1};
+         l.dorsalAt = 0.4f; l.dorsalLength = 0.3f; l.dorsalHeight = 0.4f; l.tailFork = 0.25f; }},
+    {"Fish_carp", [](FishLook& l) {
+         l.height = 0.32f; l.width = 0.14f; l.backRise = 1.2f; l.headBluntness = 0.8f; l.barbels = true;
+         l.back = {0.30f, 0.26f, 0.12f, 1}; l.side = {0.74f, 0.60f, 0.28f, 1}; l.belly = {0.88f, 0.80f, 0.56f, 1};
+         l.pattern = FishPattern::Spots; l.patternColor = {0.50f, 0.38f, 0.16f, 1};
+         l.fins = {0.45f, 0.32f, 0.18f, 1}; l.lowerFins = {0.70f, 0.40f, 0.22f, 1};
+         l.dorsalAt = 0.38f; l.dorsalLength = 0.34f; l.dorsalHeight = 0.4f; l.tailFork = 0.4f; }},
+    {"Fish_mirror_carp", [](FishLook& l) {
+         l.height = 0.34f; l.width = 0.15f; l.backRise = 1.25f; l.headBluntness = 0.85f; l.barbels = true;
+         l.back = {0.34f, 0.28f, 0.16f, 1}; l.side = {0.66f, 0.56f, 0.36f, 1}; l.belly = {0.88f, 0.80f, 0.58f, 1};
+         l.pattern = FishPattern::Mirror; l.patternColor = {0.92f, 0.80f, 0.50f, 1};
+         l.fins = {0.42f, 0.32f, 0.20f, 1}; l.lowerFins = {0.70f, 0.40f, 0.24f, 1};
+         l.dorsalAt = 0.38f; l.dorsalLength = 0.34f; l.dorsalHeight = 0.4f; l.tailFork = 0.4f; }},
+    {"Fish_grass_carp", [](FishLook& l) {
+         l.height = 0.22f; l.width = 0.12f; l.headBluntness = 0.7f; l.deepest = 0.4f;
+         l.back = {0.26f, 0.30f, 0.20f, 1}; l.side = {0.60f, 0.62f, 0.44f, 1}; l.belly = {0.86f, 0.84f, 0.70f, 1};
+         l.pattern = FishPattern::Spots; l.patternColor = {0.30f, 0.32f, 0.22f, 1}; l.fins = {0.34f, 0.34f, 0.28f, 1};
+         l.dorsalAt = 0.44f; l.dorsalLength = 0.12f; l.tailFork = 0.45f; }},
+    {"Fish_pike", [](FishLook& l) {
+         l.height = 0.15f; l.width = 0.09f; l.deepest = 0.62f; l.headBluntness = 0.08f; l.eye = 1.1f;
+         l.back = {0.18f, 0.26f, 0.14f, 1}; l.side = {0.42f, 0.52f, 0.28f, 1}; l.belly = {0.90f, 0.88f, 0.76f, 1};
+         l.pattern = FishPattern::Spots; l.patternColor = {0.80f, 0.82f, 0.52f, 1};
+         l.fins = {0.55f, 0.40f, 0.22f, 1}; l.lowerFins = {0.70f, 0.42f, 0.24f, 1};
+         l.dorsalAt = 0.74f; l.dorsalLength = 0.12f; l.dorsalHeight = 0.8f; l.tailFork = 0.3f; l.tailSize = 1.1f; }},
+    {"Fish_zander", [](FishLook& l) {
+         l.height = 0.19f; l.width = 0.09f; l.headBluntness = 0.2f; l.eye = 1.5f;
+         l.back = {0.26f, 0.30f, 0.26f, 1}; l.side = {0.64f, 0.66f, 0.58f, 1};
+         l.pattern = FishPattern::Bars; l.patternColor = {0.30f, 0.32f, 0.28f, 1}; l.fins = {0.44f, 0.44f, 0.40f, 1};
+         l.dorsalAt = 0.3f; l.dorsalLength = 0.16f; l.dorsalHeight = 0.8f; l.secondDorsal = true; l.tailFork = 0.5f; }},
+    {"Fish_chub", [](FishLook& l) {
+         l.height = 0.24f; l.width = 0.13f; l.headBluntness = 0.7f; l.deepest = 0.35f;
+         l.back = {0.24f, 0.26f, 0.22f, 1}; l.side = {0.72f, 0.70f, 0.58f, 1}; l.pattern = FishPattern::Mirror;
+         l.patternColor = {0.40f, 0.40f, 0.34f, 1}; l.fins = {0.30f, 0.28f, 0.26f, 1}; l.lowerFins = {0.82f, 0.45f, 0.28f, 1};
+         l.tailFork = 0.4f; }},
+    {"Fish_ide", [](FishLook& l) {
+         l.height = 0.29f; l.width = 0.11f; l.backRise = 1.15f;
+         l.back = {0.26f, 0.30f, 0.32f, 1}; l.side = {0.76f, 0.74f, 0.64f, 1}; l.fins = {0.62f, 0.40f, 0.34f, 1};
+         l.lowerFins = {0.86f, 0.40f, 0.30f, 1}; l.tailFork = 0.55f; }},
+    {"Fish_asp", [](FishLook& l) {
+         l.height = 0.22f; l.width = 0.09f; l.headBluntness = 0.25f; l.deepest = 0.42f;
+         l.back = {0.22f, 0.30f, 0.36f, 1}; l.side = {0.84f, 0.86f, 0.86f, 1}; l.fins = {0.46f, 0.46f, 0.46f, 1};
+         l.lowerFins = {0.80f, 0.50f, 0.40f, 1}; l.tailFork = 0.8f; l.tailSize = 1.1f; }},
+    {"Fish_barbel", [](FishLook& l) {
+         l.height = 0.18f; l.width = 0.12f; l.backRise = 1.3f; l.bellyDrop = 0.65f; l.headBluntness = 0.3f; l.barbels = true;
+         l.back = {0.34f, 0.32f, 0.20f, 1}; l.side = {0.66f, 0.60f, 0.40f, 1}; l.belly = {0.86f, 0.82f, 0.66f, 1};
+         l.fins = {0.60f, 0.36f, 0.22f, 1}; l.lowerFins = {0.82f, 0.42f, 0.24f, 1}; l.dorsalHeight = 0.7f; l.tailFork = 0.55f; }},
+    {"Fish_wels", [](FishLook& l) {
+         l.height = 0.14f; l.width = 0.12f; l.deepest = 0.25f; l.headBluntness = 1.0f; l.barbels = true; l.eye = 0.5f;
+         l.back = {0.14f, 0.16f, 0.13f, 1}; l.side = {0.32f, 0.34f, 0.28f, 1}; l.belly = {0.78f, 0.76f, 0.70f, 1};
+         l.pattern = FishPattern::Marbled; l.patternColor = {0.12f, 0.13f, 0.11f, 1}; l.fins = {0.18f, 0.18f, 0.16f, 1};
+         l.dorsalAt = 0.3f; l.dorsalLength = 0.05f; l.dorsalHeight = 0.35f; l.finsToTail = true; }},
+    {"Fish_eel", [](FishLook& l) {
+         l.height = 0.06f; l.width = 0.06f; l.deepest = 0.4f; l.headBluntness = 0.4f; l.eye = 0.5f;
+         l.back = {0.16f, 0.18f, 0.10f, 1}; l.side = {0.40f, 0.38f, 0.22f, 1}; l.belly = {0.78f, 0.74f, 0.50f, 1};
+         l.fins = {0.30f, 0.30f, 0.18f, 1}; l.dorsalAt = 0.4f; l.dorsalHeight = 0.5f; l.finsToTail = true; }},
+    {"Fish_brown_trout", [](FishLook& l) {
+         l.height = 0.23f; l.width = 0.1f; l.headBluntness = 0.45f;
+         l.back = {0.30f, 0.28f, 0.16f, 1}; l.side = {0.72f, 0.60f, 0.36f, 1}; l.belly = {0.92f, 0.84f, 0.60f, 1};
+         l.pattern = FishPattern::Spots; l.patternColor = {0.55f, 0.14f, 0.10f, 1}; l.fins = {0.52f, 0.42f, 0.26f, 1};
+         l.adipose = true; l.tailFork = 0.15f; }},
+    {"Fish_rainbow_trout", [](FishLook& l) {
+         l.height = 0.24f; l.width = 0.1f; l.headBluntness = 0.45f;
+         l.back = {0.22f, 0.30f, 0.24f, 1}; l.side = {0.80f, 0.80f, 0.76f, 1};
+         l.pattern = FishPattern::Band; l.patternColor = {0.86f, 0.40f, 0.48f, 1}; l.fins = {0.50f, 0.48f, 0.40f, 1};
+         l.adipose = true; l.tailFork = 0.2f; }},
+    {"Fish_bleak", [](FishLook& l) {
+         l.height = 0.2f; l.width = 0.07f; l.headBluntness = 0.3f; l.eye = 1.4f;
+         l.back = {0.36f, 0.46f, 0.50f, 1}; l.side = {0.90f, 0.92f, 0.94f, 1}; l.fins = {0.70f, 0.72f, 0.70f, 1};
+         l.dorsalAt = 0.55f; l.tailFork = 0.75f; }},
+    {"Fish_gudgeon", [](FishLook& l) {
+         l.height = 0.17f; l.width = 0.1f; l.bellyDrop = 0.7f; l.headBluntness = 0.5f; l.barbels = true; l.eye = 1.3f;
+         l.back = {0.36f, 0.34f, 0.26f, 1}; l.side = {0.66f, 0.64f, 0.54f, 1};
+         l.pattern = FishPattern::Spots; l.patternColor = {0.22f, 0.22f, 0.18f, 1}; l.fins = {0.58f, 0.54f, 0.44f, 1};
+         l.tailFork = 0.5f; }},
+    {"Fish_burbot", [](FishLook& l) {
+         l.height = 0.13f; l.width = 0.11f; l.deepest = 0.3f; l.headBluntness = 0.9f; l.barbels = true;
+         l.back = {0.26f, 0.24f, 0.14f, 1}; l.side = {0.52f, 0.48f, 0.28f, 1}; l.belly = {0.84f, 0.80f, 0.64f, 1};
+         l.pattern = FishPattern::Marbled; l.patternColor = {0.20f, 0.18f, 0.10f, 1}; l.fins = {0.40f, 0.36f, 0.22f, 1};
+         l.dorsalAt = 0.45f; l.dorsalHeight = 0.45f; l.finsToTail = true; }},
+    {"Fish_dace", [](FishLook& l) {
+         l.height = 0.21f; l.width = 0.08f; l.headBluntness = 0.35f;
+         l.back = {0.28f, 0.34f, 0.36f, 1}; l.side = {0.86f, 0.88f, 0.88f, 1}; l.fins = {0.66f, 0.62f, 0.56f, 1};
+         l.lowerFins = {0.80f, 0.70f, 0.60f, 1}; l.tailFork = 0.7f; }},
+};
+
+FishLook LookFor(const std::string& model) {
     FishLook l;
     l.length = 10.0f;  // model units: FishManager scales it down by weight
-    const uint32_t seed = NameSeed(model);
-    const float shade = static_cast<float>(seed % 9) / 40.0f;
-    if (Contains(model, "perch")) {
-        l.pattern = FishPattern::Bars;
-        l.back = {0.25f, 0.35f, 0.18f, 1};
-        l.side = {0.62f, 0.68f, 0.35f, 1};
-    } else if (Contains(model, "pike") || Contains(model, "zander") || Contains(model, "asp")) {
-        l.height = 0.17f;
-        l.headBluntness = 0.15f;
-        l.pattern = Contains(model, "pike") ? FishPattern::Spots : FishPattern::Bars;
-        l.back = {0.22f, 0.30f, 0.18f, 1};
-        l.side = {0.50f, 0.58f, 0.36f, 1};
-        l.patternColor = {0.78f, 0.80f, 0.55f, 1};
-    } else if (Contains(model, "carp") || Contains(model, "tench") || Contains(model, "crucian") || Contains(model, "bream")) {
-        l.height = Contains(model, "bream") ? 0.38f : 0.30f;
-        l.headBluntness = 0.85f;
-        l.barbels = Contains(model, "carp") || Contains(model, "tench");
-        l.back = {0.35f - shade, 0.30f, 0.15f, 1};
-        l.side = {0.72f, 0.60f, 0.30f, 1};
-        l.tailFork = 0.35f;
-    } else if (Contains(model, "wels") || Contains(model, "eel") || Contains(model, "burbot") || Contains(model, "barbel")) {
-        l.height = Contains(model, "eel") ? 0.08f : 0.16f;
-        l.width = 0.09f;
-        l.barbels = !Contains(model, "eel");
-        l.tailFork = 0.05f;
-        l.back = {0.20f, 0.20f, 0.16f, 1};
-        l.side = {0.40f, 0.38f, 0.30f, 1};
-        l.pattern = FishPattern::Spots;
-    } else if (Contains(model, "trout")) {
-        l.pattern = FishPattern::Spots;
-        l.back = {0.25f, 0.33f, 0.28f, 1};
-        l.side = Contains(model, "rainbow") ? Color{0.80f, 0.55f, 0.60f, 1} : Color{0.70f, 0.60f, 0.40f, 1};
-        l.patternColor = {0.15f, 0.12f, 0.10f, 1};
-    } else {
-        // The silver shoal fish.
-        l.back = {0.22f + shade, 0.30f, 0.32f, 1};
-        l.side = {0.80f, 0.82f, 0.80f, 1};
-        l.fins = Contains(model, "rudd") || Contains(model, "roach") ? Color{0.85f, 0.30f, 0.20f, 1} : Color{0.60f, 0.55f, 0.45f, 1};
-    }
-    (void)maxWeight;
+    for (const SpeciesLook& s : kSpecies)
+        if (model == s.model) {
+            s.author(l);
+            return l;
+        }
+    // A model the table does not know: a plain silver shoal fish, shaded by its name.
+    const float shade = static_cast<float>(NameSeed(model) % 9) / 40.0f;
+    l.back = {0.22f + shade, 0.30f, 0.32f, 1};
+    l.side = {0.80f, 0.82f, 0.80f, 1};
+    l.fins = {0.60f, 0.55f, 0.45f, 1};
     return l;
 }
 
 void RegisterFish(World& world, const GameManager::GameFish& rec) {
-    const FishLook look = LookFor(rec.Model, rec.Weight.y);
+    const FishLook look = LookFor(rec.Model);
     MeshPtr mesh = MeshBuilder::Fish(look);
     auto reg = [&](const std::string& name) {
         if (name.empty()) return;
@@ -350,7 +439,7 @@ void RegisterScreenTemplates(World& world) {
 
 }  // namespace
 
-MeshBuilder::FishLook FishLookFor(const std::string& model) { return LookFor(model, 0.0f); }
+MeshBuilder::FishLook FishLookFor(const std::string& model) { return LookFor(model); }
 
 void RegisterModelTemplates(World& world, const GameManager& cat) {
     for (size_t i = 0; i < cat.game_rods.size(); ++i)

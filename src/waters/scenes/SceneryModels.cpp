@@ -118,6 +118,7 @@ void Window(Parts& p, Vec3 at, Quat facing, float w, float h) {
 MeshPtr Jetty(float length) {
     Parts p;
     p.Add(MeshBuilder::Jetty(length, 1.8f), {0, 0.35f, 0});
+    for (float x : {-0.95f, 0.95f}) p.Add(Box({0.1f, 0.3f, length}, Shade(kTimber, 0.9f)), {x, 0.22f, length * 0.5f});
     for (float z : {length * 0.35f, length - 0.3f})
         for (float x : {-0.95f, 0.95f}) p.Add(Cylinder(0.1f, 1.5f, 6, kTimber), {x, -0.4f, z});
     // A lantern on a post at the far end.
@@ -217,6 +218,8 @@ MeshPtr Footbridge(float len) {
         for (float x : {-0.72f, 0.72f}) {
             p.Beam({x, y(z0) + 1.0f, z0}, {x, y(z1) + 1.0f, z1}, 0.08f, 0.08f, kTimber);
             p.Beam({x, y(z0) + 0.5f, z0}, {x, y(z1) + 0.5f, z1}, 0.05f, 0.05f, kTimber);
+            // The stringers under the deck, what shows of it from the side.
+            p.Beam({x * 1.04f, y(z0) - 0.15f, z0}, {x * 1.04f, y(z1) - 0.15f, z1}, 0.1f, 0.32f, Shade(kTimber, 0.85f));
         }
     }
     return p.Done("Landmark_footbridge");

@@ -86,15 +86,17 @@ TEST(CatalogueIcons, EveryIconTheCatalogueNamesIsDrawnAndKindsDiffer) {
     }
     EXPECT_EQ(icons.size(), named.size());
 
-    // Fish of unlike shape and colour, lures, and lines of unlike material
-    // each look like themselves.
+    // Every species, the lures, and lines of unlike material each look
+    // like themselves.
     std::set<std::vector<uint8_t>> seen;
-    const std::vector<std::string> unlike{"fish_pike", "fish_carp", "fish_perch", "fish_eel", "fish_roach", "fish_tench",
-                                          "bait_spinner", "bait_spoon", "bait_minnow_wobbler", "bait_maggots", "bait_earthworm",
-                                          "line_mono_012", "line_mono_018", "line_fluoro_022", "line_braid_008", "line_braid_016"};
+    std::vector<std::string> unlike;
+    for (const auto& f : cat.game_fish) unlike.push_back(f.Icon);
+    unlike.insert(unlike.end(), {"bait_spinner", "bait_spoon", "bait_minnow_wobbler", "bait_maggots", "bait_earthworm",
+                                          "line_mono_012", "line_mono_018", "line_fluoro_022", "line_braid_008", "line_braid_016"});
     for (const std::string& n : unlike) {
         ASSERT_TRUE(icons.count(n)) << n;
         EXPECT_TRUE(seen.insert(icons.at(n)->rgba).second) << n << " looks like another";
+        if (const char* keep = std::getenv("RW_SHOT_DIR")) WritePng(std::string(keep) + "/icon_" + n + ".png", *icons.at(n));
     }
 }
 
