@@ -74,6 +74,12 @@ TEST(ShoreScatter, EveryFisheryGrowsWhatItAsksForOffTheWaterPathsLanesAndTheStan
                 EXPECT_GT(d.ShoreDistance(p.x, p.y), 3.9f);
                 EXPECT_GE((p - Stand(d)).Magnitude(), TreeClearance());
             }
+        for (const MeshInstance& c : plan.cliffs) {
+            const Vec2 p{c.position.x, c.position.z};
+            EXPECT_GT(d.ShoreDistance(p.x, p.y), d.shoreWidth) << "a cliff on the bank or the water";
+            EXPECT_GE((p - Stand(d)).Magnitude(), TreeClearance());
+        }
+        EXPECT_EQ(plan.cliffs.empty(), d.cliffs <= 0) << "cliffs where none are asked for, or none where they are";
         // Rejections must not starve a kind: what is asked for is mostly grown.
         auto asked = [](int want, int got) { return got >= want * 6 / 10; };
         EXPECT_TRUE(asked(d.reeds, count[0] + count[1])) << "reeds " << count[0] + count[1] << " of " << d.reeds;

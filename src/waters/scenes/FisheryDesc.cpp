@@ -261,6 +261,7 @@ bool ParseFisheryDesc(const std::string& text, const std::string& fileName, Fish
         d.shrubs = r.Int(*sc, "shrubs", d.shrubs, 0, 5000, "scenery");
         d.woods = r.Float(*sc, "woods", d.woods, 0.0f, 1.0f, "scenery");
         d.pines = r.Float(*sc, "pines", d.pines, 0.0f, 1.0f, "scenery");
+        d.cliffs = r.Float(*sc, "cliffs", d.cliffs, 0.0f, 80.0f, "scenery");
         if (const Json* jt = JsonFind(*sc, "jetty"); jt && jt->is_boolean()) d.jetty = jt->get<bool>();
         d.paths = r.Paths(*sc, "paths", 1.6f, "scenery");
         d.boatLanes = r.Paths(*sc, "boatLanes", 8.0f, "scenery");

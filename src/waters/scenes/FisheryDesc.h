@@ -107,6 +107,7 @@ struct FisheryDesc {
     float woods = 0.5f;            // 0 trees spread evenly .. 1 in tight woods
     float pines = 0.5f;            // share of conifers among the trees
     int rocks = 10;                // boulders round the start
+    float cliffs = 0.0f;           // m the rock walls behind the bank stand (0: none)
     bool jetty = false;            // a jetty in front of the start
     std::vector<FisheryPath> paths;      // none authored: one back up the bank
     std::vector<FisheryPath> boatLanes;  // none authored: one straight out

@@ -455,6 +455,38 @@ MeshPtr Birch(float height, uint32_t seed) {
     return p.Done("Birch");
 }
 
+MeshPtr Cliff(float width, float height, uint32_t seed) {
+    Parts p;
+    Rng r(seed);
+    const Color tones[] = {{0.36f, 0.33f, 0.30f, 1}, {0.44f, 0.40f, 0.35f, 1}, {0.30f, 0.28f, 0.27f, 1}, {0.50f, 0.45f, 0.38f, 1}};
+    // Columns in two ranks, the front ones broken off lower; each column in
+    // three drums of a slightly different weathering.
+    for (int rank = 0; rank < 2; ++rank) {
+        const float z = rank == 0 ? 0.0f : -1.6f;
+        for (float x = -width * 0.5f; x < width * 0.5f; x += r.Range(1.3f, 1.8f)) {
+            const float radius = r.Range(0.7f, 0.95f);
+            const float h = height * (rank == 0 ? r.Range(0.55f, 0.95f) : r.Range(0.9f, 1.08f));
+            float y = -2.0f;
+            for (int drum = 0; drum < 3; ++drum) {
+                const float dh = (h + 2.0f) / 3.0f;
+                const Color c = Shade(tones[static_cast<size_t>(r.Range(0.0f, 3.99f))], r.Range(0.9f, 1.1f));
+                p.Add(Cylinder(radius, dh * 1.01f, 6, c), {x + r.Range(-0.1f, 0.1f), y, z + r.Range(-0.3f, 0.3f)}, Quat::Euler(0, r.Range(0, 60), 0));
+                y += dh;
+            }
+        }
+    }
+    // Scree at the foot.
+    for (int i = 0; i < 4; ++i)
+        p.Add(MeshBuilder::Rock(r.Range(1.0f, 2.0f), seed * 3 + static_cast<uint32_t>(i)), {r.Range(-0.5f, 0.5f) * width, -0.3f, r.Range(0.8f, 1.8f)});
+    return p.Done("Cliff");
+}
+
+MeshPtr FarCliff(float width, float height) {
+    Parts p;
+    p.Add(Box({width, height + 2.0f, 3.0f}, {0.38f, 0.35f, 0.32f, 1}), {0, height * 0.5f - 1.0f, -0.8f});
+    return p.Done("FarCliff");
+}
+
 MeshPtr FarPine(float height) {
     Parts p;
     p.Add(Cylinder(height * 0.2f, height * 0.85f, 5, {0.14f, 0.30f, 0.16f, 1}, 0.0f), {0, height * 0.15f, 0});

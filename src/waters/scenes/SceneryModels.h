@@ -23,6 +23,10 @@ MeshPtr Pebbles(float spread, uint32_t seed);
 MeshPtr Shrub(float height, uint32_t seed);
 // A birch: a pale, thin trunk with a narrow crown.
 MeshPtr Birch(float height, uint32_t seed);
+// A stretch of cliff `width` m along X, its face to +Z: columns of basalt
+// standing side by side, `height` m tall, in bands of weathered colour.
+MeshPtr Cliff(float width, float height, uint32_t seed);
+MeshPtr FarCliff(float width, float height);
 // Far stand-ins: a few triangles with the look of the whole from afar.
 MeshPtr FarPine(float height);
 MeshPtr FarCrown(float height, float trunkShare, Color crown);

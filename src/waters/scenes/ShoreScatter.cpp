@@ -163,6 +163,39 @@ float Nearest(const ShoreClearings& k, Vec2 p) {
     return best;
 }
 
+constexpr float kCliffWidth = 8.0f;  // m along the bank of one stretch
+
+// Two rows of cliff behind the bank, each stretch turned to face the water
+// (against the rise of the distance from it), a gap where a path climbs.
+void PlanCliffs(const FisheryDesc& d, const TerrainData& g, const ShoreClearings& keep, ShorePlan& plan) {
+    if (d.cliffs <= 0) return;
+    Rng r(d.seed, 300);
+    const float x0 = g.origin.x + 4.0f, z0 = g.origin.z + 4.0f, w = g.sizeX - 8.0f, h = g.sizeZ - 8.0f;
+    const float rows[] = {d.shoreWidth + 2.0f, d.shoreWidth + 12.0f};
+    for (int row = 0; row < 2; ++row) {
+        std::vector<Vec2> placed;
+        const int wanted = static_cast<int>((g.sizeX + g.sizeZ) * 2.0f / (kCliffWidth * 0.8f));
+        for (int tries = 0; tries < wanted * 80 && static_cast<int>(placed.size()) < wanted; ++tries) {
+            const float x = x0 + r.Next() * w, z = z0 + r.Next() * h, turn = r.Range(-8.0f, 8.0f), size = r.Range(0.85f, 1.2f);
+            const float s = d.ShoreDistance(x, z);
+            if (std::fabs(s - rows[row]) > 1.5f) continue;
+            const Vec2 p{x, z};
+            bool crowded = false;
+            for (const Vec2& q : placed) crowded = crowded || (p - q).SqrMagnitude() < kCliffWidth * kCliffWidth * 0.45f;
+            if (crowded || !Kept(keep, p, TreeClearance(), 2.0f, false)) continue;
+            const float gx = d.ShoreDistance(x + 1.0f, z) - d.ShoreDistance(x - 1.0f, z);
+            const float gz = d.ShoreDistance(x, z + 1.0f) - d.ShoreDistance(x, z - 1.0f);
+            MeshInstance c;
+            c.position = {x, g.HeightAt(x, z) - 1.0f, z};
+            c.rotation = std::atan2(-gx, -gz) * kRad2Deg + turn;
+            c.scale = {size, d.cliffs / 14.0f * r.Range(0.85f, 1.15f) * (row == 0 ? 0.8f : 1.0f), size};
+            c.tint = Tone(Color::White(), r.Range(0.9f, 1.08f));
+            plan.cliffs.push_back(c);
+            placed.push_back(p);
+        }
+    }
+}
+
 }  // namespace
 
 ShorePlan PlanShore(const FisheryDesc& d, const TerrainData& g, const ShoreClearings& keep) {
@@ -244,6 +277,7 @@ ShorePlan PlanShore(const FisheryDesc& d, const TerrainData& g, const ShoreClear
         const float s = d.ShoreDistance(x, z);
         const bool nearWater = s < bank + 2.0f;
         if (s < 4.0f) continue;
+        if (d.cliffs > 0 && s < d.shoreWidth + 16.0f) continue;  // on top of the cliffs, not in them
         if (nearWater && roll > 0.25f) continue;
         const float woods = Smooth(0.35f, 0.65f, Patches(x, z, 45.0f, d.seed + 201));
         if (roll > 1.0f - d.woods + d.woods * woods) continue;
@@ -261,6 +295,7 @@ ShorePlan PlanShore(const FisheryDesc& d, const TerrainData& g, const ShoreClear
         plan.trees[static_cast<size_t>(kind)].push_back(t);
         ++placed;
     }
+    PlanCliffs(d, g, keep, plan);
     return plan;
 }
 
@@ -291,6 +326,7 @@ void PlantShore(World& w, const FisheryDesc& d, ShorePlan plan) {
     plant("Pebbles", sh[at(ShoreKind::Pebbles)], {{Pebbles(0.9f, s + 21), 25}}, false);
     plant("Stones", sh[at(ShoreKind::Stone)], {{MeshBuilder::Rock(0.9f, s + 25), 120}}, false);
     plant("Shrubs", sh[at(ShoreKind::Shrub)], {{Shrub(1.3f, s + 29), 45}, {FarCrown(1.3f, 0.1f, {0.22f, 0.40f, 0.16f, 1}), 160}}, false);
+    plant("Cliffs", plan.cliffs, {{Cliff(kCliffWidth, 14.0f, s + 41), 160}, {FarCliff(kCliffWidth, 14.0f), 700}}, false);
     auto& tr = plan.trees;
     auto tree = [](TreeKind k) { return static_cast<size_t>(k); };
     plant("Pines", tr[tree(TreeKind::Pine)], {{MeshBuilder::PineTree(9.0f, s), 80}, {FarPine(9.0f), 600}}, false);

@@ -53,6 +53,7 @@ float DistanceToPath(Vec2 p, const std::vector<Vec2>& points);
 struct ShorePlan {
     std::array<std::vector<MeshInstance>, kShoreKinds> shore;  // by ShoreKind
     std::array<std::vector<MeshInstance>, kTreeKinds> trees;   // by TreeKind
+    std::vector<MeshInstance> cliffs;                          // faces towards the water
 };
 
 ShorePlan PlanShore(const FisheryDesc& d, const TerrainData& ground, const ShoreClearings& keep);
