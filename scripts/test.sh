@@ -8,7 +8,7 @@ dir="${BUILD_DIR:-build-test}"
 # Line tables are enough for a failing test's backtrace; full debug
 # information would cost a quarter of the compile time.
 scripts/build.sh "$dir" -DRW_WERROR=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "$@"
-jobs=$(nproc)
+jobs="${JOBS:-$(nproc)}"
 # Tests run side by side; a software renderer spreading each drawing test
 # over every core only adds switching (a quarter more CPU time on 15 cores).
 export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
