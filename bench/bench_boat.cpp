@@ -7,17 +7,11 @@
 
 #include <memory>
 
+#include "GameWorld.h"
 #include "core/GameManager.h"
 #include "fishing/FishingScript.h"
 #include "fishing/Joystick.h"
-#include "flow/GameScenes.h"
-#include "platform/AudioSystem.h"
-#include "platform/Input.h"
-#include "platform/PhysicsWorld.h"
-#include "platform/PreferenceStore.h"
-#include "platform/RenderSettings.h"
 #include "platform/SceneManager.h"
-#include "platform/UISystem.h"
 #include "platform/World.h"
 #include "waters/ActiveEqupment.h"
 #include "waters/Boat.h"
@@ -26,29 +20,10 @@ namespace {
 
 using namespace rw;
 
-constexpr float kFrame = 1.0f / 60.0f;
-
-struct BoatOuting {
-    Input input;
-    AudioSystem audio;
-    std::unique_ptr<PreferenceStore> prefs = MakeMemoryPreferenceStore();
-    PhysicsWorld physics;
-    UISystem ui{input};
-    RenderSettings render;
-    std::unique_ptr<World> world;
+struct BoatOuting : test::GameWorld {
     Boat* boat = nullptr;
 
     BoatOuting() {
-        Services s;
-        s.input = &input;
-        s.audio = &audio;
-        s.prefs = prefs.get();
-        s.physics = &physics;
-        s.ui = &ui;
-        s.render = &render;
-        world = std::make_unique<World>(s, 1);
-        world->AddServiceSystems();
-        GameScenes::Register(*world);
         world->scenes().LoadNow("Fishery_Lake_0");
         for (int i = 0; i < 3; ++i) Frame();
         auto* angler = world->FindObjectOfType<FishingScript>();
@@ -67,10 +42,7 @@ struct BoatOuting {
         j->OnDrag(j->startPosition + Vec2{0.6f, 0.8f} * static_cast<float>(j->joystickZone));
         for (int i = 0; i < 120; ++i) Frame();
     }
-    void Frame() {
-        input.BeginFrame();
-        world->Frame(kFrame);
-    }
+    void Frame() { Run(1); }
 };
 
 void BM_FisheryFrameBoatUnderWay(benchmark::State& state) {

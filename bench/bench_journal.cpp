@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "TempDir.h"
 #include "core/JournalStore.h"
 #include "flow/GameScenes.h"
 #include "flow/Journal.h"
@@ -28,7 +29,8 @@ namespace fs = std::filesystem;
 constexpr int kEntries = 10000;
 
 struct BigJournal {
-    fs::path dir;
+    test::TempDir folder{"rw-bench-journal"};
+    fs::path dir = folder.path();
     std::unique_ptr<SqlitePreferenceStore> prefs;
     Input input;
     AudioSystem audio;
@@ -36,8 +38,6 @@ struct BigJournal {
     std::unique_ptr<World> world;
 
     BigJournal() {
-        std::string tmpl = (fs::temp_directory_path() / "rw-bench-journal-XXXXXX").string();
-        dir = mkdtemp(tmpl.data()) ? tmpl : std::string();
         prefs = std::make_unique<SqlitePreferenceStore>((dir / SqlitePreferenceStore::kFileName).string());
         {
             JournalStore store(prefs->filePath());
@@ -71,8 +71,6 @@ struct BigJournal {
     ~BigJournal() {
         world.reset();
         prefs.reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 };
 

@@ -11,50 +11,23 @@
 #include <regex>
 #include <sstream>
 
+#include "GameWorld.h"
 #include "fishing/FishManager.h"
 #include "flow/BotHost.h"
-#include "flow/GameScenes.h"
 #include "flow/Scenario.h"
-#include "platform/AudioSystem.h"
 #include "platform/HeadlessHost.h"
-#include "platform/Input.h"
-#include "platform/PhysicsWorld.h"
-#include "platform/PreferenceStore.h"
-#include "platform/RenderSettings.h"
 #include "platform/SceneManager.h"
-#include "platform/UISystem.h"
 #include "platform/World.h"
 
 namespace {
 
 using namespace rw;
 
-constexpr float kFrame = 1.0f / 60.0f;
-
-// The host's services around a world, with the bot playing the outing.
-struct Outing {
-    Input input;
-    AudioSystem audio;
-    std::unique_ptr<PreferenceStore> prefs = MakeMemoryPreferenceStore();
-    PhysicsWorld physics;
-    UISystem ui{input};
-    RenderSettings render;
-    std::unique_ptr<World> world;
+// The tests' game world, with the bot playing the outing.
+struct Outing : test::GameWorld {
     std::unique_ptr<BotDriver> bot;
 
-    explicit Outing(uint64_t seed) {
-        Services s;
-        s.input = &input;
-        s.audio = &audio;
-        s.prefs = prefs.get();
-        s.physics = &physics;
-        s.ui = &ui;
-        s.render = &render;
-        world = std::make_unique<World>(s, seed);
-        world->AddSystem(ui);
-        world->AddSystem(physics);
-        world->AddSystem(audio);
-        GameScenes::Register(*world);
+    explicit Outing(uint64_t seed) : GameWorld(seed) {
         world->scenes().LoadNow("Fishery_Lake_0");
         bot = std::make_unique<BotDriver>(HeadlessBots().Make("outing", {}));
     }

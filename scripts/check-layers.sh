@@ -26,7 +26,7 @@ check() {
         local path=${hit#*\"}
         path=${path%%\"*}
         # Only includes of this tree's folders matter; the rest are libraries.
-        [[ "$path" =~ ^(platform|core|$game|server)/ ]] || continue
+        [[ "$path" =~ ^(base|platform|core|$game|server)/ ]] || continue
         if ! [[ "$path" =~ ^($allowed)$ ]]; then
             echo "layer check: ${hit%%:#*} includes \"$path\", which its layer may not use" >&2
             bad=1
@@ -34,12 +34,14 @@ check() {
     done < <(grep -HnE '^\s*#\s*include\s*"' $files || true)
 }
 
-engine='platform/[^/]+'
+base='base/[^/]+'
+engine="$base|platform/[^/]+"
+check base "$base"
 check platform "$engine" desktop
-check platform/desktop "platform/.+"
+check platform/desktop "$base|platform/.+"
 check core "$engine|core/.+"
 for g in fishing waters trade online flow; do
     check "$g" "$engine|core/.+|($game)/.+|server/Protocol\.h"
 done
-check server "server/.+"
+check server "$base|server/.+"
 exit $bad

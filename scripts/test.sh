@@ -5,7 +5,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 dir="${BUILD_DIR:-build-test}"
-scripts/build.sh "$dir" -DRW_WERROR=ON "$@"
-jobs=$(nproc)
+# Line tables are enough for a failing test's backtrace; full debug
+# information would cost a quarter of the compile time.
+scripts/build.sh "$dir" -DRW_WERROR=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "$@"
+jobs="${JOBS:-$(nproc)}"
+# Tests run side by side; a software renderer spreading each drawing test
+# over every core only adds switching (a quarter more CPU time on 15 cores).
+export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
 cd "$dir"
 xvfb-run -a -s "-screen 0 1280x720x24" ctest --output-on-failure -j "$jobs" --timeout 600

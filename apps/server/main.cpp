@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/ContentDir.h"
 #include "server/GameServer.h"
 #include "server/HttpFront.h"
 #include "server/PgStore.h"
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!options->copyFrom.empty()) return CopyStore(*options);
-    if (options->contentDir.empty()) options->contentDir = FindContentDir();
+    if (options->contentDir.empty()) options->contentDir = rw::ContentDir();
     std::fprintf(stderr, "reedwater-server: content %s\n", options->contentDir.c_str());
     auto catalogue = ServerCatalogue::Load(options->contentDir + "/catalogue.json", &error);
     if (!catalogue) {

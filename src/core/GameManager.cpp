@@ -10,7 +10,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/SoundSynth.h"
 #include "platform/World.h"
-#include "platform/ContentDir.h"
+#include "base/ContentDir.h"
 
 namespace rw {
 

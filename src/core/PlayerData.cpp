@@ -11,6 +11,7 @@
 #include "core/GameManager.h"
 #include "core/PlayerPanelView.h"
 #include "core/TextSource.h"
+#include "platform/Assert.h"
 #include "platform/Device.h"
 #include "platform/GameObject.h"
 #include "platform/RectTransform.h"
@@ -450,6 +451,7 @@ void PlayerData::ShowSpinn() {
         return;
     }
     GameObject* wheel = w->Instantiate(owner_->whell_fortune_prefab, &canvas->transform());
+    RW_ASSERT(wheel, "a registered template built nothing");
     if (!wheel) return;
     if (auto* rt = wheel->GetComponent<RectTransform>()) rt->SetAnchoredPosition({0.0f, 0.0f});
 }

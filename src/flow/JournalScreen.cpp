@@ -13,6 +13,7 @@
 #include "flow/Journal.h"
 #include "flow/LanguageManager.h"
 #include "flow/LocalizationUIText.h"
+#include "platform/Assert.h"
 #include "platform/Button.h"
 #include "platform/Canvas.h"
 #include "platform/DataDir.h"
@@ -289,6 +290,7 @@ bool JournalScreen::Stale() const { return journal && journal->store().entries()
 
 void JournalScreen::FillRows(bool force) {
     if (Stale()) return Refresh();
+    RW_ASSERT(listContent, "the journal screen was made without its list (JournalScreen::Build)");
     if (!listContent) return;
     const float scrolled = std::max(0.0f, listContent->anchoredPosition().y);
     const int first = std::max(0, int(scrolled / kRowHeight));

@@ -4,7 +4,7 @@
 #include "platform/GameObject.h"
 #include "platform/PreferenceStore.h"
 #include "platform/World.h"
-#include "platform/ContentDir.h"
+#include "base/ContentDir.h"
 
 namespace rw {
 

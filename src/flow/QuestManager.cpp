@@ -10,6 +10,7 @@
 #include "flow/LanguageManager.h"
 #include "flow/QuestPanel.h"
 #include "flow/QuestPanelDone.h"
+#include "platform/Assert.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/RectTransform.h"
@@ -168,6 +169,7 @@ void QuestManager::CreateDonePanel(const std::string& prefab) {
     GameObject* canvas = world().Find("Canvas");
     if (!canvas || !world().HasTemplate(prefab)) return;
     GameObject* done = world().Instantiate(prefab, &canvas->transform());
+    RW_ASSERT(done, "a registered template built nothing");
     if (!done) return;
     done->transform().SetAsLastSibling();
     if (auto* d = done->GetComponent<QuestPanelDone>()) {

@@ -1,6 +1,7 @@
 #include "flow/SaveNotice.h"
 
 #include "flow/LanguageManager.h"
+#include "platform/Assert.h"
 #include "platform/Canvas.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
@@ -73,6 +74,7 @@ void SaveNotice::Show(const std::string& why) {
     if (why == reason_) return;
     reason_ = why;
     shownFor_ = 0.0f;
+    RW_ASSERT(panel, "the save notice was made without its panel (SaveNotice::Create)");
     if (!panel) return;
     panel->SetActive(!why.empty());
     if (why.empty()) return;

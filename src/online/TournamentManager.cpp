@@ -11,6 +11,7 @@
 #include "online/TournamentDonePanel.h"
 #include "online/TournamentDoneResultItemHandle.h"
 #include "online/TournamentTopItem.h"
+#include "platform/Assert.h"
 #include "platform/GameObject.h"
 #include "platform/HttpClient.h"
 #include "platform/Image.h"
@@ -165,7 +166,9 @@ std::string TournamentManager::ValueText(int target_id, const TournamentPlace& p
 void TournamentManager::AddTopList(int number, int target_id, const std::string& player_name, const TournamentPlace& place) {
     if (!canvasPanel || !canvasPanel->TopListContainer || !world().HasTemplate(canvasPanel->TopPlayerListPrefab)) return;
     GameObject* row = world().Instantiate(canvasPanel->TopPlayerListPrefab, &canvasPanel->TopListContainer->transform());
+    RW_ASSERT(row, "a registered template built nothing");
     TournamentTopItem* item = row ? row->GetComponentInChildren<TournamentTopItem>(true) : nullptr;
+    RW_ASSERT(item, "the rankings row template has no TournamentTopItem");
     if (!item) return;
     if (item->playerNameText) item->playerNameText->text = player_name;
     if (item->numberText) item->numberText->text = std::to_string(number);

@@ -102,23 +102,6 @@ std::string ServerVersionText() {
 #endif
 }
 
-std::string FindContentDir() {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    auto holds = [&](const fs::path& dir) { return !dir.empty() && fs::is_regular_file(dir / "catalogue.json", ec); };
-    if (const char* env = std::getenv("REEDWATER_CONTENT"); env && *env && holds(env)) return env;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const fs::path bin = exe.parent_path();
-        for (const fs::path& dir : {bin.parent_path() / "share" / "reedwater" / "content", bin / "content"})
-            if (holds(dir)) return dir.string();
-    }
-#ifdef RW_CONTENT_DIR
-    if (holds(RW_CONTENT_DIR)) return RW_CONTENT_DIR;
-#endif
-    return "content";
-}
-
 namespace {
 
 template <class T>

@@ -17,7 +17,7 @@ struct ServerOptions {
     // The most the store file may grow to; past it writes are refused as on
     // a full disk (nothing acknowledged is lost). 0: as far as the disk goes.
     std::int64_t maxDbBytes = 0;
-    std::string contentDir;              // folder holding catalogue.json; empty: FindContentDir()
+    std::string contentDir;              // folder holding catalogue.json; empty: ContentDir() (base/ContentDir.h)
     int threads = 0;                     // request workers; 0 = one per core, at least 4
     int ioThreads = 0;                   // network threads; 0 = a quarter of the cores, at least 2
     std::size_t maxBodyBytes = 8192;     // larger forms are refused ("ERROR")
@@ -100,12 +100,6 @@ using EnvLookup = std::function<const char*(const char*)>;
 std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& args, std::string* error,
                                                 std::string* helpText, const EnvLookup& env = nullptr);
 std::string ServerHelpText();
-
-// The content folder when --content is not given: the first holding a
-// catalogue.json of $REEDWATER_CONTENT, <program folder>/../share/reedwater/
-// content (installed), <program folder>/content, the source tree's
-// content/ the server was built from, ./content.
-std::string FindContentDir();
 
 // "reedwater-server 0.1" (the project's version).
 std::string ServerVersionText();

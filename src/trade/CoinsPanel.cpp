@@ -1,6 +1,7 @@
 #include "trade/CoinsPanel.h"
 
 #include "core/GameManager.h"
+#include "platform/Assert.h"
 #include "platform/AudioSource.h"
 #include "platform/GameObject.h"
 #include "platform/PreferenceStore.h"
@@ -86,12 +87,14 @@ void CoinsPanel::Fly(bool gain, int amount) {
     GameObject* from = gain ? world().Find("Canvas") : world().Find("Panel Coin");
     if (!from) from = &gameObject();
     GameObject* label = world().Instantiate(flyCoinPrefab, &from->transform());
+    RW_ASSERT(label, "a registered template built nothing");
     if (!label) return;
     if (auto* rt = label->GetComponent<RectTransform>()) {
         rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
         rt->SetAnchoredPosition({0, 0});
     }
     auto* fly = label->GetComponent<FlyCoin>();
+    RW_ASSERT(fly, "the flying coins' template has no FlyCoin");
     if (!fly) return;
     fly->value = (gain ? "+" : "-") + std::to_string(amount);
     fly->subtractCoin = !gain;

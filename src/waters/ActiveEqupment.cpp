@@ -13,6 +13,7 @@
 #include "online/ServerManager.h"
 #include "fishing/Rod.h"
 #include "flow/LanguageManager.h"
+#include "platform/Assert.h"
 #include "platform/CharacterController.h"
 #include "platform/HttpClient.h"
 #include "platform/Image.h"
@@ -498,6 +499,7 @@ void ActiveEqupment::CreateBlinkButtonPanel(const std::string& prefab_panel, con
     if (prefab_panel.empty() || !world().HasTemplate(prefab_panel)) return;
     // Under the button with the template's own local place and turn.
     GameObject* panel = world().Instantiate(prefab_panel, buttonParent);
+    RW_ASSERT(panel, "a registered template built nothing");
     if (!panel) return;
     if (ButtonAddSubPanel* n = panel->GetComponentInChildren<ButtonAddSubPanel>(true)) {
         if (n->itemImage) n->itemImage->sprite = itemIcon;
@@ -579,6 +581,7 @@ void ActiveEqupment::ShowReachFishRecord(int fish_id, float fish_weight, int typ
     GameObject* canvas = world().Find("Canvas");
     GameObject* obj = world().Instantiate(reachFishRecordPrefab, Vec3{}, Quat::Identity(),
                                           canvas ? &canvas->transform() : nullptr);
+    RW_ASSERT(obj, "a registered template built nothing");
     if (!obj) return;
     EnsureRectTransform(*obj).SetAnchoredPosition({0.0f, 0.0f});
     obj->transform().SetAsLastSibling();

@@ -160,18 +160,4 @@ void Boat::Sound(float dt) {
     if (audio_ && audio_->isPlaying()) audio_->Stop();
 }
 
-void Boat::HideExitPanel() { boat::HideExitPanel(Crew()); }
-
-void Boat::OnCollisionEnter(const Collision& c) {
-    if (!boat::ShoreEnter(world(), c, audio_)) return;
-    touching_ = true;
-    boat::KeepExitPanel(*this);
-}
-
-void Boat::OnCollisionStay(const Collision& c) { boat::ShoreStay(c, Crew(), &isCollide); }
-
-void Boat::OnCollisionExit(const Collision& c) {
-    if (boat::ShoreExit(c, Crew(), *this)) touching_ = false;
-}
-
 }  // namespace rw

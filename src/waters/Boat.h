@@ -8,6 +8,7 @@
 // speed, turned about its own vertical axis; running into the shore puts
 // it back to its last free place and stops it, and where the shore is the
 // terrain the panel to leave the boat appears.
+// Its crew, the shore contact and isCollide are BoatBase's (BoatParts.h).
 
 #include "platform/Component.h"
 #include "platform/Math.h"
@@ -20,7 +21,7 @@ class AudioSource;
 
 enum class Boat_type { Wiosla = 0, Silnik = 1 };
 
-class Boat : public Component {
+class Boat : public BoatBase {
 public:
     Boat_type boatType = Boat_type::Wiosla;   // oars or outboard (model)
     Transform* sitPoint = nullptr;            // the rowing seat (model)
@@ -29,35 +30,22 @@ public:
     GameObject* Motor = nullptr;              // the outboard, shown only for Silnik (model)
     Vec3 lastPosition{};                      // last place known clear of the shore
     Vec3 lastRotation{};                      // its local rotation angles, deg
-    bool isCollide = false;                   // touched the shore in the last physics step
     bool isSwim = false;                      // the player rows or drives
     float max_speed = 1.0f;                   // m/s at full stick (model)
     float max_turn_speed = 1.0f;              // deg/s at full stick (model)
     float current_speed = 0.0f;               // m/s along the boat's forward axis, signed
-    FishingScript* fishingScript = nullptr;   // found at start
-    ActiveEqupment* activeEquipment = nullptr;
-    PlayerEquipment* playerEquipment = nullptr;
     bool isSwimPositionReady = false;         // the angler sits on the seat
-
-    // Called off by a new shore contact; run 2 s after the contact ends.
-    void HideExitPanel();
 
     void Start() override;
     void Update() override;
-    void OnCollisionEnter(const Collision& c) override;
-    void OnCollisionStay(const Collision& c) override;
-    void OnCollisionExit(const Collision& c) override;
 
 private:
     void StartSwim();
     void StopSwim();
     void Sound(float dt);
     Transform* Seat() const { return boatType == Boat_type::Silnik ? sitPointMotor : sitPoint; }
-    boat::Crew Crew() const { return {fishingScript, activeEquipment, playerEquipment}; }
 
     Animator* animator_ = nullptr;
-    AudioSource* audio_ = nullptr;
-    bool touching_ = false;  // in contact with the shore (between enter and exit)
 };
 
 }  // namespace rw

@@ -124,3 +124,21 @@ void HideExitPanel(const Crew& crew) {
 }
 
 }  // namespace rw::boat
+
+namespace rw {
+
+void BoatBase::HideExitPanel() { boat::HideExitPanel(Crew()); }
+
+void BoatBase::OnCollisionEnter(const Collision& c) {
+    if (!boat::ShoreEnter(world(), c, audio_)) return;
+    touching_ = true;
+    boat::KeepExitPanel(*this);
+}
+
+void BoatBase::OnCollisionStay(const Collision& c) { boat::ShoreStay(c, Crew(), &isCollide); }
+
+void BoatBase::OnCollisionExit(const Collision& c) {
+    if (boat::ShoreExit(c, Crew(), *this)) touching_ = false;
+}
+
+}  // namespace rw

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/Component.h"
 #include "platform/Math.h"
 
 namespace rw {
@@ -16,7 +17,6 @@ class FishingScript;
 class ActiveEqupment;
 class PlayerEquipment;
 class AudioSource;
-class Component;
 struct Collision;
 struct AnimatorController;
 
@@ -61,4 +61,28 @@ inline constexpr const char* kHideExitPanel = "HideExitPanel";
 inline constexpr float kExitPanelSeconds = 2.0f;
 
 }  // namespace boat
+
+// What both boat controllers are besides their driving: the crew they
+// find at start and the contact with the shore, from the physics reports.
+class BoatBase : public Component {
+public:
+    bool isCollide = false;                   // touched the shore in the last physics step
+    FishingScript* fishingScript = nullptr;   // found at start
+    ActiveEqupment* activeEquipment = nullptr;
+    PlayerEquipment* playerEquipment = nullptr;
+
+    // Called off by a new shore contact; run 2 s after the contact ends.
+    void HideExitPanel();
+
+    void OnCollisionEnter(const Collision& c) override;
+    void OnCollisionStay(const Collision& c) override;
+    void OnCollisionExit(const Collision& c) override;
+
+protected:
+    boat::Crew Crew() const { return {fishingScript, activeEquipment, playerEquipment}; }
+
+    AudioSource* audio_ = nullptr;  // the engine's or the oars' sound; a knock on the shore plays too
+    bool touching_ = false;         // in contact with the shore (between enter and exit)
+};
+
 }  // namespace rw

@@ -155,18 +155,4 @@ void Boat_type_two::Sound(float dt) {
         audio_->pitch = mathf::MoveTowards(audio_->pitch, 0.0f, 2.0f * dt);
 }
 
-void Boat_type_two::HideExitPanel() { boat::HideExitPanel(Crew()); }
-
-void Boat_type_two::OnCollisionEnter(const Collision& c) {
-    if (!boat::ShoreEnter(world(), c, audio_)) return;
-    touching_ = true;
-    boat::KeepExitPanel(*this);
-}
-
-void Boat_type_two::OnCollisionStay(const Collision& c) { boat::ShoreStay(c, Crew(), &isCollide); }
-
-void Boat_type_two::OnCollisionExit(const Collision& c) {
-    if (boat::ShoreExit(c, Crew(), *this)) touching_ = false;
-}
-
 }  // namespace rw

@@ -5,6 +5,7 @@
 // (forward or astern), the horizontal one turns the wheel; the driver's
 // hands show on the wheel and the lever while driving. Moved by code along
 // its forward axis, put back from the shore like the other boats.
+// Its crew, the shore contact and isCollide are BoatBase's (BoatParts.h).
 
 #include "platform/Component.h"
 #include "platform/Math.h"
@@ -16,7 +17,7 @@ class Animator;
 class AudioSource;
 class TextMesh;
 
-class Boat_type_two : public Component {
+class Boat_type_two : public BoatBase {
 public:
     Transform* sitPoint = nullptr;             // the driver's seat (model)
     Transform* standPoint = nullptr;           // where the angler stands to fish (model)
@@ -27,37 +28,24 @@ public:
     GameObject* RaczkaGazu_hand = nullptr;
     Vec3 lastPosition{};                       // last place known clear of the shore
     Vec3 lastRotation{};                       // its local rotation angles, deg
-    bool isCollide = false;                    // touched the shore in the last physics step
     bool isSwim = false;                       // the player drives
     float max_speed = 1.0f;                    // m/s at full throttle (model)
     float max_turn_speed = 1.0f;               // deg/s at full wheel (model)
     float current_speed = 0.0f;                // m/s along the boat's forward axis, signed
-    FishingScript* fishingScript = nullptr;    // found at start
-    ActiveEqupment* activeEquipment = nullptr;
-    PlayerEquipment* playerEquipment = nullptr;
     bool isSwimPositionReady = false;          // the angler sits at the wheel
     bool yacht = false;                        // the yacht variant (model)
     TextMesh* yachtVelocityText = nullptr;     // the yacht's speed display (model)
     float speedYacht = 0.0f;                   // knots shown
 
-    // Called off by a new shore contact; run 2 s after the contact ends.
-    void HideExitPanel();
-
     void Start() override;
     void Update() override;
-    void OnCollisionEnter(const Collision& c) override;
-    void OnCollisionStay(const Collision& c) override;
-    void OnCollisionExit(const Collision& c) override;
 
 private:
     void PoseControls(float v, float h, float dt);
     void Hands(bool shown);
     void Sound(float dt);
-    boat::Crew Crew() const { return {fishingScript, activeEquipment, playerEquipment}; }
 
     Animator* animator_ = nullptr;
-    AudioSource* audio_ = nullptr;
-    bool touching_ = false;
 };
 
 }  // namespace rw

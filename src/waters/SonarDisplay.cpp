@@ -6,6 +6,7 @@
 
 #include "core/GameManager.h"
 #include "flow/LanguageManager.h"
+#include "platform/Assert.h"
 #include "platform/Terrain.h"
 #include "platform/TextMesh.h"
 #include "platform/World.h"
@@ -97,11 +98,13 @@ void SonarDisplay::DrawFish() {
 
     Transform& screen = Screen()->transform();
     GameObject* obj = world().Instantiate(sonarFishPrefab, &screen);
+    RW_ASSERT(obj, "a registered template built nothing");
     if (!obj) return;
     SonarFish* mark = obj->GetComponent<SonarFish>();
     const bool fromRight = rnd.Range(0, 2) == 0;
     obj->transform().localRotation = Quat::Identity();
     obj->transform().localPosition = {fromRight ? kEdge : -kEdge, y1, kFront};
+    RW_ASSERT(mark, "the sonar's fish mark template has no SonarFish");
     if (!mark) return;
     mark->display = this;
     mark->swimTo = {fromRight ? -kEdge : kEdge, y2, kFront};

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "KillVfs.h"
+#include "TempDir.h"
 #include "core/JournalStore.h"
 #include "platform/SqlitePreferenceStore.h"
 
@@ -24,17 +25,9 @@ namespace fs = std::filesystem;
 namespace {
 
 struct JournalFile : ::testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "rw-journal-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string File() const { return (dir / "profile.db").string(); }
+    test::TempDir folder{"rw-journal"};
+    void SetUp() override { ASSERT_TRUE(folder.ok()); }
+    std::string File() const { return folder.File("profile.db"); }
 };
 
 std::string ReadAll(const std::string& path) {

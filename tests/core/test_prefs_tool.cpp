@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "TempDir.h"
 #include "core/GameFixture.h"
 #include "core/PrefsTool.h"
 #include "platform/SqlitePreferenceStore.h"
@@ -92,10 +93,9 @@ TEST(PrefsTool, RefusesValuesOfTheWrongType) {
 // key names and text forms.
 TEST(ProfileOnDisk, ReadableWithTheSqliteCommand) {
     if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "sqlite3 command not installed";
-    auto dir = std::filesystem::temp_directory_path() / ("rw-profile-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / "profile.db").string();
+    const test::TempDir dir("rw-profile");
+    ASSERT_TRUE(dir.ok());
+    const std::string path = dir.File("profile.db");
     {
         SqlitePreferenceStore store(path);
         ASSERT_TRUE(store.persistent()) << store.problem();
@@ -121,5 +121,4 @@ TEST(ProfileOnDisk, ReadableWithTheSqliteCommand) {
         EXPECT_NE(out.find(row), std::string::npos) << row << "in:\n" << out;
     EXPECT_NE(out.find("TOTAL_FISH_WEIGHT|2.05"), std::string::npos) << out;
     EXPECT_NE(out.find("|real\n"), std::string::npos) << out;
-    std::filesystem::remove_all(dir);
 }

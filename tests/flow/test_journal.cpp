@@ -11,6 +11,7 @@
 #include <regex>
 #include <sstream>
 
+#include "TempDir.h"
 #include "core/GameEvents.h"
 #include "core/GameFixture.h"
 #include "core/JournalStore.h"
@@ -29,17 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Folder {
-    std::string path;
-    Folder() {
-        std::string tmpl = (fs::temp_directory_path() / "rw-journal-XXXXXX").string();
-        path = mkdtemp(tmpl.data()) ? tmpl : std::string{};
-    }
-    ~Folder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using test::TempDir;
 
 int Counter(const std::string& out, const std::string& name) {
     std::smatch m;
@@ -114,15 +105,15 @@ TEST(Journal, AFightToldByEventsBecomesOneEntryWithItsMarks) {
 }
 
 TEST(Journal, GreedyOutingLeavesEveryHookedFishInTheProfileFile) {
-    Folder dir;
-    ASSERT_FALSE(dir.path.empty());
-    const std::string csv = dir.path + "/journal.csv";
+    TempDir dir("rw-journal");
+    ASSERT_FALSE(dir.path().empty());
+    const std::string csv = dir.path() + "/journal.csv";
     HeadlessHost host;
     RegisterDemoScene(host);
     RegisterHeadlessGame(host);
     std::ostringstream out, err;
     const int code = host.Run({"--bot", "session", "--policy", "greedy", "--scene", "Fishery_Lake_0", "--seed", "1",
-                               "--quiet", "--prefs-dir", dir.path, "--journal-csv", csv},
+                               "--quiet", "--prefs-dir", dir.path(), "--journal-csv", csv},
                               out, err);
     const std::string o = out.str();
     ASSERT_EQ(code, 0) << err.str();
@@ -130,7 +121,7 @@ TEST(Journal, GreedyOutingLeavesEveryHookedFishInTheProfileFile) {
               broken = Counter(o, "broken");
     ASSERT_GE(broken, 1) << o.substr(o.size() > 3000 ? o.size() - 3000 : 0);
 
-    SqlitePreferenceStore prefs(dir.path + "/" + SqlitePreferenceStore::kFileName);
+    SqlitePreferenceStore prefs(dir.path() + "/" + SqlitePreferenceStore::kFileName);
     JournalStore store(prefs.filePath());
     ASSERT_TRUE(store.persistent()) << store.problem();
     // A fish still on when the run ended is written when the journal ends.
@@ -211,9 +202,9 @@ TEST(JournalScreen, ListsFiltersScrollsAndExports) {
     // Best of species 0: the heaviest kept, not the heaviest lost (36 broke).
     EXPECT_FLOAT_EQ(j.BestKg(0), 0.5f + 32 * 0.1f);
 
-    Folder dir;
-    ASSERT_TRUE(s.Export(dir.path + "/out.csv"));
-    std::ifstream in(dir.path + "/out.csv");
+    TempDir dir("rw-journal");
+    ASSERT_TRUE(s.Export(dir.path() + "/out.csv"));
+    std::ifstream in(dir.path() + "/out.csv");
     int lines = 0;
     for (std::string l; std::getline(in, l);) ++lines;
     EXPECT_EQ(lines, 41) << "the header and every entry, whatever the filters";

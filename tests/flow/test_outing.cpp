@@ -15,6 +15,7 @@
 #include "flow/Scenario.h"
 #include "platform/HeadlessHost.h"
 #include "platform/SqlitePreferenceStore.h"
+#include "ShortForm.h"
 #include "TempDir.h"
 
 namespace rw {
@@ -194,6 +195,7 @@ TEST(Outing, GreedyBreaksALineUnderABigFish) {
 class CarefulSession : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(CarefulSession, BreaksNoLineAndLandsFish) {
+    if (test::ShortForm() && GetParam() != "1") GTEST_SKIP() << test::kShortFormReason;
     const Session s = FishTenMinutes("careful", GetParam());
     EXPECT_EQ(s.broken, 0);
     EXPECT_GE(s.landed, 1);

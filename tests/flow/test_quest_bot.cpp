@@ -8,6 +8,7 @@
 #include <string>
 
 #include "BotRun.h"
+#include "ShortForm.h"
 #include "TempDir.h"
 
 namespace rw {
@@ -31,6 +32,7 @@ TEST(QuestBot, ANewPlayerReachesTheFirstTargetOfTheFirstLocation) {
     EXPECT_EQ(DumpPref(out, "COUNTRY_0"), "1*0*0*0*0*0;0*0*0*0*0*0");
     EXPECT_NE(out.find("scene MainScene "), std::string::npos) << "the bot did not come back to the menu";
 
+    if (test::ShortForm()) return;
     TempDir again;
     std::vector<std::string> same = args;
     same[5] = again.path();

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "TempDir.h"
 #include "ServerHarness.h"
 #include "server/SqliteStore.h"
 
@@ -320,8 +321,9 @@ TEST(ServerTournament, ConcurrentSubmissionsAreAllCounted) {
 // start over now and then; a checkpoint from the side alone never catches
 // the last frame, and the log grew by the whole load (1.6 GB in a minute).
 TEST(ServerTournament, TheLogStaysSmallUnderASteadyStreamOfFish) {
-    char tmpl[] = "/tmp/rw_wal_stream_XXXXXX";
-    const std::filesystem::path dir = mkdtemp(tmpl);
+    const rw::test::TempDir folder("rw_wal_stream");
+    ASSERT_TRUE(folder.ok());
+    const std::filesystem::path dir = folder.path();
     ServerOptions o;
     o.dbPath = (dir / "s.db").string();
     o.ratePerSecond = 0;
@@ -368,7 +370,6 @@ TEST(ServerTournament, TheLogStaysSmallUnderASteadyStreamOfFish) {
     // server promises, with room for a slow pass on a busy machine.
     EXPECT_LT(largest.load(), 64 << 20) << "the log reached " << (largest.load() >> 20) << " MB";
     EXPECT_EQ(game.Snapshot().tournamentFish, 8 * 3000);
-    std::filesystem::remove_all(dir);
 }
 
 // Two stand-ins for a full disk: a store capped far below the disk (its

@@ -1,44 +1,29 @@
 #pragma once
-// A real fishery scene ("Fishery_Lake_0", as the game builds it) with the
-// host's services around it: input, interface events, physics, sound and a
-// profile in memory. Tests press, drag and stroke through the Input
-// service, one pointer frame per game frame, as a finger would.
+// A real fishery scene ("Fishery_Lake_0", as the game builds it) in the
+// tests' game world (GameWorld.h: the host's services, a profile in
+// memory). Tests press, drag and stroke through the Input service, one
+// pointer frame per game frame, as a finger would.
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include "GameWorld.h"
 #include "core/GameManager.h"
 #include "fishing/FishManager.h"
 #include "fishing/FishingParts.h"
 #include "fishing/FishingScript.h"
 #include "fishing/Joystick.h"
-#include "flow/GameScenes.h"
-#include "platform/AudioSystem.h"
-#include "platform/Input.h"
-#include "platform/PhysicsWorld.h"
-#include "platform/PreferenceStore.h"
 #include "platform/RectTransform.h"
-#include "platform/RenderSettings.h"
 #include "platform/SceneManager.h"
-#include "platform/UISystem.h"
 #include "platform/World.h"
 #include "waters/ActiveEqupment.h"
 
 namespace rw::test {
 
-class RealFishery : public ::testing::Test {
+class RealFishery : public ::testing::Test, protected GameWorld {
 protected:
-    static constexpr float kFrame = 1.0f / 60.0f;
-
-    Input input;
-    AudioSystem audio;
-    std::unique_ptr<PreferenceStore> prefs = MakeMemoryPreferenceStore();
-    PhysicsWorld physics;
-    UISystem ui{input};
-    RenderSettings render;
-    std::unique_ptr<World> world;
     GameManager* gm = nullptr;
     FishingScript* fishing = nullptr;
     ActiveEqupment* tackle = nullptr;
@@ -48,16 +33,7 @@ protected:
     void SetUp() override { Open("Fishery_Lake_0", 3); }
 
     void Open(const std::string& scene, uint64_t seed) {
-        Services s;
-        s.input = &input;
-        s.audio = &audio;
-        s.prefs = prefs.get();
-        s.physics = &physics;
-        s.ui = &ui;
-        s.render = &render;
-        world = std::make_unique<World>(s, seed);
-        world->AddServiceSystems();
-        GameScenes::Register(*world);
+        NewWorld(seed);
         world->scenes().LoadNow(scene);
         Frame(2);
         // The day's reward wheel greets a first outing; these tests are about the water.

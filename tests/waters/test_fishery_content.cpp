@@ -13,17 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "GameWorld.h"
 #include "core/GameManager.h"
 #include "flow/GameScenes.h"
-#include "platform/AudioSystem.h"
-#include "platform/Input.h"
-#include "platform/PhysicsWorld.h"
-#include "platform/PreferenceStore.h"
 #include "platform/RectTransform.h"
-#include "platform/RenderSettings.h"
 #include "platform/SceneManager.h"
 #include "platform/Terrain.h"
-#include "platform/UISystem.h"
 #include "platform/World.h"
 #include "fishing/FishManager.h"
 #include "fishing/FishingScript.h"
@@ -38,45 +33,7 @@
 namespace rw {
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
-// A world with the services the hosts give it.
-struct GameWorld {
-    Input input;
-    AudioSystem audio;
-    std::unique_ptr<PreferenceStore> prefs = MakeMemoryPreferenceStore();
-    PhysicsWorld physics;
-    UISystem ui{input};
-    RenderSettings render;
-    std::unique_ptr<World> world;
-
-    GameWorld() {
-        Services s;
-        s.input = &input;
-        s.audio = &audio;
-        s.prefs = prefs.get();
-        s.physics = &physics;
-        s.ui = &ui;
-        s.render = &render;
-        world = std::make_unique<World>(s, 1);
-        world->AddSystem(ui);
-        world->AddSystem(physics);
-        world->AddSystem(audio);
-        GameScenes::Register(*world);
-    }
-    // One frame in which the finger goes down (or up) at `at`, fed as the hosts do.
-    void Touch(Vec2 at, bool held) {
-        input.BeginFrame();
-        input.SetPointer(at, held);
-        world->Frame(kFrame);
-    }
-    void Run(int frames) {
-        for (int i = 0; i < frames; ++i) {
-            input.BeginFrame();
-            world->Frame(kFrame);
-        }
-    }
-};
+using test::GameWorld;
 
 // The species every quest of fishery `id` names.
 std::set<int> QuestSpecies(const GameManager& gm, int id) {

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "platform/Json.h"
-#include "platform/ContentDir.h"
+#include "base/ContentDir.h"
 
 namespace rw {
 

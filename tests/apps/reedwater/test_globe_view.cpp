@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "TempDir.h"
 #include "flow/GameScenes.h"
 #include "platform/Camera.h"
 #include "platform/Globe.h"
@@ -40,9 +41,9 @@ float Diff(Color a, Color b) { return std::fabs(a.r - b.r) + std::fabs(a.g - b.g
 
 TEST(GlobeView, AColouredCountryShowsItsColourWhereTheSeaDoesNot) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
-    std::string tmpl = (std::filesystem::temp_directory_path() / "rw-globe-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    const std::string dir = tmpl;
+    const test::TempDir folder("rw-globe");
+    ASSERT_TRUE(folder.ok());
+    const std::string dir = folder.path();
 
     // Poland's middle, and the North Sea west of it (on the same face of the earth).
     const LatLon sea{56.0f, 3.0f};
@@ -95,8 +96,6 @@ TEST(GlobeView, AColouredCountryShowsItsColourWhereTheSeaDoesNot) {
     ASSERT_EQ(host.Run({"--scene", "QuestScene", "--seed", "3", "--fixed-step", "--no-audio", "--no-vsync", "--frames", "240",
                         "--width", std::to_string(kW), "--height", std::to_string(kH), "--prefs", dir}),
               0);
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 
     ASSERT_TRUE(judged) << "the globe never settled on the country";
     // The middle of the country is on screen, away from the sea point.

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "TempDir.h"
 #include "core/GameEvents.h"
 #include "core/JournalStore.h"
 #include "fishing/FishManager.h"
@@ -48,9 +49,9 @@ int Near(const std::string& png, int x0, int y0, int x1, int y1, int r, int g, i
 
 TEST(JournalScreenShot, ListAndABrokenLinesFight) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
-    std::string tmpl = (fs::temp_directory_path() / "rw-journal-shot-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    const fs::path dir = tmpl;
+    test::TempDir folder("rw-journal-shot");
+    ASSERT_TRUE(folder.ok());
+    const fs::path dir = folder.path();
     {
         SqlitePreferenceStore prefs((dir / SqlitePreferenceStore::kFileName).string());
         JournalStore store(prefs.filePath());
@@ -100,17 +101,15 @@ TEST(JournalScreenShot, ListAndABrokenLinesFight) {
     EXPECT_GT(Near(png, 610, 330, 1230, 580, 255, 64, 64), 150) << "the limit and the break " << png;
     EXPECT_GT(Near(png, 610, 330, 1230, 580, 255, 219, 77), 100) << "the drag changes " << png;
     if (const char* keep = std::getenv("RW_KEEP_SHOTS")) fs::copy_file(png, std::string(keep) + "/journal-plot.png", fs::copy_options::overwrite_existing);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 // A kept fish's photo: the view with the fish held up, without the
 // interface, saved under the profile's folder and named in its entry.
 TEST(JournalPhoto, AKeptFishHasAPhotoOfTheHandsView) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
-    std::string tmpl = (fs::temp_directory_path() / "rw-journal-photo-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    const fs::path dir = tmpl;
+    test::TempDir folder("rw-journal-photo");
+    ASSERT_TRUE(folder.ok());
+    const fs::path dir = folder.path();
     DesktopHost host;
     InstallDesktopGame(host);
     host.AddFrameHook([](DesktopRun& run) {
@@ -149,6 +148,4 @@ TEST(JournalPhoto, AKeptFishHasAPhotoOfTheHandsView) {
     EXPECT_EQ(h, kH);
     EXPECT_FALSE(fs::exists(dir / "photos" / "landed.png")) << "the pending photo was named, not left";
     if (const char* keep = std::getenv("RW_KEEP_SHOTS")) fs::copy_file(e.photo, std::string(keep) + "/journal-photo.png", fs::copy_options::overwrite_existing);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }

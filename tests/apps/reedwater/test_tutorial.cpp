@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
+#include "apps/reedwater/SdlMouse.h"
 #include "core/GameManager.h"
 #include "fishing/FishManager.h"
 #include "fishing/FishingScript.h"
@@ -46,54 +48,8 @@ using namespace rw::desktop;
 
 namespace {
 
-// Turns the bot's finger (screen points, lower-left origin) into SDL
-// events for the game's window, as a mouse would send them.
-class Mouse {
-public:
-    void Frame(Vec2 p, bool held) {
-        SDL_Window* win = SDL_GL_GetCurrentWindow();
-        if (!win) return;
-        int w = 0, h = 0;
-        SDL_GetWindowSize(win, &w, &h);
-        const int x = static_cast<int>(std::lround(p.x)), y = h - static_cast<int>(std::lround(p.y));
-        const Uint32 id = SDL_GetWindowID(win);
-        SDL_Event m{};
-        m.type = SDL_MOUSEMOTION;
-        m.motion.windowID = id;
-        m.motion.x = x;
-        m.motion.y = y;
-        m.motion.xrel = x - x_;
-        m.motion.yrel = y - y_;
-        m.motion.state = held ? SDL_BUTTON_LMASK : 0;
-        SDL_PushEvent(&m);
-        if (held != held_) {
-            SDL_Event b{};
-            b.type = held ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-            b.button.windowID = id;
-            b.button.button = SDL_BUTTON_LEFT;
-            b.button.state = held ? SDL_PRESSED : SDL_RELEASED;
-            b.button.clicks = 1;
-            b.button.x = x;
-            b.button.y = y;
-            SDL_PushEvent(&b);
-        }
-        x_ = x;
-        y_ = y;
-        held_ = held;
-    }
-
-private:
-    int x_ = 0, y_ = 0;
-    bool held_ = false;
-};
-
-std::string TempProfile(const char* tag) {
-    const auto d = std::filesystem::temp_directory_path() /
-                   ("rw-tutorial-" + std::string(tag) + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(d);
-    std::filesystem::create_directories(d);
-    return d.string();
-}
+// The bot's finger as a mouse would send it.
+using Mouse = test::SdlMouse;
 
 int Play(const std::string& profile, int w, int h, const std::function<void(PreferenceStore&)>& prepare,
          const std::function<void(DesktopRun&)>& each) {
@@ -120,7 +76,8 @@ protected:
 }  // namespace
 
 TEST_F(TutorialDesktop, TheFirstChaptersByMouseThenTheMarketAndTheShop) {
-    const std::string profile = TempProfile("mouse");
+    const test::TempDir folder("rw-tutorial-mouse");
+    const std::string profile = folder.path();
     BotRegistry bots;
     RegisterTutorialBot(bots);
     std::unique_ptr<PlayerBot> tutorial = bots.Make("tutorial", {});
@@ -225,7 +182,6 @@ TEST_F(TutorialDesktop, TheFirstChaptersByMouseThenTheMarketAndTheShop) {
     EXPECT_NE(store.GetString("BAITS", "").find("*29;"), std::string::npos) << store.GetString("BAITS", "") << "\n" << log;
     EXPECT_LT(store.GetInt("COINS", 0), 190) << log;
     EXPECT_EQ(store.GetInt("TUTORIAL", 0), 0) << "a skipped tutorial pays nothing";
-    std::filesystem::remove_all(profile);
 }
 
 namespace {
@@ -260,7 +216,8 @@ int GlovePixels(const std::string& png, const Rect& r) {
 }  // namespace
 
 TEST_F(TutorialDesktop, PicturesOfEveryChaptersPointingHand) {
-    const std::string profile = TempProfile("pictures");
+    const test::TempDir folder("rw-tutorial-pictures");
+    const std::string profile = folder.path();
     // What each picture sets up, a player's doing staged straight on the
     // game's parts so that a few frames per chapter suffice.
     struct Shot {
@@ -386,5 +343,4 @@ TEST_F(TutorialDesktop, PicturesOfEveryChaptersPointingHand) {
     std::string all;
     for (const std::string& p : problems) all += p + "\n";
     EXPECT_TRUE(problems.empty()) << all;
-    std::filesystem::remove_all(profile);
 }

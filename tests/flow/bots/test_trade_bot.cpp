@@ -9,6 +9,7 @@
 #include <string>
 
 #include "BotRun.h"
+#include "ShortForm.h"
 #include "TempDir.h"
 
 namespace rw {
@@ -31,6 +32,7 @@ TEST(TradeBot, ANewPlayerSellsTheCatchAndFitsTheRodItPaysFor) {
     EXPECT_EQ(DumpPref(r.out, "NET_FISHES"), "");
     EXPECT_NE(DumpPref(r.out, "COINS"), "(absent)");
 
+    if (test::ShortForm()) return;
     TempDir again;
     std::vector<std::string> same = args;
     same[5] = again.path();

@@ -1,4 +1,4 @@
-#include "platform/ContentDir.h"
+#include "base/ContentDir.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -7,6 +7,7 @@
 //   the source tree's content/ the program was built from,
 //   ./content.
 // So the programs run from any folder, installed or from the build tree.
+// The game and the server both look here (base/ is below every layer).
 
 #include <string>
 
