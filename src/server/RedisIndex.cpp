@@ -27,24 +27,31 @@ constexpr std::size_t kRebuildChunk = 500;   // members per rebuild call
 
 // Moves each (player, member) pair of ARGV onto the board unless the held
 // member of that player has a score at least as high (equal keeps the
-// earlier sequence number; lower means this write is the older one).
+// earlier sequence number; lower means this write is the older one). The
+// players of one call are distinct; the board changes in three calls
+// whatever the number of pairs (a rebuild sends hundreds at once).
 const char* kSetScript = R"lua(
 local n = tonumber(ARGV[1])
-local moved = 0
+local gone, added, held = {}, {}, {}
 for i = 2, #ARGV, 2 do
   local player, member = ARGV[i], ARGV[i + 1]
   local old = redis.call('HGET', KEYS[2], player)
   if not old or string.sub(old, 1, n) < string.sub(member, 1, n) then
-    if old then redis.call('ZREM', KEYS[1], old) end
-    redis.call('ZADD', KEYS[1], 0, member)
-    redis.call('HSET', KEYS[2], player, member)
-    moved = moved + 1
+    if old then gone[#gone + 1] = old end
+    added[#added + 1] = 0
+    added[#added + 1] = member
+    held[#held + 1] = player
+    held[#held + 1] = member
   end
 end
-return moved
+if #gone > 0 then redis.call('ZREM', KEYS[1], unpack(gone)) end
+if #added > 0 then
+  redis.call('ZADD', KEYS[1], unpack(added))
+  redis.call('HSET', KEYS[2], unpack(held))
+end
+return #held / 2
 )lua";
 
-// The first ARGV[1] members with each one's name.
 const char* kTopScript = R"lua(
 local m = redis.call('ZREVRANGE', KEYS[1], 0, tonumber(ARGV[1]) - 1)
 local out = {}
