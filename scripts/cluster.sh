@@ -66,6 +66,16 @@ start_redis() {
   echo "redis did not start (see $dir/redis/redis.log)"; exit 1
 }
 
+# Every server answers from Redis (each first makes sure it holds the store).
+wait_redis_in_use() {
+  for n in 1 2 3; do
+    for _ in $(seq 100); do
+      curl -fsS "http://127.0.0.1:$(admin_of "$n")/metrics" 2>/dev/null | grep -q '^reedwater_redis_in_use 1' && break
+      sleep 0.05
+    done
+  done
+}
+
 start_server() {  # n
   local n=$1 cores
   cores=$(pin "$(( (n - 1) * 2 )),$(( (n - 1) * 2 + 1 ))")
@@ -97,6 +107,7 @@ up() {
   fi
   # The first server makes the schema; the others find it.
   for n in 1 2 3; do start_server $n; done
+  [ "$redis" = 1 ] && wait_redis_in_use
   openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost \
     -keyout "$dir/key.pem" -out "$dir/cert.pem" >/dev/null 2>&1
   cat "$dir/cert.pem" "$dir/key.pem" >"$dir/haproxy.pem"

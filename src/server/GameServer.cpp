@@ -285,6 +285,8 @@ bool GameServer::ReadIndexSource(IndexSource* out) {
     store_->ForEachPlayer([&](const StoredPlayer& p) { out->players.push_back(p); });
     for (const auto& info : store_->LatestTournaments(2))
         out->tournaments.push_back({info, store_->Participants(info.id)});
+    out->week = WeekOf(clock_());
+    out->weekly = store_->WeeklyRecords(out->week);
     // A store that went away meanwhile may have handed over only part.
     return store_->SchemaVersion() == ServerStore::kSchemaVersion;
 }
@@ -725,7 +727,10 @@ std::string GameServer::CheckFishRecord(std::int64_t playerId, const FormBody& f
                 weeklyWeek_ = week;
                 weekly_.assign(catalogue_.fish.size(), std::nullopt);
             }
-            if (c.weeklyRecord) weekly_[*fish] = StoredRecord{*fish, playerId, *centi, c.seq};
+            if (c.weeklyRecord) {
+                weekly_[*fish] = StoredRecord{*fish, playerId, *centi, c.seq};
+                index_->SetWeeklyRecord(week, *weekly_[*fish]);
+            }
             if (c.speciesRecord) MarkDirty(kRecords);
             if (c.weeklyRecord) MarkDirty(kWeekly);
         }
@@ -767,7 +772,7 @@ constexpr std::int64_t kSharedBoardMs = 200;
 
 std::string GameServer::Ranking(List list) {
     const std::int64_t week = list == kWeekly ? WeekOf(clock_()) : -1;
-    const bool shared = list != kWeekly && index_->Shared();
+    const bool shared = index_->Shared();
     std::shared_lock lock(stateMutex_);
     BoardCache& cache = caches_[list];
     auto fresh = [&] { return !shared || SteadyMs() - cache.builtMs.load() < kSharedBoardMs; };
@@ -799,13 +804,25 @@ std::shared_ptr<const std::string> GameServer::BuildBoard(List list, std::int64_
         return it == players_.end() ? none : it->second.stored.name;
     };
     if (list == kWeekly) {
+        // Records set through other servers sharing the index count too.
+        std::vector<std::optional<StoredRecord>> held(catalogue_.fish.size());
+        std::vector<std::string> names(catalogue_.fish.size());
+        if (auto shared = index_->SharedWeeklyRecords(week)) {
+            for (auto& h : *shared) {
+                if (std::size_t(h.record.fishId) >= held.size()) continue;
+                held[h.record.fishId] = h.record;
+                names[h.record.fishId] = std::move(h.name);
+            }
+        } else if (week == weeklyWeek_) {
+            held = weekly_;
+        }
         for (std::size_t f = 0; f < catalogue_.fish.size(); ++f) {
-            const auto& r = week == weeklyWeek_ ? weekly_[f] : std::nullopt;
+            const auto& r = held[f];
             if (!r) {
                 entry("-1*" + std::to_string(f));
             } else {
-                entry(std::to_string(r->playerId) + "*" + std::to_string(f) + "*" + nameOf(r->playerId) + "*" +
-                      FormatCentiKg(r->centiKg) + "*");
+                entry(std::to_string(r->playerId) + "*" + std::to_string(f) + "*" +
+                      (names[f].empty() ? nameOf(r->playerId) : names[f]) + "*" + FormatCentiKg(r->centiKg) + "*");
             }
         }
     } else {

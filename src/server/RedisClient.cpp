@@ -15,8 +15,9 @@ std::string RedisUrl::Describe() const {
 
 std::optional<RedisUrl> ParseRedisUrl(const std::string& text, std::string* error) {
     auto bad = [&](const std::string& why) -> std::optional<RedisUrl> {
-        *error = "--redis " + std::string(text.substr(0, text.find('@') == std::string::npos ? text.size() : 8)) +
-                 "...: " + why + " (redis://[[user]:password@]host[:port][/db])";
+        const auto at = text.rfind('@');  // never show a password
+        const std::string shown = at == std::string::npos ? text : "redis://***@" + text.substr(at + 1);
+        *error = "--redis " + shown + ": " + why + " (redis://[[user]:password@]host[:port][/db])";
         return std::nullopt;
     };
     const std::string scheme = "redis://";

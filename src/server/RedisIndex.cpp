@@ -27,24 +27,31 @@ constexpr std::size_t kRebuildChunk = 500;   // members per rebuild call
 
 // Moves each (player, member) pair of ARGV onto the board unless the held
 // member of that player has a score at least as high (equal keeps the
-// earlier sequence number; lower means this write is the older one).
+// earlier sequence number; lower means this write is the older one). The
+// players of one call are distinct; the board changes in three calls
+// whatever the number of pairs (a rebuild sends hundreds at once).
 const char* kSetScript = R"lua(
 local n = tonumber(ARGV[1])
-local moved = 0
+local gone, added, held = {}, {}, {}
 for i = 2, #ARGV, 2 do
   local player, member = ARGV[i], ARGV[i + 1]
   local old = redis.call('HGET', KEYS[2], player)
   if not old or string.sub(old, 1, n) < string.sub(member, 1, n) then
-    if old then redis.call('ZREM', KEYS[1], old) end
-    redis.call('ZADD', KEYS[1], 0, member)
-    redis.call('HSET', KEYS[2], player, member)
-    moved = moved + 1
+    if old then gone[#gone + 1] = old end
+    added[#added + 1] = 0
+    added[#added + 1] = member
+    held[#held + 1] = player
+    held[#held + 1] = member
   end
 end
-return moved
+if #gone > 0 then redis.call('ZREM', KEYS[1], unpack(gone)) end
+if #added > 0 then
+  redis.call('ZADD', KEYS[1], unpack(added))
+  redis.call('HSET', KEYS[2], unpack(held))
+end
+return #held / 2
 )lua";
 
-// The first ARGV[1] members with each one's name.
 const char* kTopScript = R"lua(
 local m = redis.call('ZREVRANGE', KEYS[1], 0, tonumber(ARGV[1]) - 1)
 local out = {}
@@ -79,6 +86,33 @@ redis.call('HSET', KEYS[1], 't', string.format('%.17g', t), 'ms', string.format(
 redis.call('PEXPIRE', KEYS[1], string.format('%d', math.ceil(burst / rate * 1000) + 1000))
 return string.format('%.17g', wait)
 )lua";
+
+// Each ARGV pair (fish, "<centikg hex16><inverted seq hex16>:player")
+// replaces the held record only when heavier; the week is kept 15 days.
+const char* kRecordScript = R"lua(
+for i = 1, #ARGV, 2 do
+  local old = redis.call('HGET', KEYS[1], ARGV[i])
+  if not old or string.sub(old, 1, 16) < string.sub(ARGV[i + 1], 1, 16) then
+    redis.call('HSET', KEYS[1], ARGV[i], ARGV[i + 1])
+  end
+end
+redis.call('EXPIRE', KEYS[1], 1296000)
+return 0
+)lua";
+
+// The week's records: fish, record, holder's name, ...
+const char* kRecordsScript = R"lua(
+local all = redis.call('HGETALL', KEYS[1])
+local out = {}
+for i = 1, #all, 2 do
+  out[#out + 1] = all[i]
+  out[#out + 1] = all[i + 1]
+  out[#out + 1] = redis.call('HGET', KEYS[2], string.match(all[i + 1], ':(%d+)$')) or ''
+end
+return out
+)lua";
+
+std::string WeekKey(std::int64_t week) { return "rw:weekly:" + std::to_string(week); }
 
 // Ends a rebuild: the marker is set, the lock given back if still ours.
 const char* kFinishScript = R"lua(
@@ -133,6 +167,24 @@ bool ReadHex16(const std::string& s, std::size_t at, std::int64_t* v) {
     return true;
 }
 
+}  // namespace
+
+namespace {
+std::string RecordOf(const StoredRecord& r) {
+    std::string m;
+    Hex16(&m, r.centiKg);
+    Hex16(&m, kSeqTop - std::clamp<std::int64_t>(r.seq, 0, kSeqTop));
+    return m + ':' + std::to_string(r.playerId);
+}
+bool ParseRecord(const std::string& fish, const std::string& m, StoredRecord* out) {
+    std::int64_t inv = 0;
+    if (m.size() < 34 || m[32] != ':' || !ReadHex16(m, 0, &out->centiKg) || !ReadHex16(m, 16, &inv)) return false;
+    out->seq = kSeqTop - inv;
+    auto [p, ec] = std::from_chars(m.data() + 33, m.data() + m.size(), out->playerId);
+    auto [q, ec2] = std::from_chars(fish.data(), fish.data() + fish.size(), out->fishId);
+    return ec == std::errc() && p == m.data() + m.size() && ec2 == std::errc() && q == fish.data() + fish.size() &&
+           out->fishId >= 0;
+}
 }  // namespace
 
 std::string RedisIndex::MemberOf(std::int64_t player, RankScore score, std::int64_t seq, std::int64_t extra) {
@@ -325,6 +377,26 @@ double RedisIndex::Take(const std::string& key, double perSecond, double burst, 
     return local_.Take(key, perSecond, burst, nowMs);
 }
 
+void RedisIndex::SetWeeklyRecord(std::int64_t week, const StoredRecord& r) {
+    Enqueue({"EVAL", kRecordScript, "1", WeekKey(week), std::to_string(r.fishId), RecordOf(r)});
+}
+
+std::optional<std::vector<ServerIndex::HeldRecord>> RedisIndex::SharedWeeklyRecords(std::int64_t week) {
+    std::vector<HeldRecord> out;
+    const bool ok = Read({"EVAL", kRecordsScript, "2", WeekKey(week), kNamesKey}, [&](const RedisReply& r) {
+        if (r.kind != RedisReply::Kind::Array || r.items.size() % 3 != 0) return false;
+        for (std::size_t i = 0; i + 2 < r.items.size(); i += 3) {
+            HeldRecord h;
+            if (!ParseRecord(r.items[i].text, r.items[i + 1].text, &h.record)) return false;
+            h.name = r.items[i + 2].text;
+            out.push_back(std::move(h));
+        }
+        return true;
+    });
+    if (!ok) return std::nullopt;
+    return out;
+}
+
 // ------------------------------------------------------------------ worker
 
 void RedisIndex::Lost(std::string why) {  // by value: it may be the connection's own text
@@ -479,6 +551,14 @@ bool RedisIndex::Rebuild() {
     for (const auto& t : source.tournaments) {
         for (const auto& p : t.participants) collect.IndexParticipant(t.info.id, t.info.rule, p);
         flushBoard(BoardKey::Standings(t.info.id), collect.standings);
+    }
+    if (!source.weekly.empty()) {
+        RedisCommand c = {"EVAL", kRecordScript, "1", WeekKey(source.week)};
+        for (const auto& r : source.weekly) {
+            c.push_back(std::to_string(r.fishId));
+            c.push_back(RecordOf(r));
+        }
+        commands.push_back(std::move(c));
     }
     commands.push_back({"EVAL", kFinishScript, "2", kEpochKey, kRebuildKey, epoch, me});
     if (!Deliver(&commands)) return false;

@@ -6,7 +6,8 @@
 // Layout (all under "rw:"): a sorted set per board ("board:world", ...,
 // "board:t<id>" for a tournament's standings) whose members spell their
 // order (see MemberOf) at one score, a hash per board from player to
-// member, a hash of names, a token bucket per rate key, and "epoch", the
+// member, a hash of names, a hash per week of each species' record
+// ("weekly:<week>", heaviest only), a token bucket per rate key, and "epoch", the
 // marker of a complete index. A board only ever moves a player up: scores
 // on the server grow only, so an old write arriving late (or a rebuild
 // racing a fresh write) can never put anyone back.
@@ -48,6 +49,8 @@ public:
     Place PlaceOf(BoardKey key, std::int64_t player) override;
     bool Shared() const override { return true; }
     double Take(const std::string& key, double perSecond, double burst, std::int64_t nowMs) override;
+    void SetWeeklyRecord(std::int64_t week, const StoredRecord& r) override;
+    std::optional<std::vector<HeldRecord>> SharedWeeklyRecords(std::int64_t week) override;
 
     // True while reads and rate limits come from Redis.
     bool Ready() const { return ready_.load(); }

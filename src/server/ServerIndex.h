@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <string>
 #include <unordered_map>
@@ -72,6 +73,18 @@ public:
     // True when other servers change what the reads return, so a reply
     // built from them goes stale without this server writing.
     virtual bool Shared() const { return false; }
+
+    // --- the week's record of each species, where servers share them ---
+    // A record held elsewhere is replaced only by a heavier fish; memory
+    // keeps none (the server's own list is the answer then).
+    virtual void SetWeeklyRecord(std::int64_t /*week*/, const StoredRecord& /*r*/) {}
+    struct HeldRecord {
+        StoredRecord record;
+        std::string name;  // the holder's, "" when never told
+    };
+    // The week's records every server shares; nothing when there are none
+    // to share or they cannot be read now (the caller answers from its own).
+    virtual std::optional<std::vector<HeldRecord>> SharedWeeklyRecords(std::int64_t /*week*/) { return std::nullopt; }
 
     // --- rate limits ---
     // A bucket of `burst` requests under `key` refilled at `perSecond`:
@@ -137,6 +150,8 @@ struct IndexSource {
     };
     std::vector<StoredPlayer> players;
     std::vector<Tournament> tournaments;
+    std::int64_t week = 0;  // the week now, and its species records
+    std::vector<StoredRecord> weekly;
 };
 using ReadIndexSource = std::function<bool(IndexSource*)>;
 

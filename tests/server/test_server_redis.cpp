@@ -193,8 +193,12 @@ TEST(RedisRankings, ServersSharingOneStoreAnswerAlikeAndShareRateLimits) {
     EXPECT_EQ(pair.b.Ask(cid, "SAVE", SaveFields("Cid", 2, 0, 7, "3.00")), "1\n");
     EXPECT_EQ(pair.a.Ask(cid, "CHECK_FISH_RECORD", {{"FISH_ID", "1"}, {"FISH_WEIGHT", "1.5"}}), "SET_RECORD\n");
 
+    // The week's record of species 1 is Cid's (through A), of species 3
+    // Dot's then Ann's heavier one (through B, then A).
+    EXPECT_EQ(pair.b.Ask(dot, "CHECK_FISH_RECORD", {{"FISH_ID", "3"}, {"FISH_WEIGHT", "0.8"}}), "SET_RECORD\n");
+    EXPECT_NE(pair.a.Ask(ann, "CHECK_FISH_RECORD", {{"FISH_ID", "3"}, {"FISH_WEIGHT", "0.9"}}), "ERROR\n");
     const std::vector<std::string> lists = {"GET_WORLD_RANKING", "GET_FISHES_RANKING", "FISHES_WEIGHT",
-                                            "GET_TOTAL_RECORDS_RANKING"};
+                                            "GET_TOTAL_RECORDS_RANKING", "GET_FISH_WEEKLY_RECORDS"};
     auto alike = [&] {
         for (const auto& q : lists)
             if (pair.a.Ask(dot, q) != pair.b.Ask(dot, q)) return false;
@@ -207,7 +211,9 @@ TEST(RedisRankings, ServersSharingOneStoreAnswerAlikeAndShareRateLimits) {
     const auto id = [](const Player& p) { return std::to_string(p.id); };
     EXPECT_EQ(pair.a.Ask(dot, "GET_WORLD_RANKING"), id(bob) + "*Bobby*4*;" + id(ann) + "*Ann*3*;" + id(cid) + "*Cid*2*");
     EXPECT_EQ(pair.b.Ask(dot, "GET_FISHES_RANKING"), id(cid) + "*Cid*7*;" + id(ann) + "*Ann*5*;" + id(bob) + "*Bobby*2*");
-    EXPECT_EQ(pair.a.Ask(dot, "GET_TOTAL_RECORDS_RANKING"), id(cid) + "*Cid*1*");
+    const std::string weekly = pair.b.Ask(dot, "GET_FISH_WEEKLY_RECORDS");
+    EXPECT_NE(weekly.find(id(cid) + "*1*Cid*1.50*"), std::string::npos) << weekly;
+    EXPECT_NE(weekly.find(id(ann) + "*3*Ann*0.90*"), std::string::npos) << weekly;
     for (TestServer* s : {&pair.a, &pair.b}) {
         EXPECT_EQ(Standings(*s, cid),
                   "1_PLAYER_NAME=\"Ann\" 1_PLAYER_VALUE=\"3\" 2_PLAYER_NAME=\"Cid\" 2_PLAYER_VALUE=\"2\" "
@@ -238,6 +244,8 @@ TEST(RedisRankings, RebuiltFromTheStoreAfterAFlushAndAKillAndNothingAcknowledged
     EXPECT_EQ(AddFish(pair.a, ann), "1\n");
     EXPECT_EQ(AddFish(pair.b, bob), "1\n");
     EXPECT_EQ(AddFish(pair.b, bob), "1\n");
+    EXPECT_EQ(pair.a.Ask(ann, "CHECK_FISH_RECORD", {{"FISH_ID", "2"}, {"FISH_WEIGHT", "3.0"}}), "SET_RECORD\n");
+    const std::string annsRecord = std::to_string(ann.id) + "*2*Ann*3.00*";
     auto bobFirst = [&](TestServer& s, int bobs, int anns) {
         const std::string st = Standings(s, ann);
         return st.find("1_PLAYER_NAME=\"Bob\" 1_PLAYER_VALUE=\"" + std::to_string(bobs) + "\"") != std::string::npos &&
@@ -253,12 +261,11 @@ TEST(RedisRankings, RebuiltFromTheStoreAfterAFlushAndAKillAndNothingAcknowledged
     redis.Kill();
     int acknowledged = 1;
     for (int i = 0; i < 4; ++i) {
-        const std::string r = AddFish(pair.On(i), ann);
+        const std::string r = AddFish(pair.On(i + 1), ann);  // the last through a
         EXPECT_EQ(r, "1\n") << "fish " << i << " while Redis is away";
         acknowledged += r == "1\n";
     }
-    // Answers go on, from each server's memory (b has seen only its own two
-    // of Ann's four new fish).
+    // Answers go on, from each server's memory (b saw Ann at 4 fish last).
     EXPECT_NE(Standings(pair.b, bob), "<no standings>");
     EXPECT_NE(pair.b.Ask(bob, "GET_WORLD_RANKING"), "<no reply>");
     EXPECT_TRUE(Eventually([&] { return RedisErrors(pair.a) > 0 && Metric(pair.a, "reedwater_redis_in_use") == 0; }));
@@ -269,6 +276,9 @@ TEST(RedisRankings, RebuiltFromTheStoreAfterAFlushAndAKillAndNothingAcknowledged
         return st.find("1_PLAYER_NAME=\"Ann\" 1_PLAYER_VALUE=\"5\"") != std::string::npos &&
                st.find("PLAYER_POSITION_COUNT=2") != std::string::npos && Standings(pair.a, bob) == st;
     })) << Standings(pair.b, bob);
+    // b never saw Ann's record but shows it: the rebuild brought it.
+    EXPECT_TRUE(Eventually([&] { return pair.b.Ask(bob, "GET_FISH_WEEKLY_RECORDS").find(annsRecord) != std::string::npos; }))
+        << pair.b.Ask(bob, "GET_FISH_WEEKLY_RECORDS");
     PgStore store;
     std::string error;
     ASSERT_TRUE(store.Open(url, &error)) << error;
