@@ -326,6 +326,12 @@ struct GlRenderer::Impl {
     // The sun's shadows: the lit programs that read the map (while
     // `shadowing`, the main camera's opaque pass), and the map's own.
     Program litShadowed, litInstancedShadowed, shadowCast, shadowCastInstanced;
+    // The opaque lit programs read a texture only in their textured twins:
+    // software rendering would pay for the lookup on every pixel otherwise.
+    // While `swapLit` (the opaque pass), a material picks its twin.
+    Program litTextured, litShadowedTextured;
+    bool swapLit = false;
+    Mat4 lastModel;
     bool shadowing = false;
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowSize = 0;
@@ -334,6 +340,7 @@ struct GlRenderer::Impl {
     float shadowRadius = 0.0f;
     uint64_t shadowCasters = 0;
     Program& Lit() { return shadowing ? litShadowed : lit; }
+    Program& LitTextured() { return shadowing ? litShadowedTextured : litTextured; }
     Program& LitInstanced() { return shadowing ? litInstancedShadowed : litInstanced; }
     // Water: bare, over ground, river, river over ground.
     Program water[4];
@@ -534,7 +541,7 @@ struct GlRenderer::Impl {
         glUniform3f(p["uFogParams"], fogParams[0], fogParams[1], fogParams[2]);
         glUniform1f(p["uTime"], time);
         glUniform1i(p["uTex"], 0);
-        if (&p == &litShadowed || &p == &litInstancedShadowed) {
+        if (&p == &litShadowed || &p == &litShadowedTextured || &p == &litInstancedShadowed) {
             glUniformMatrix4fv(p["uShadowVP"], 1, GL_FALSE, shadowVP.m);
             glUniform4f(p["uShadowBall"], shadowCenter.x, shadowCenter.y, shadowCenter.z, shadowRadius);
             glActiveTexture(GL_TEXTURE3);
@@ -544,6 +551,7 @@ struct GlRenderer::Impl {
         }
     }
     void Model(Program& p, const Mat4& m) {
+        lastModel = m;
         float nm[9];
         NormalMatrix(m, nm);
         glUniformMatrix4fv(p["uModel"], 1, GL_FALSE, m.m);
@@ -551,6 +559,14 @@ struct GlRenderer::Impl {
     }
     // Material state for the lit program.
     void UseMaterial(const Material* m, Color extraTint = Color::White()) {
+        if (swapLit && (cur == &Lit() || cur == &LitTextured())) {
+            Program& want = m && m->texture ? LitTextured() : Lit();
+            if (cur != &want) {
+                const Mat4 model = lastModel;
+                Use(want);
+                Model(want, model);
+            }
+        }
         bool twoSided = m && m->GetFloat("doubleSided", 0.0f) > 0.5f;
         if (twoSided != cullOff) {
             if (twoSided) glDisable(GL_CULL_FACE);
@@ -1015,7 +1031,7 @@ GlRenderer::~GlRenderer() {
     if (!impl_ || !impl_->lit.id) return;
     ForgetCaches();
     auto& I = *impl_;
-    for (GLuint p : {I.lit.id, I.blend.id, I.litInstanced.id, I.litShadowed.id, I.litInstancedShadowed.id, I.shadowCast.id,
+    for (GLuint p : {I.lit.id, I.litTextured.id, I.litShadowedTextured.id, I.blend.id, I.litInstanced.id, I.litShadowed.id, I.litInstancedShadowed.id, I.shadowCast.id,
                      I.shadowCastInstanced.id, I.water[0].id, I.water[1].id, I.water[2].id, I.water[3].id,
                      I.sky.id, I.ui.id, I.present.id})
         if (p) glDeleteProgram(p);
@@ -1080,9 +1096,12 @@ bool GlRenderer::Init(std::string* error) {
     I.lookup = &spriteLookup;
     if (!Link(I.lit, shaders::kLitVS, shaders::kLitFS, error)) return false;
     if (!Link(I.blend, shaders::kLitVS, shaders::kLitFS, error, "#define ALPHA_TEST 1\n")) return false;
-    if (!Link(I.litInstanced, shaders::kLitVS, shaders::kLitFS, error, "#define INSTANCED 1\n")) return false;
+    if (!Link(I.litTextured, shaders::kLitVS, shaders::kLitFS, error, "#define TEXTURED 1\n")) return false;
+    if (!Link(I.litInstanced, shaders::kLitVS, shaders::kLitFS, error, "#define INSTANCED 1\n#define TEXTURED 1\n")) return false;
     if (!Link(I.litShadowed, shaders::kLitVS, shaders::kLitFS, error, "#define SHADOWS 1\n")) return false;
-    if (!Link(I.litInstancedShadowed, shaders::kLitVS, shaders::kLitFS, error, "#define INSTANCED 1\n#define SHADOWS 1\n")) return false;
+    if (!Link(I.litShadowedTextured, shaders::kLitVS, shaders::kLitFS, error, "#define SHADOWS 1\n#define TEXTURED 1\n")) return false;
+    if (!Link(I.litInstancedShadowed, shaders::kLitVS, shaders::kLitFS, error, "#define INSTANCED 1\n#define SHADOWS 1\n#define TEXTURED 1\n"))
+        return false;
     if (!Link(I.shadowCast, shaders::kShadowVS, shaders::kShadowFS, error)) return false;
     if (!Link(I.shadowCastInstanced, shaders::kShadowVS, shaders::kShadowFS, error, "#define INSTANCED 1\n")) return false;
     for (int k = 0; k < 4; ++k) {
@@ -1581,8 +1600,11 @@ std::vector<Later> DrawOpaque(Impl& I, const View& v, const SceneLists& L) {
     const uint32_t mask = v.mask;
     I.SceneUniforms(I.blend, v.vp, camPos);
     glUniform1f(I.blend["uOutline"], 0.0f);
+    I.SceneUniforms(I.LitTextured(), v.vp, camPos);
+    glUniform1f(I.LitTextured()["uOutline"], 0.0f);
     I.SceneUniforms(I.Lit(), v.vp, camPos);
     glUniform1f(I.Lit()["uOutline"], 0.0f);
+    I.swapLit = true;
     glDisable(GL_BLEND);
 
     std::vector<Later> transparent, opaque, waters;
@@ -1638,6 +1660,7 @@ std::vector<Later> DrawOpaque(Impl& I, const View& v, const SceneLists& L) {
     I.Use(I.Lit());
     I.DrawTerrains(L.terrains, v.fr, camPos, mask, I.Lit());
     glDisable(GL_STENCIL_TEST);
+    I.swapLit = false;
     if (!under.empty()) DrawUnderwater(I, under, level);
     return transparent;
 }

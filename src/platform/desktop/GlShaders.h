@@ -120,7 +120,7 @@ void main() {
     if (uTexMode == 1) c *= texture(uTex, vUV);
     else if (uTexMode == 2) c.a *= texture(uTex, vUV).r;
     if (c.a < 0.004) discard;
-#else
+#elif defined(TEXTURED)
     if (uTexMode == 1) c *= texture(uTex, vUV);
 #endif
     fragColor = vec4(mix(uFogColor, c.rgb, vFog), c.a);
