@@ -1848,8 +1848,10 @@ void DrawMovingShadows(Impl& I, const View& v, const SceneLists& L) {
         const Vec3 c = b.center();
         if ((c - v.camPos).SqrMagnitude() > kMovingShadowReach * kMovingShadowReach) continue;
         float h = ground ? ground->SampleHeight(c) : (hasWater ? water : b.min.y);
-        // Over water, a little above the crests of its long waves.
-        if (hasWater && water + 0.08f > h) h = water + 0.08f;
+        // Over water, a little above the crests of its long waves, and
+        // lighter: the sky it reflects stays in the shadow.
+        const bool onWater = hasWater && water + 0.08f > h;
+        if (onWater) h = water + 0.08f;
         if (b.max.y <= h + 0.01f) continue;  // under the surface it would fall on
         // p - d (p.y - h) / d.y, as a matrix.
         Mat4 flat;
@@ -1863,7 +1865,6 @@ void DrawMovingShadows(Impl& I, const View& v, const SceneLists& L) {
         const Mat4 w = flat * LocalToWorldMatrix(r->transform());
         if (!started) {
             I.Use(I.blend);
-            glUniform4f(I.blend["uColor"], 0.0f, 0.0f, 0.0f, dark);
             glUniform1i(I.blend["uLit"], 0);
             glUniform1i(I.blend["uTexMode"], 0);
             glUniform1f(I.blend["uFlat"], 1.0f);
@@ -1881,6 +1882,7 @@ void DrawMovingShadows(Impl& I, const View& v, const SceneLists& L) {
             started = true;
         }
         I.Model(I.blend, w);
+        glUniform4f(I.blend["uColor"], 0.0f, 0.0f, 0.0f, onWater ? dark * 0.6f : dark);
         const size_t n = g->subs.empty() ? 1 : g->subs.size();
         for (size_t i = 0; i < n; ++i) {
             const Material* m = r->materials.empty() ? nullptr : r->materials[std::min(i, r->materials.size() - 1)].get();
