@@ -11,6 +11,7 @@
 // instead of popping out. The graphics level scales every distance (lower
 // levels see less of the scatter).
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -45,8 +46,9 @@ public:
     bool castShadows = true;    // into the sun's shadow map
 
     // Call after changing the copies or levels so the renderer rebuilds
-    // what it keeps of them.
-    void MarkChanged() { ++version_; }
+    // what it keeps of them. Versions are unique across every instance, so
+    // a new component where a destroyed one lived is never taken for it.
+    void MarkChanged() { version_ = NextVersion(); }
     uint64_t version() const { return version_; }
 
     // The distance beyond which nothing of it is drawn (before the
@@ -54,7 +56,11 @@ public:
     float drawDistance() const { return lods.empty() ? 0.0f : lods.back().maxDistance; }
 
 private:
-    uint64_t version_ = 1;
+    static uint64_t NextVersion() {
+        static std::atomic<uint64_t> next{0};
+        return ++next;
+    }
+    uint64_t version_ = NextVersion();
 };
 
 }  // namespace rw

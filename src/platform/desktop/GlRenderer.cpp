@@ -323,6 +323,25 @@ struct GlRenderer::Impl {
     // `lit` has no discard so the driver can reject hidden pixels before
     // shading them; `blend` (see-through surfaces, text) may discard.
     Program lit, blend, sky, ui, present;
+    // The sun's shadows: the lit programs that read the map (while
+    // `shadowing`, the main camera's opaque pass), and the map's own.
+    Program litShadowed, litInstancedShadowed, shadowCast, shadowCastInstanced;
+    // The opaque lit programs read a texture only in their textured twins:
+    // software rendering would pay for the lookup on every pixel otherwise.
+    // While `swapLit` (the opaque pass), a material picks its twin.
+    Program litTextured, litShadowedTextured;
+    bool swapLit = false;
+    Mat4 lastModel;
+    bool shadowing = false;
+    GLuint shadowFbo = 0, shadowTex = 0;
+    int shadowSize = 0;
+    Mat4 shadowVP;
+    Vec3 shadowCenter, shadowSun;
+    float shadowRadius = 0.0f;
+    uint64_t shadowCasters = 0;
+    Program& Lit() { return shadowing ? litShadowed : lit; }
+    Program& LitTextured() { return shadowing ? litShadowedTextured : litTextured; }
+    Program& LitInstanced() { return shadowing ? litInstancedShadowed : litInstanced; }
     // Water: bare, over ground, river, river over ground.
     Program water[4];
     Program* cur = &lit;
@@ -522,8 +541,17 @@ struct GlRenderer::Impl {
         glUniform3f(p["uFogParams"], fogParams[0], fogParams[1], fogParams[2]);
         glUniform1f(p["uTime"], time);
         glUniform1i(p["uTex"], 0);
+        if (&p == &litShadowed || &p == &litShadowedTextured || &p == &litInstancedShadowed) {
+            glUniformMatrix4fv(p["uShadowVP"], 1, GL_FALSE, shadowVP.m);
+            glUniform4f(p["uShadowBall"], shadowCenter.x, shadowCenter.y, shadowCenter.z, shadowRadius);
+            glActiveTexture(GL_TEXTURE3);
+            glBindTexture(GL_TEXTURE_2D, shadowTex);
+            glActiveTexture(GL_TEXTURE0);
+            glUniform1i(p["uShadowMap"], 3);
+        }
     }
     void Model(Program& p, const Mat4& m) {
+        lastModel = m;
         float nm[9];
         NormalMatrix(m, nm);
         glUniformMatrix4fv(p["uModel"], 1, GL_FALSE, m.m);
@@ -531,6 +559,14 @@ struct GlRenderer::Impl {
     }
     // Material state for the lit program.
     void UseMaterial(const Material* m, Color extraTint = Color::White()) {
+        if (swapLit && (cur == &Lit() || cur == &LitTextured())) {
+            Program& want = m && m->texture ? LitTextured() : Lit();
+            if (cur != &want) {
+                const Mat4 model = lastModel;
+                Use(want);
+                Model(want, model);
+            }
+        }
         bool twoSided = m && m->GetFloat("doubleSided", 0.0f) > 0.5f;
         if (twoSided != cullOff) {
             if (twoSided) glDisable(GL_CULL_FACE);
@@ -669,13 +705,15 @@ struct GlRenderer::Impl {
         ch.built[lod] = true;
     }
 
-    void DrawTerrains(const std::vector<Terrain*>& ts, const Frustum& fr, Vec3 cam, uint32_t mask) {
+    // With `prog` the lit program, or the shadow map's (`shade` false):
+    // the same detail levels either way, picked by the distance to `cam`.
+    void DrawTerrains(const std::vector<Terrain*>& ts, const Frustum& fr, Vec3 cam, uint32_t mask, Program& prog, bool shade = true) {
         for (Terrain* t : ts) {
             if (!(mask & (1u << (t->gameObject().layer & 31)))) continue;
             PrepareTerrain(*t);
             auto& tc = terrains[t];
-            Model(lit, Mat4::Identity());
-            UseMaterial(t->materialTemplate.get());
+            Model(prog, Mat4::Identity());
+            if (shade) UseMaterial(t->materialTemplate.get());
             std::vector<std::pair<float, Chunk*>> visible;
             for (auto& ch : tc.chunks) {
                 if (!fr.Box(ch.bounds)) continue;
@@ -872,7 +910,7 @@ struct GlRenderer::Impl {
 
     // Draws the patches in view with `prog` (the lit or shadow program);
     // `reachScale` stretches every level's distance.
-    void DrawScatter(Scatter& s, Program& prog, const Frustum& fr, Vec3 cam, float reachScale) {
+    void DrawScatter(Scatter& s, Program& prog, const Frustum& fr, Vec3 cam, float reachScale, bool shade = true) {
         if (s.cells.empty() || s.reach.empty()) return;
         const size_t levels = std::min(s.meshes.size(), s.reach.size());
         const float last = s.reach[levels - 1] * reachScale;
@@ -897,7 +935,7 @@ struct GlRenderer::Impl {
                     glBindVertexArray(ScatterVao(cell, level, *g));
                     const size_t subs = g->subs.empty() ? 1 : g->subs.size();
                     for (size_t i = 0; i < subs; ++i) {
-                        if (&prog == cur) {
+                        if (shade) {
                             const Material* m = s.materials.empty() ? nullptr : s.materials[std::min(i, s.materials.size() - 1)].get();
                             UseMaterial(m);
                             if (s.twoSided && !cullOff) {
@@ -993,7 +1031,8 @@ GlRenderer::~GlRenderer() {
     if (!impl_ || !impl_->lit.id) return;
     ForgetCaches();
     auto& I = *impl_;
-    for (GLuint p : {I.lit.id, I.blend.id, I.litInstanced.id, I.water[0].id, I.water[1].id, I.water[2].id, I.water[3].id,
+    for (GLuint p : {I.lit.id, I.litTextured.id, I.litShadowedTextured.id, I.blend.id, I.litInstanced.id, I.litShadowed.id, I.litInstancedShadowed.id, I.shadowCast.id,
+                     I.shadowCastInstanced.id, I.water[0].id, I.water[1].id, I.water[2].id, I.water[3].id,
                      I.sky.id, I.ui.id, I.present.id})
         if (p) glDeleteProgram(p);
     glDeleteTextures(1, &I.white);
@@ -1038,6 +1077,12 @@ void GlRenderer::ForgetCaches() {
             for (auto& l : c.lod) l.Release();
     }
     I.terrains.clear();
+    if (I.shadowFbo) {
+        glDeleteFramebuffers(1, &I.shadowFbo);
+        glDeleteTextures(1, &I.shadowTex);
+    }
+    I.shadowFbo = I.shadowTex = 0;
+    I.shadowSize = 0;
     for (auto& [k, s] : I.scatters) s.Release();
     I.scatters.clear();
 }
@@ -1051,7 +1096,14 @@ bool GlRenderer::Init(std::string* error) {
     I.lookup = &spriteLookup;
     if (!Link(I.lit, shaders::kLitVS, shaders::kLitFS, error)) return false;
     if (!Link(I.blend, shaders::kLitVS, shaders::kLitFS, error, "#define ALPHA_TEST 1\n")) return false;
-    if (!Link(I.litInstanced, shaders::kLitVS, shaders::kLitFS, error, "#define INSTANCED 1\n")) return false;
+    if (!Link(I.litTextured, shaders::kLitVS, shaders::kLitFS, error, "#define TEXTURED 1\n")) return false;
+    if (!Link(I.litInstanced, shaders::kLitVS, shaders::kLitFS, error, "#define INSTANCED 1\n#define TEXTURED 1\n")) return false;
+    if (!Link(I.litShadowed, shaders::kLitVS, shaders::kLitFS, error, "#define SHADOWS 1\n")) return false;
+    if (!Link(I.litShadowedTextured, shaders::kLitVS, shaders::kLitFS, error, "#define SHADOWS 1\n#define TEXTURED 1\n")) return false;
+    if (!Link(I.litInstancedShadowed, shaders::kLitVS, shaders::kLitFS, error, "#define INSTANCED 1\n#define SHADOWS 1\n#define TEXTURED 1\n"))
+        return false;
+    if (!Link(I.shadowCast, shaders::kShadowVS, shaders::kShadowFS, error)) return false;
+    if (!Link(I.shadowCastInstanced, shaders::kShadowVS, shaders::kShadowFS, error, "#define INSTANCED 1\n")) return false;
     for (int k = 0; k < 4; ++k) {
         const std::string defines = std::string(k & 1 ? "#define GROUND 1\n" : "") + (k & 2 ? "#define RIVER 1\n" : "");
         if (!Link(I.water[k], shaders::kWaterVS, shaders::kWaterFS, error, defines)) return false;
@@ -1307,7 +1359,7 @@ void DrawRenderer(Impl& I, const View& v, const std::vector<Terrain*>& terrains,
             I.Model(I.WaterUniforms(*m, v.vp, v.camPos, terrains), w);
         } else {
             if (!modelSet) {
-                I.Use(pass == 2 ? I.blend : I.lit);
+                I.Use(pass == 2 ? I.blend : I.Lit());
                 I.Model(*I.cur, w);
             }
             modelSet = true;
@@ -1329,28 +1381,166 @@ std::vector<Impl::Scatter*> Scatters(Impl& I, const SceneLists& L, uint32_t mask
 // Lower graphics levels see less of the scattered shore.
 float ScatterReach(int quality) { return quality <= 0 ? 0.6f : (quality == 1 ? 0.8f : 1.0f); }
 
+// The InstancedMesh's settings onto its scatter.
+Impl::Scatter& ScatterFor(Impl& I, const InstancedMesh& im) {
+    Impl::Scatter& s = I.ScatterOf(im);
+    s.reach.clear();
+    for (const auto& l : im.lods) s.reach.push_back(l.maxDistance);
+    s.materials = im.materials;
+    s.fade = im.fadeLength;
+    s.twoSided = im.twoSided;
+    s.castShadows = im.castShadows;
+    return s;
+}
+
 void DrawScattered(Impl& I, const View& v, const SceneLists& L) {
-    I.SceneUniforms(I.litInstanced, v.vp, v.camPos);
-    glUniform1f(I.litInstanced["uOutline"], 0.0f);
-    glUniform1f(I.litInstanced["uFlat"], 0.0f);
-    for (Impl::Scatter* s : Scatters(I, L, v.mask)) I.DrawScatter(*s, I.litInstanced, v.fr, v.camPos, 1.0f);
+    Program& P = I.LitInstanced();
+    I.SceneUniforms(P, v.vp, v.camPos);
+    glUniform1f(P["uOutline"], 0.0f);
+    glUniform1f(P["uFlat"], 0.0f);
+    for (Impl::Scatter* s : Scatters(I, L, v.mask)) I.DrawScatter(*s, P, v.fr, v.camPos, 1.0f);
     for (InstancedMesh* im : L.scattered) {
         if (!(v.mask & (1u << (im->gameObject().layer & 31)))) continue;
-        Impl::Scatter& s = I.ScatterOf(*im);
-        s.reach.clear();
-        for (const auto& l : im->lods) s.reach.push_back(l.maxDistance);
-        s.materials = im->materials;
-        s.fade = im->fadeLength;
-        s.twoSided = im->twoSided;
-        s.castShadows = im->castShadows;
-        I.DrawScatter(s, I.litInstanced, v.fr, v.camPos, ScatterReach(I.quality));
+        I.DrawScatter(ScatterFor(I, *im), P, v.fr, v.camPos, ScatterReach(I.quality));
     }
     if (I.cullOff) {
         glEnable(GL_CULL_FACE);
         I.cullOff = false;
     }
     glBindVertexArray(0);
-    I.Use(I.lit);
+    I.Use(I.Lit());
+}
+
+// ---- the sun's shadows -------------------------------------------------
+// The scenery (ground, trees, reeds, stones, anything static) casts into
+// one map: a ball around the angler seen along the sun, 1024 texels across
+// at the default graphics level, 2048 above it, none at level 0. Drawing
+// into a second framebuffer costs software rendering on a window system a
+// whole extra pass over the window, so the map is drawn again only when
+// the angler has moved, the sun has turned or the scenery changed, not
+// every frame. What moves (hands, rod, tackle, fish, boats) lays its
+// shadow on the ground or water under it by projection every frame.
+constexpr float kShadowReach = 40.0f;   // m around the camera
+constexpr float kShadowBehind = 150.0f; // m towards the sun still casting (hills, trees)
+constexpr float kShadowRefit = 2.0f;    // m the camera moves before the map is drawn again
+
+// Everything that can change the static casters, folded into one number.
+uint64_t ShadowCastersVersion(Impl& I, const SceneLists& L) {
+    uint64_t v = I.batches.size() * 1000003u + L.statics.size();
+    for (const auto& b : I.batches) v = v * 31u + b.gpu.version + b.gpu.count;
+    for (Terrain* t : L.terrains) v = v * 31u + t->version() + (t->drawTreesAndFoliage ? 7u : 0u);
+    for (InstancedMesh* im : L.scattered) v = v * 31u + im->version() + im->instances.size();
+    return v;
+}
+
+// Places the map; true when it must be drawn again.
+bool FitShadows(Impl& I, Camera& cam, const SceneLists& L, bool* redraw) {
+    *redraw = false;
+    if (I.quality <= 0 || I.sunDir.y > -0.05f || (I.sunColor.r + I.sunColor.g + I.sunColor.b) < 0.05f) return false;
+    const Vec3 eye = cam.transform().position();
+    const Vec3 f = I.sunDir.Normalized();
+    const int size = I.quality >= 3 ? 2048 : 1024;
+    const uint64_t casters = ShadowCastersVersion(I, L);
+    if (I.shadowSize == size && (eye - I.shadowCenter).Magnitude() < kShadowRefit && Vec3::Dot(f, I.shadowSun) > 0.99998f &&
+        casters == I.shadowCasters)
+        return true;
+    const float radius = kShadowReach + kShadowRefit;
+    const Vec3 r = Vec3::Cross(std::fabs(f.y) > 0.99f ? Vec3{1, 0, 0} : Vec3{0, 1, 0}, f).Normalized();
+    const Vec3 u = Vec3::Cross(f, r);
+    const float texel = 2.0f * radius / static_cast<float>(size);
+    const float cx = std::floor(Vec3::Dot(r, eye) / texel) * texel, cy = std::floor(Vec3::Dot(u, eye) / texel) * texel;
+    const float cz = Vec3::Dot(f, eye);
+    const float z0 = cz - radius - kShadowBehind, z1 = cz + radius;
+    const float sx = 1.0f / radius, sz = 2.0f / (z1 - z0);
+    Mat4 m;
+    const float rows[3][4] = {{r.x * sx, r.y * sx, r.z * sx, -cx * sx},
+                              {u.x * sx, u.y * sx, u.z * sx, -cy * sx},
+                              {f.x * sz, f.y * sz, f.z * sz, -z0 * sz - 1.0f}};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 4; ++col) m.m[col * 4 + row] = rows[row][col];
+    m.m[3] = m.m[7] = m.m[11] = 0.0f;
+    m.m[15] = 1.0f;
+    I.shadowVP = m;
+    I.shadowCenter = eye;
+    I.shadowRadius = radius;
+    I.shadowSun = f;
+    I.shadowCasters = casters;
+    if (I.shadowSize != size) {
+        if (!I.shadowFbo) {
+            glGenFramebuffers(1, &I.shadowFbo);
+            glGenTextures(1, &I.shadowTex);
+        }
+        glBindTexture(GL_TEXTURE_2D, I.shadowTex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+        const float lit[4] = {1, 1, 1, 1};
+        glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, lit);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindFramebuffer(GL_FRAMEBUFFER, I.shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, I.shadowTex, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        I.shadowSize = size;
+    }
+    *redraw = true;
+    return true;
+}
+
+// The static scenery that casts, into the map; `target` is bound again after.
+void DrawShadowMap(Impl& I, Camera& cam, const SceneLists& L, GLuint target) {
+    const Frustum fr(I.shadowVP);
+    const Vec3 eye = cam.transform().position();
+    const uint32_t mask = cam.cullingMask;
+    glBindFramebuffer(GL_FRAMEBUFFER, I.shadowFbo);
+    glViewport(0, 0, I.shadowSize, I.shadowSize);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    Program& P = I.shadowCast;
+    I.Use(P);
+    glUniformMatrix4fv(P["uViewProj"], 1, GL_FALSE, I.shadowVP.m);
+    for (MeshRenderer* r : L.renderers) {
+        if (!r->isStatic || !r->castShadows || !(mask & (1u << (r->gameObject().layer & 31)))) continue;
+        auto* f = r->gameObject().GetComponent<MeshFilter>();
+        GpuMesh* g = f ? I.Gpu(f->mesh) : nullptr;
+        if (!g || !fr.Box(r->worldBounds())) continue;
+        I.Model(P, LocalToWorldMatrix(r->transform()));
+        const size_t n = g->subs.empty() ? 1 : g->subs.size();
+        for (size_t i = 0; i < n; ++i) {
+            const Material* m = r->materials.empty() ? nullptr : r->materials[std::min(i, r->materials.size() - 1)].get();
+            if (m && (m->shader == "water" || IsTransparent(m))) continue;
+            if (g->subs.empty()) I.DrawGpu(*g);
+            else I.DrawGpu(*g, static_cast<GLint>(g->subs[i].indexStart), static_cast<GLsizei>(g->subs[i].indexCount));
+        }
+    }
+    I.Model(P, Mat4::Identity());
+    for (auto& b : I.batches)
+        if ((mask & b.layerBit) && fr.Box(b.gpu.bounds)) I.DrawGpu(b.gpu);
+    I.DrawTerrains(L.terrains, fr, eye, mask, P, false);
+    Program& PI = I.shadowCastInstanced;
+    I.Use(PI);
+    glUniformMatrix4fv(PI["uViewProj"], 1, GL_FALSE, I.shadowVP.m);
+    glUniform3f(PI["uCamPos"], eye.x, eye.y, eye.z);
+    for (Impl::Scatter* s : Scatters(I, L, mask))
+        if (s->castShadows) I.DrawScatter(*s, PI, fr, eye, 1.0f, false);
+    for (InstancedMesh* im : L.scattered) {
+        if (!(mask & (1u << (im->gameObject().layer & 31)))) continue;
+        Impl::Scatter& s = ScatterFor(I, *im);
+        if (s.castShadows) I.DrawScatter(s, PI, fr, eye, ScatterReach(I.quality), false);
+    }
+    glBindVertexArray(0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_CULL_FACE);
+    I.cullOff = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
 }
 
 constexpr GLint kWaterStencil = 2;
@@ -1398,7 +1588,7 @@ void DrawUnderwater(Impl& I, const std::vector<Later>& under, float level) {
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    I.Use(I.lit);
+    I.Use(I.Lit());
 }
 
 // Opaque, near to far so hidden pixels cost little: the moving renderers,
@@ -1410,8 +1600,11 @@ std::vector<Later> DrawOpaque(Impl& I, const View& v, const SceneLists& L) {
     const uint32_t mask = v.mask;
     I.SceneUniforms(I.blend, v.vp, camPos);
     glUniform1f(I.blend["uOutline"], 0.0f);
-    I.SceneUniforms(I.lit, v.vp, camPos);
-    glUniform1f(I.lit["uOutline"], 0.0f);
+    I.SceneUniforms(I.LitTextured(), v.vp, camPos);
+    glUniform1f(I.LitTextured()["uOutline"], 0.0f);
+    I.SceneUniforms(I.Lit(), v.vp, camPos);
+    glUniform1f(I.Lit()["uOutline"], 0.0f);
+    I.swapLit = true;
     glDisable(GL_BLEND);
 
     std::vector<Later> transparent, opaque, waters;
@@ -1444,8 +1637,8 @@ std::vector<Later> DrawOpaque(Impl& I, const View& v, const SceneLists& L) {
         order.push_back({(b.gpu.bounds.center() - camPos).SqrMagnitude(), &b});
     }
     std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    I.Use(I.lit);
-    I.Model(I.lit, Mat4::Identity());
+    I.Use(I.Lit());
+    I.Model(I.Lit(), Mat4::Identity());
     for (auto& [d, b] : order) {
         I.UseMaterial(b->material.get());
         I.DrawGpu(b->gpu);
@@ -1464,9 +1657,10 @@ std::vector<Later> DrawOpaque(Impl& I, const View& v, const SceneLists& L) {
     for (const Later& o : waters)
         DrawRenderer(I, v, L.terrains, o.r, 1);
     glStencilFunc(GL_ALWAYS, 0, 0xFF);
-    I.Use(I.lit);
-    I.DrawTerrains(L.terrains, v.fr, camPos, mask);
+    I.Use(I.Lit());
+    I.DrawTerrains(L.terrains, v.fr, camPos, mask, I.Lit());
     glDisable(GL_STENCIL_TEST);
+    I.swapLit = false;
     if (!under.empty()) DrawUnderwater(I, under, level);
     return transparent;
 }
@@ -1627,6 +1821,86 @@ bool WaterLevel(const SceneLists& L, float* level) {
                 return true;
             }
     return false;
+}
+
+// What moves and casts lays its shadow by projection along the sun onto
+// the ground or water under it, darkening what the sun would have lit.
+constexpr float kMovingShadowReach = 30.0f;  // m from the camera
+
+void DrawMovingShadows(Impl& I, const View& v, const SceneLists& L) {
+    const Vec3 d = I.sunDir.Normalized();
+    if (d.y > -0.05f) return;
+    float water = -1e30f;
+    const bool hasWater = WaterLevel(L, &water);
+    const Terrain* ground = nullptr;
+    for (Terrain* t : L.terrains)
+        if (t->terrainData && t->terrainData->valid()) ground = t;
+    const float sun = 0.3f * I.sunColor.r + 0.59f * I.sunColor.g + 0.11f * I.sunColor.b;
+    const float sky = 0.3f * I.ambient.r + 0.59f * I.ambient.g + 0.11f * I.ambient.b;
+    const float dark = 0.85f * sun * 0.8f / std::max(0.05f, sun * 0.8f + sky);
+    bool started = false;
+    for (MeshRenderer* r : L.renderers) {
+        if (r->isStatic || !r->castShadows || !(v.mask & (1u << (r->gameObject().layer & 31)))) continue;
+        auto* f = r->gameObject().GetComponent<MeshFilter>();
+        GpuMesh* g = f ? I.Gpu(f->mesh) : nullptr;
+        if (!g) continue;
+        const Bounds b = r->worldBounds();
+        const Vec3 c = b.center();
+        if ((c - v.camPos).SqrMagnitude() > kMovingShadowReach * kMovingShadowReach) continue;
+        float h = ground ? ground->SampleHeight(c) : (hasWater ? water : b.min.y);
+        // Over water, a little above the crests of its long waves, and
+        // lighter: the sky it reflects stays in the shadow.
+        const bool onWater = hasWater && water + 0.08f > h;
+        if (onWater) h = water + 0.08f;
+        if (b.max.y <= h + 0.01f) continue;  // under the surface it would fall on
+        // p - d (p.y - h) / d.y, as a matrix.
+        Mat4 flat;
+        const float kx = d.x / d.y, kz = d.z / d.y;
+        flat.m[4] = -kx;
+        flat.m[5] = 0.0f;
+        flat.m[6] = -kz;
+        flat.m[12] = kx * h;
+        flat.m[13] = h;
+        flat.m[14] = kz * h;
+        const Mat4 w = flat * LocalToWorldMatrix(r->transform());
+        if (!started) {
+            I.Use(I.blend);
+            glUniform1i(I.blend["uLit"], 0);
+            glUniform1i(I.blend["uTexMode"], 0);
+            glUniform1f(I.blend["uFlat"], 1.0f);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(-2.0f, -4.0f);
+            glDisable(GL_CULL_FACE);
+            // Each pixel darkens once, however many parts overlap there.
+            glEnable(GL_STENCIL_TEST);
+            glStencilMask(4);
+            glStencilFunc(GL_NOTEQUAL, 4, 4);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+            started = true;
+        }
+        I.Model(I.blend, w);
+        glUniform4f(I.blend["uColor"], 0.0f, 0.0f, 0.0f, onWater ? dark * 0.6f : dark);
+        const size_t n = g->subs.empty() ? 1 : g->subs.size();
+        for (size_t i = 0; i < n; ++i) {
+            const Material* m = r->materials.empty() ? nullptr : r->materials[std::min(i, r->materials.size() - 1)].get();
+            if (m && (m->shader == "water" || IsTransparent(m))) continue;
+            if (g->subs.empty()) I.DrawGpu(*g);
+            else I.DrawGpu(*g, static_cast<GLint>(g->subs[i].indexStart), static_cast<GLsizei>(g->subs[i].indexCount));
+        }
+    }
+    if (!started) return;
+    glUniform1f(I.blend["uFlat"], 0.0f);
+    glStencilMask(0xFF);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    I.cullOff = false;
+    I.Use(I.lit);
 }
 
 // Rain: thin streaks falling in a box that travels with the camera, fading
@@ -1936,14 +2210,25 @@ void GlRenderer::Render(World& world, const RenderSettings* rs, UISystem* ui, in
     }
     stats_.sceneWidth = width;
     stats_.sceneHeight = height;
+    // The sun's map, when it is drawn again, before anything of the frame.
+    Camera* mainCam = Camera::main(world);
+    bool shadows = false;
+    for (Camera* cam : L.cameras) {
+        bool redraw = false;
+        if (cam != mainCam || !FitShadows(I, *cam, L, &redraw)) continue;
+        shadows = true;
+        if (redraw) DrawShadowMap(I, *cam, L, scaled ? I.fbo : 0);
+    }
     ClearScene(I, width, height);
 
-    Camera* mainCam = Camera::main(world);
     for (Camera* cam : L.cameras) {
         GLsizei vh = 0;
         if (!StartCamera(I, cam, width, height, &vh)) continue;
         const View v(cam, vh);
+        I.shadowing = shadows && cam == mainCam;
         std::vector<Later> transparent = DrawOpaque(I, v, L);
+        if (I.shadowing) DrawMovingShadows(I, v, L);
+        I.shadowing = false;
         if (cam->clearFlags == Camera::ClearFlags::Skybox) DrawSky(I, v);
         DrawTransparent(I, v, L, transparent);
         DrawLines(I, v, L);

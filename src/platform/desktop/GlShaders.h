@@ -42,6 +42,12 @@ layout(location = 6) in vec4 aRow2;
 layout(location = 7) in vec4 aTint;
 uniform vec4 uLodRange;   // m: this level from, to; the fade ends at, is long
 #endif
+#ifdef SHADOWS
+uniform mat4 uShadowVP;     // world to the sun's shadow map (clip space)
+uniform vec4 uShadowBall;   // xyz centre, w radius of the ground the map covers
+out vec4 vShadow;           // xyz shadow-map position and depth, w how far the shadow has faded
+out vec3 vSun;              // the sunlit share of the colour, kept apart for the shadow
+#endif
 out vec4 vColor;
 out vec2 vUV;
 out float vFog;
@@ -58,6 +64,10 @@ void main() {
         vColor = vec4(0.0);
         vUV = vec2(0.0);
         vFog = 1.0;
+#ifdef SHADOWS
+        vShadow = vec4(0.0);
+        vSun = vec3(0.0);
+#endif
         return;
     }
     float grow = clamp((uLodRange.z - d) / max(uLodRange.w, 0.001), 0.0, 1.0);
@@ -72,7 +82,13 @@ void main() {
     vec4 c = uColor * mix(aColor, vec4(1.0), uFlat);
 #endif
     if (uOutline > 0.0) w.xyz += n * uOutline * length(w.xyz - uCamPos);
+#ifdef SHADOWS
+    vSun = uLit == 1 ? c.rgb * uSunColor * max(dot(n, -uSunDir), 0.0) : vec3(0.0);
+    if (uLit == 1) c.rgb *= uAmbient;
+    vShadow = vec4((uShadowVP * w).xyz * 0.5 + 0.5, clamp(length(w.xyz - uShadowBall.xyz) / uShadowBall.w * 5.0 - 4.0, 0.0, 1.0));
+#else
     if (uLit == 1) c.rgb *= uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
+#endif
     vColor = c;
     vUV = aUV;
     vFog = fogFactor(length(w.xyz - uCamPos));
@@ -87,18 +103,62 @@ in float vFog;
 uniform int uTexMode;     // 0 none, 1 rgba, 2 alpha atlas
 uniform sampler2D uTex;
 uniform vec3 uFogColor;
+#ifdef SHADOWS
+in vec4 vShadow;
+in vec3 vSun;
+uniform sampler2DShadow uShadowMap;
+#endif
 out vec4 fragColor;
 void main() {
     vec4 c = vColor;
+#ifdef SHADOWS
+    // Towards the edge of the covered ground the shadows fade out, so the
+    // map's end is never a line.
+    c.rgb += vSun * mix(texture(uShadowMap, vShadow.xyz), 1.0, vShadow.w);
+#endif
 #ifdef ALPHA_TEST
     if (uTexMode == 1) c *= texture(uTex, vUV);
     else if (uTexMode == 2) c.a *= texture(uTex, vUV).r;
     if (c.a < 0.004) discard;
-#else
+#elif defined(TEXTURED)
     if (uTexMode == 1) c *= texture(uTex, vUV);
 #endif
     fragColor = vec4(mix(uFogColor, c.rgb, vFog), c.a);
 }
+)";
+
+// Depth seen from the sun, for the shadow map: the copies of a scatter
+// take the level the camera sees them at.
+inline constexpr const char* kShadowVS = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+#ifdef INSTANCED
+layout(location = 4) in vec4 aRow0;
+layout(location = 5) in vec4 aRow1;
+layout(location = 6) in vec4 aRow2;
+uniform vec4 uLodRange;
+uniform vec3 uCamPos;
+#endif
+void main() {
+#ifdef INSTANCED
+    vec3 at = vec3(aRow0.w, aRow1.w, aRow2.w);
+    float d = length(at - uCamPos);
+    if (d < uLodRange.x || d >= uLodRange.y) {
+        gl_Position = vec4(0.0, 0.0, 2.0, 1.0);
+        return;
+    }
+    float grow = clamp((uLodRange.z - d) / max(uLodRange.w, 0.001), 0.0, 1.0);
+    vec4 w = vec4(transpose(mat3(aRow0.xyz, aRow1.xyz, aRow2.xyz)) * (aPos * grow) + at, 1.0);
+#else
+    vec4 w = uModel * vec4(aPos, 1.0);
+#endif
+    gl_Position = uViewProj * w;
+}
+)";
+
+inline constexpr const char* kShadowFS = R"(#version 330 core
+void main() {}
 )";
 
 // Long waves move the vertices; the ripples are one scrolling sample of a

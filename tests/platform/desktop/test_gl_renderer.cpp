@@ -17,6 +17,7 @@
 #include "platform/Input.h"
 #include "platform/InstancedMesh.h"
 #include "platform/MeshBuilder.h"
+#include "platform/MeshRenderer.h"
 #include "platform/Light.h"
 #include "platform/Render.h"
 #include "platform/Terrain.h"
@@ -321,6 +322,43 @@ TEST_F(RenderTest, TerrainReedsShowAcrossTheirPatches) {
     for (size_t i = 0; i < with.rgba.size(); i += 4)
         changed += std::abs(with.rgba[i + 1] - without.rgba[i + 1]) > 12;
     EXPECT_GT(changed, 400);
+}
+
+// A box held up in the sun darkens the ground or water it shades: standing
+// scenery through the sun's map (on the sand), moving things by their
+// projection (on the water too). Graphics level 0 draws no shadows.
+TEST_F(RenderTest, ThingsInTheSunShadeWhatIsBelowThem) {
+    struct Case {
+        const char* what;
+        Vec3 shaded;   // a point on the sand or water
+        bool isStatic;
+    };
+    const Case cases[] = {{"standing box on the sand", {4.0f, 0.6f, -4.0f}, true},
+                          {"moving box on the sand", {4.0f, 0.6f, -4.0f}, false},
+                          {"moving box over the water", {0.0f, 0.0f, 12.0f}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene s(0, false);
+        Light* sun = s.world->FindObjectOfType<Light>();
+        ASSERT_NE(sun, nullptr);
+        const Vec3 d = sun->direction().Normalized();
+        ASSERT_LT(d.y, -0.2f);
+        Camera& cam = s.camera();
+        const float before = AtWorld(Draw(s), cam, c.shaded).luma();
+        // 2.5 m up towards the sun from the shaded point.
+        const Vec3 at = c.shaded - d * (2.5f / -d.y);
+        GameObject& box = s.world->CreateObject("Shade");
+        box.transform().SetPosition(at);
+        box.AddComponent<MeshFilter>(MeshBuilder::Box({1.6f, 0.3f, 1.6f}));
+        box.AddComponent<MeshRenderer>(MakeMaterial("box", {0.8f, 0.2f, 0.2f, 1})).isStatic = c.isStatic;
+        s.world->Frame(1.0f / 60.0f);
+        const Vec3 boxOnScreen = cam.WorldToScreenPoint(at), spotOnScreen = cam.WorldToScreenPoint(c.shaded);
+        ASSERT_GT((Vec2{boxOnScreen.x, boxOnScreen.y} - Vec2{spotOnScreen.x, spotOnScreen.y}).Magnitude(), 20.0f) << "the box hides the spot";
+        const float after = AtWorld(Draw(s), cam, c.shaded).luma();
+        EXPECT_LT(after, before * 0.85f);
+        s.render.qualityLevel = 0;
+        EXPECT_NEAR(AtWorld(Draw(s), cam, c.shaded).luma(), before, 0.03f) << "level 0 has no shadows";
+    }
 }
 
 TEST_F(RenderTest, InterfaceWidgetsAreOnTheFrame) {
