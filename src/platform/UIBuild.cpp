@@ -56,7 +56,7 @@ void AddButtonIcon(World& w, Button& button, const char* icon) {
     auto* rt = button.gameObject().GetComponent<RectTransform>();
     if (!rt) return;
     const Vec2 size = rt->sizeDelta();
-    const float side = std::max(8.0f, size.y - 14.0f), margin = 10.0f;
+    const float side = std::clamp(size.y - 14.0f, 8.0f, 36.0f), margin = 12.0f;
     auto& pic = Element(w, button.gameObject().name + "Icon", &rt->transform(), {0, 0.5f}, {margin + side / 2, 0}, {side, side});
     AddImage(pic, Color::White(), icon).raycastTarget = false;
     if (Text* caption = button.gameObject().GetComponentInChildren<Text>(true)) {

@@ -103,9 +103,7 @@ void RegisterWheel(World& world) {
         auto& center = ui::Element(w, "Center", &view.transform(), {0.5f, 0.5f}, {0, 0}, {4, 4});
         k.center = &center;
         auto& arrow = ui::Element(w, "GiftArrow", b, {0.5f, 0.5f}, {0, 150}, {60, 40});
-        Text& arrowText = ui::Label(w, "ArrowText", &arrow.transform(), {0.5f, 0.5f}, {0, 0}, {60, 40}, 40);
-        arrowText.text = "<b>v</b>";
-        arrowText.color = kGold;
+        ui::AddImage(arrow, kGold, "icon_pointer").raycastTarget = false;
         k.giftArrow = &arrow.gameObject();
         auto& frame = ui::Element(w, "SlotFrame", &view.transform(), {0.5f, 0.5f}, {0, 0}, {146, 196});
         frame.gameObject().AddComponent<UIOverlay>();  // marks the slot under the arrow
@@ -207,10 +205,7 @@ CoinsPanel& BuildCoinsPanel(World& w, Transform* parent, Vec2 anchor, Vec2 pos, 
     auto& rt = ui::Element(w, "Panel Coin", parent, anchor, pos, {260, 64});
     ui::AddImage(rt, kPanel);
     auto& icon = ui::Element(w, "CoinIcon", &rt.transform(), {0, 0.5f}, {34, 0}, {48, 48});
-    ui::AddImage(icon, kGold, "circle").raycastTarget = false;
-    Text& mark = ui::Label(w, "CoinMark", &icon.transform(), {0.5f, 0.5f}, {0, 0}, {48, 48}, 26);
-    mark.text = "<b>c</b>";
-    mark.color = ui::theme::kTextDark;  // struck into the gold
+    ui::AddImage(icon, Color::White(), "coin").raycastTarget = false;
     auto& panel = rt.gameObject().AddComponent<CoinsPanel>();
     panel.coinsValueText = &ui::Label(w, "CoinsValue", &rt.transform(), {0.5f, 0.5f}, {-4, 0}, {140, 56}, 32, TextAnchor::MiddleRight);
     panel.coinsValueText->fontStyle = FontStyle::Bold;
