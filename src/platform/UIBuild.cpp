@@ -48,7 +48,10 @@ Button& TextButton(World& w, std::string name, Transform* parent, Vec2 anchor, V
     auto& rt = Element(w, name, parent, anchor, pos, size);
     AddImage(rt, back);
     auto& b = rt.gameObject().AddComponent<Button>();
-    Label(w, name + "Text", &rt.transform(), {0.5f, 0.5f}, {0, 0}, size, fontSize).text = text;
+    Text& caption = Label(w, name + "Text", &rt.transform(), {0.5f, 0.5f}, {0, 0}, size, fontSize);
+    caption.text = text;
+    // A longer wording (another language) shrinks rather than spilling off the button.
+    caption.minFontSize = std::max(10, fontSize * 2 / 3);
     return b;
 }
 

@@ -61,7 +61,8 @@ ui::TextMeasure MeasureWith(const Font& font) {
         std::vector<ui::GlyphBox> out;
         if (!font.loaded()) return out;
         const float px = static_cast<float>(it.fontSize) * it.scale;
-        const TextLayout lay = font.Layout(it.runs, px, it.rect, it.alignment, it.wrap, it.lineSpacing, it.scale);
+        const TextLayout lay = font.FitLayout(it.runs, px, static_cast<float>(it.minFontSize) * it.scale, it.rect, it.alignment,
+                                              it.wrap, it.lineSpacing, it.scale);
         for (const GlyphQuad& q : lay.quads) {
             if (q.x1 - q.x0 < 0.5f || q.y1 - q.y0 < 0.5f) continue;
             out.push_back({Rect{q.x0, q.y0, q.x1 + std::max(q.shear, 0.0f) - q.x0, q.y1 - q.y0}, q.color});
