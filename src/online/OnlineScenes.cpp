@@ -242,6 +242,7 @@ void BuildLeaderboard(World& w) {
     GameObject& host = w.CreateObject("LeaderboardManager");
     LeaderboardManager& lb = host.AddComponent<LeaderboardManager>();
     lb.RankingNameText = &ui::Label(w, "RankingName", root, {0.5f, 1}, {0, -40}, {500, 50}, 30);
+    lb.RankingNameText->minFontSize = 20;
 
     GameObject* panels[kRankingCount];
     GameObject* containers[kRankingCount];
@@ -322,8 +323,13 @@ void BuildLeaderboard(World& w) {
     player.playerLevel_text->color = ui::theme::kTextMuted;
     auto& cup = ui::Element(w, "AwardsIcon", card, {0, 0.5f}, {210, -16}, {22, 22});
     ui::AddImage(cup, ui::theme::kTextMuted, "icon_tournament").raycastTarget = false;
-    player.playerAwards_text = &ui::Label(w, "Awards", card, {0, 0.5f}, {290, -16}, {130, 26}, 17, TextAnchor::MiddleLeft);
+    player.playerAwards_text = &ui::Label(w, "Awards", card, {0, 0.5f}, {299, -16}, {148, 26}, 17, TextAnchor::MiddleLeft);
     player.playerAwards_text->color = ui::theme::kTextMuted;
+    // Longer words for the figures shrink on their one line.
+    for (Text* figure : {player.playerLevel_text, player.playerAwards_text}) {
+        figure->wrap = false;
+        figure->minFontSize = 12;
+    }
 }
 
 void RegisterOnlineScenes(World& world) {

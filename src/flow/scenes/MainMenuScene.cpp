@@ -409,6 +409,7 @@ void BuildMainScene(World& w, const std::vector<FisheryDesc>& fisheries) {
         h.ID = d.locationID;
         Text& name = ui::Label(w, "Name", t, {0.5f, 1}, {-18, -22}, {160, 34}, 19);
         name.text = d.title;
+        name.minFontSize = 14;  // long names keep clear of the weather
         name.gameObject().AddComponent<LocalizationUIText>("LOC_" + std::to_string(d.locationID));
         auto& icon = ui::Element(w, "Weather", t, {1, 1}, {-24, -22}, {32, 32});
         h.weatherImage = &ui::AddImage(icon, Color::White(), "weather_0");
