@@ -243,6 +243,15 @@ void BuildLeaderboard(World& w) {
     LeaderboardManager& lb = host.AddComponent<LeaderboardManager>();
     lb.RankingNameText = &ui::Label(w, "RankingName", root, {0.5f, 1}, {0, -40}, {500, 50}, 30);
     lb.RankingNameText->minFontSize = 20;
+    // Column heads over the list, in line with the rows' columns.
+    auto& heads = ui::Element(w, "RankingColumns", root, {0.5f, 1}, {0, -92}, {900, 30});
+    Transform* hd = &heads.transform();
+    Text& place = ui::Label(w, "ColumnPlace", hd, {0, 0.5f}, {30, 0}, {50, 30}, 17);
+    place.text = "#";
+    Text& who = ui::Label(w, "ColumnName", hd, {0, 0.5f}, {330, 0}, {420, 30}, 17, TextAnchor::MiddleLeft);
+    who.text = OnlineText("RANKING_COL_ANGLER");
+    lb.scoreHeaderText = &ui::Label(w, "ColumnScore", hd, {1, 0.5f}, {-170, 0}, {320, 30}, 17, TextAnchor::MiddleRight);
+    for (Text* head : {&place, &who, lb.scoreHeaderText}) head->color = ui::theme::kTextMuted;
 
     GameObject* panels[kRankingCount];
     GameObject* containers[kRankingCount];
