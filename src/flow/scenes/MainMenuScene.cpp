@@ -281,9 +281,9 @@ GameObject& BuildSettingsWindow(World& w, Transform* parent, std::function<void(
     p.vibrationOptionSlider->onValueChanged.AddListener([&p](float) { p.OnChangeVibration(); });
     p.joystickOptionSlider->onValueChanged.AddListener([&p](float) { p.OnSetJoystickPosition(); });
     if (desktop) {
-        p.musicVolumeSlider = &SettingRow(w, r, "Music", -340, "UI_MUSIC_VOLUME", "Music", 0, 1);
+        p.musicVolumeSlider = &SettingRow(w, r, "Music", -340, "UI_MUSIC_VOLUME", "Music", 0, 1, "UI_VOLUME_LOW", "Quiet", "UI_VOLUME_HIGH", "Loud");
         p.musicVolumeSlider->wholeNumbers = false;
-        p.effectsVolumeSlider = &SettingRow(w, r, "Effects", -390, "UI_EFFECTS_VOLUME", "Effects", 0, 1);
+        p.effectsVolumeSlider = &SettingRow(w, r, "Effects", -390, "UI_EFFECTS_VOLUME", "Effects", 0, 1, "UI_VOLUME_LOW", "Quiet", "UI_VOLUME_HIGH", "Loud");
         p.effectsVolumeSlider->wholeNumbers = false;
         p.windowSizeSlider = &SettingRow(w, r, "WindowSize", -440, "UI_WINDOW_SIZE", "Window size", 0,
                                          static_cast<float>(p.windowSizes.size() - 1));
