@@ -421,7 +421,9 @@ void BuildMainScene(World& w, const std::vector<FisheryDesc>& fisheries) {
         h.startBtn = &start.gameObject();
         auto& req = ui::Element(w, "RequestLicence", t, {0.5f, 0.5f}, {0, -14}, {206, 100});
         h.requestLicencePanel = &req.gameObject();
-        h.requestLicenceText = &ui::Label(w, "RequestText", &req.transform(), {0.5f, 1}, {0, -20}, {196, 44}, 14);
+        // Between the name and the price, shrinking to three lines in Polish.
+        h.requestLicenceText = &ui::Label(w, "RequestText", &req.transform(), {0.5f, 1}, {0, -27}, {196, 39}, 14);
+        h.requestLicenceText->minFontSize = 10;
         // Level with the Play button of an open fishery.
         Button& buy = ui::TextButton(w, "BuyLicenceButton", &req.transform(), {0.5f, 0}, {0, 31}, {170, 46}, "", kGold, 20);
         ui::AddButtonIcon(w, buy, "coin");
