@@ -114,7 +114,8 @@ GameObject& TopItemRow(World& w) {
 
 GameObject& LivePanel(World& w) {
     auto& rt = ui::Element(w, "TournamentCanvas", nullptr, {1, 1}, {-200, -230}, {380, 300});
-    ui::AddImage(rt, Color{0, 0, 0, 0.35f}).raycastTarget = false;
+    // Dark enough that its words read over a bright sky or glinting water.
+    ui::AddImage(rt, Color{kPanel.r, kPanel.g, kPanel.b, 0.88f}).raycastTarget = false;
     auto& p = rt.gameObject().AddComponent<TournamentCanvasPanel>();
     Transform* r = &rt.transform();
     p.timerText = &ui::Label(w, "Timer", r, {0.5f, 1}, {0, -20}, {360, 34}, 28);
