@@ -152,6 +152,7 @@ JournalScreen& JournalScreen::Build(World& w, Transform* parent) {
     exportButton.onClick.AddListener([&s] { s.Export(); });
     Button& close = ui::TextButton(w, "JournalCloseButton", p, {1, 1}, {-110, -36}, {180, 48},
                                    Say("UI_CLOSE", "Close"), kRed, 22);
+    ui::AddButtonIcon(w, close, "icon_close");
     close.onClick.AddListener([&s] { s.Close(); });
 
     Button& species = ui::TextButton(w, "JournalSpeciesFilter", p, {0, 1}, {170, -96}, {300, 44}, "", kGrey, 20);

@@ -54,7 +54,7 @@ void LocationHandle::CheckIsLicence() {
     if (has) return;
     if (requestLicenceText)
         requestLicenceText->text = Say("REQUEST_LICENCE", "Fishing permit required. Recommended player level:") +
-                                   " <color=red>" + std::to_string(ID * 6) + "</color>";
+                                   " <color=#ffb04d>" + std::to_string(ID * 6) + "</color>";
     if (prizeLicenceButtonText) prizeLicenceButtonText->text = std::to_string(p.GetLicencePrize(ID));
 }
 

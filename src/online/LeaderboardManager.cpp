@@ -22,6 +22,9 @@ namespace {
 constexpr float kSpinnerDegreesPerSecond = 150.0f;
 constexpr const char* kTitleKeys[kRankingCount] = {"WORLD_LEADERS", "TOTAL_AMOUNT_FISH", "TOTAL_AMOUNT_FISH_WEIGHT",
                                                    "WEEKLY_RECORDS", "TOTAL_RECORDS"};
+// What each ranking's score column counts.
+constexpr const char* kScoreKeys[kRankingCount] = {"UI_LEVEL", "RANKING_COL_FISH", "RANKING_COL_WEIGHT", "RANKING_COL_RECORD",
+                                                   "RANKING_COL_RECORDS"};
 
 void Show(GameObject* o, bool on) {
     if (o) o->SetActive(on);
@@ -96,6 +99,7 @@ void LeaderboardManager::LoadRanking() {
     if (index < 0 || index >= kRankingCount) return;
     for (int i = 0; i < kRankingCount; ++i) Show(PanelOf(static_cast<RankingType>(i)), false);
     if (RankingNameText) RankingNameText->text = OnlineText(kTitleKeys[index]);
+    if (scoreHeaderText) scoreHeaderText->text = OnlineText(kScoreKeys[index]);
     Show(PanelOf(rankingType), true);
     // Asked for once per visit; a request still on its way counts too, so
     // fast cycling never sends a second one.

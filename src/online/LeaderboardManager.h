@@ -49,6 +49,7 @@ public:
     bool isFishWeeklyRecordsLoaded = false;
     bool isFishTotalRecordsLoaded = false;
     Text* RankingNameText = nullptr;        // title of the ranking shown
+    Text* scoreHeaderText = nullptr;        // over the score column: what the shown ranking counts
     GameObject* ErrorConectingText = nullptr;  // connection notice, over a ranking whose last request failed
     GameObject* emptyText = nullptr;  // shown over a ranking that has no entries yet
     Color isPlayerColor{0.58f, 0.40f, 0.08f, 1.0f};  // the player's own rows (white text reads on it)

@@ -114,7 +114,8 @@ GameObject& TopItemRow(World& w) {
 
 GameObject& LivePanel(World& w) {
     auto& rt = ui::Element(w, "TournamentCanvas", nullptr, {1, 1}, {-200, -230}, {380, 300});
-    ui::AddImage(rt, Color{0, 0, 0, 0.35f}).raycastTarget = false;
+    // Dark enough that its words read over a bright sky or glinting water.
+    ui::AddImage(rt, Color{kPanel.r, kPanel.g, kPanel.b, 0.88f}).raycastTarget = false;
     auto& p = rt.gameObject().AddComponent<TournamentCanvasPanel>();
     Transform* r = &rt.transform();
     p.timerText = &ui::Label(w, "Timer", r, {0.5f, 1}, {0, -20}, {360, 34}, 28);
@@ -242,6 +243,16 @@ void BuildLeaderboard(World& w) {
     GameObject& host = w.CreateObject("LeaderboardManager");
     LeaderboardManager& lb = host.AddComponent<LeaderboardManager>();
     lb.RankingNameText = &ui::Label(w, "RankingName", root, {0.5f, 1}, {0, -40}, {500, 50}, 30);
+    lb.RankingNameText->minFontSize = 20;
+    // Column heads over the list, in line with the rows' columns.
+    auto& heads = ui::Element(w, "RankingColumns", root, {0.5f, 1}, {0, -92}, {900, 30});
+    Transform* hd = &heads.transform();
+    Text& place = ui::Label(w, "ColumnPlace", hd, {0, 0.5f}, {30, 0}, {50, 30}, 17);
+    place.text = "#";
+    Text& who = ui::Label(w, "ColumnName", hd, {0, 0.5f}, {330, 0}, {420, 30}, 17, TextAnchor::MiddleLeft);
+    who.text = OnlineText("RANKING_COL_ANGLER");
+    lb.scoreHeaderText = &ui::Label(w, "ColumnScore", hd, {1, 0.5f}, {-170, 0}, {320, 30}, 17, TextAnchor::MiddleRight);
+    for (Text* head : {&place, &who, lb.scoreHeaderText}) head->color = ui::theme::kTextMuted;
 
     GameObject* panels[kRankingCount];
     GameObject* containers[kRankingCount];
@@ -322,8 +333,13 @@ void BuildLeaderboard(World& w) {
     player.playerLevel_text->color = ui::theme::kTextMuted;
     auto& cup = ui::Element(w, "AwardsIcon", card, {0, 0.5f}, {210, -16}, {22, 22});
     ui::AddImage(cup, ui::theme::kTextMuted, "icon_tournament").raycastTarget = false;
-    player.playerAwards_text = &ui::Label(w, "Awards", card, {0, 0.5f}, {290, -16}, {130, 26}, 17, TextAnchor::MiddleLeft);
+    player.playerAwards_text = &ui::Label(w, "Awards", card, {0, 0.5f}, {299, -16}, {148, 26}, 17, TextAnchor::MiddleLeft);
     player.playerAwards_text->color = ui::theme::kTextMuted;
+    // Longer words for the figures shrink on their one line.
+    for (Text* figure : {player.playerLevel_text, player.playerAwards_text}) {
+        figure->wrap = false;
+        figure->minFontSize = 12;
+    }
 }
 
 void RegisterOnlineScenes(World& world) {

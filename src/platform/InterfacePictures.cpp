@@ -175,6 +175,7 @@ Color Icon(const std::string& what, float u, float v) {
         if (stroke(0.5f, 0.45f, 0.5f, 0.37f, 0.035f)) return kInk;
         return InCircle(u, v, 0.5f, 0.25f, 0.045f) ? kInk : kNone;
     }
+    if (what == "pointer") return v > 0.15f && v < 0.85f && std::fabs(u - 0.5f) < (v - 0.15f) * 0.6f ? kInk : kNone;  // points down
     if (what == "close") return stroke(0.28f, 0.28f, 0.72f, 0.72f, 0.07f) || stroke(0.28f, 0.72f, 0.72f, 0.28f, 0.07f) ? kInk : kNone;
     if (what == "next" || what == "previous") {  // a chevron
         const float x = what == "next" ? u : 1.0f - u;
@@ -225,7 +226,7 @@ std::map<std::string, PicturePtr> InterfacePictures(int size) {
     }
     for (const char* what : {"keepnet", "sonar", "boat", "groundbait", "settings", "back", "rankings", "quests", "shop",
                              "market", "tournament", "gift", "fishing", "quit", "journal", "free_fishing", "tutorial", "close",
-                             "next", "previous"}) {
+                             "next", "previous", "pointer"}) {
         const std::string w = what;
         out["icon_" + w] = Draw("icon_" + w, size, size, [w](float u, float v) { return Icon(w, u, v); });
     }

@@ -5,7 +5,7 @@
 // cloudy, "_3" rain, "_4" thunderstorm), and flat icons for buttons
 // ("icon_" + keepnet, sonar, boat, groundbait, settings, back, rankings,
 // quests, shop, market, tournament, gift, fishing, quit, journal,
-// free_fishing, tutorial, close, next, previous), the turning "spinner"
+// free_fishing, tutorial, close, next, previous, pointer), the turning "spinner"
 // shown while something loads and "avatar_none", the picture of a player
 // who has none of their own. A host registers them with its renderer under
 // these names.

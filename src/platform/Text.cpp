@@ -20,6 +20,7 @@ void Text::Describe(UIDrawItem& item) const {
     item.kind = UIDrawItem::Kind::Text;
     item.runs = Runs();
     item.fontSize = fontSize;
+    item.minFontSize = minFontSize;
     item.alignment = alignment;
     item.lineSpacing = lineSpacing;
     item.wrap = wrap;

@@ -23,6 +23,7 @@ public:
     float lineSpacing = 1.0f;
     bool supportRichText = true;
     bool wrap = true;                  // wrap at the rect's width; false lets lines run over
+    int minFontSize = 0;               // canvas units it may shrink to where a longer wording overflows the rect; 0: never
 
     // Styled runs in this text's colour and style (alpha not applied).
     std::vector<TextRun> Runs() const;

@@ -48,7 +48,10 @@ Button& TextButton(World& w, std::string name, Transform* parent, Vec2 anchor, V
     auto& rt = Element(w, name, parent, anchor, pos, size);
     AddImage(rt, back);
     auto& b = rt.gameObject().AddComponent<Button>();
-    Label(w, name + "Text", &rt.transform(), {0.5f, 0.5f}, {0, 0}, size, fontSize).text = text;
+    Text& caption = Label(w, name + "Text", &rt.transform(), {0.5f, 0.5f}, {0, 0}, size, fontSize);
+    caption.text = text;
+    // A longer wording (another language) shrinks rather than spilling off the button.
+    caption.minFontSize = std::max(10, fontSize * 2 / 3);
     return b;
 }
 
@@ -56,7 +59,7 @@ void AddButtonIcon(World& w, Button& button, const char* icon) {
     auto* rt = button.gameObject().GetComponent<RectTransform>();
     if (!rt) return;
     const Vec2 size = rt->sizeDelta();
-    const float side = std::max(8.0f, size.y - 14.0f), margin = 10.0f;
+    const float side = std::clamp(size.y - 14.0f, 8.0f, 36.0f), margin = 12.0f;
     auto& pic = Element(w, button.gameObject().name + "Icon", &rt->transform(), {0, 0.5f}, {margin + side / 2, 0}, {side, side});
     AddImage(pic, Color::White(), icon).raycastTarget = false;
     if (Text* caption = button.gameObject().GetComponentInChildren<Text>(true)) {

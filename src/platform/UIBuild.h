@@ -37,7 +37,8 @@ Text& Label(World& w, std::string name, Transform* parent, Vec2 anchor, Vec2 pos
             TextAnchor align = TextAnchor::MiddleCenter);
 
 // A button on a `back` picture with `text` centred on it; its caption is a
-// child named `name` + "Text".
+// child named `name` + "Text" that shrinks (to 2/3 of `fontSize`) rather
+// than spill off the button.
 Button& TextButton(World& w, std::string name, Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size,
                    const std::string& text, Color back, int fontSize);
 

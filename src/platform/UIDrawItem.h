@@ -44,6 +44,7 @@ struct UIDrawItem {
     // Text: runs carry final colours (alpha already applied).
     std::vector<TextRun> runs;
     int fontSize = 14;  // canvas units; multiply by `scale` for pixels
+    int minFontSize = 0;  // canvas units the text may shrink to so it fits its rect; 0: never shrinks
     TextAnchor alignment = TextAnchor::UpperLeft;
     float lineSpacing = 1.0f;
     bool wrap = true;

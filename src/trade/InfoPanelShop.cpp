@@ -110,7 +110,7 @@ void InfoPanelShop::LoadInfoPanelInformation(const std::string& itemType, int id
         if (item.amount > 1) line(TradeText("UI_PER_UNIT", "per unit") + ": " + Fixed(static_cast<float>(currentItemPrice) / static_cast<float>(item.amount), 2));
         Set(textItemPrice, std::to_string(currentItemPrice));
         Set(textItemAmount, std::to_string(amountItem));
-        Set(textButton, buyForText);
+        Set(textButton, buyForText + " " + std::to_string(currentItemPrice));
     } else {
         playerAmountItems = owned;
         const Sale sale = SaleOf(itemType, item, owned);
@@ -119,7 +119,7 @@ void InfoPanelShop::LoadInfoPanelInformation(const std::string& itemType, int id
         Set(textItemPrice, std::to_string(sale.price));
         // The amount shown is the amount the sale takes.
         Set(textItemAmount, std::to_string(sale.units));
-        Set(textButton, sellForText);
+        Set(textButton, sellForText + " " + std::to_string(sale.price));
         const bool starter = FirstIdOnSale(itemType) == 1 && id == 0;
         if (starter || owned == 0) {
             Show(buttonObject, false);

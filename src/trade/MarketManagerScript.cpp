@@ -201,6 +201,8 @@ int MarketManagerScript::KeepnetValue() const {
 void MarketManagerScript::RefreshTotal() {
     const bool any = !Empty();
     if (sellAllButton) sellAllButton->SetActive(any);
+    for (GameObject* a : arrows)
+        if (a) a->SetActive(any);
     if (totalText) totalText->text = any ? TradeText("UI_TOTAL", "Total") + ": <b>" + std::to_string(KeepnetValue()) + "</b> " + TradeText("COINS", "coins") : "";
 }
 

@@ -5,6 +5,7 @@
 // sells the whole keepnet for the total it shows.
 
 #include <string>
+#include <vector>
 
 #include "platform/Component.h"
 
@@ -35,6 +36,7 @@ public:
     InfoPanelMarket* info = nullptr;             // (authored)
     Text* totalText = nullptr;                   // the keepnet's whole value (authored; may be null)
     GameObject* sellAllButton = nullptr;
+    std::vector<GameObject*> arrows;             // browse left and right; hidden with nothing to browse
     float listCellWidth = 110.0f;
 
     // ---- operations --------------------------------------------------------

@@ -290,7 +290,8 @@ void BuildKeepnetPanel(World& w, Transform* root, FishingScreen& s) {
     emptyState.list = &list.gameObject();
     emptyState.notice = &empty.gameObject();
     s.keepnetClose = &Say(ui::TextButton(w, "FishNetClose", &netPanel.transform(), {0.5f, 0}, {0, 40}, {200, 56},
-                                         "Close", kBlue, kButtonFont), "UI_CLOSE");
+                                         "Close", kRed, kButtonFont), "UI_CLOSE");
+    ui::AddButtonIcon(w, *s.keepnetClose, "icon_close");
     netWindow.SetActive(false);
 }
 
@@ -304,13 +305,17 @@ void BuildPausePanel(World& w, Transform* root, FishingScreen& s) {
     Say(pauseTitle, "UI_PAUSE", true);
     s.resume = &Say(ui::TextButton(w, "ResumeButton", &pause.transform(), {0.5f, 0.5f}, {0, 90}, {300, 64}, "Resume",
                                    kGreen, kButtonFont), "UI_RESUME");
-    Say(ui::TextButton(w, "JournalButton", &pause.transform(), {0.5f, 0.5f}, {0, 10}, {300, 64}, "Journal", kBlue,
-                       kButtonFont), "UI_JOURNAL")
-        .onClick.AddListener([&w] { JournalScreen::Open(w); });
+    ui::AddButtonIcon(w, *s.resume, "icon_free_fishing");
+    Button& journal = Say(ui::TextButton(w, "JournalButton", &pause.transform(), {0.5f, 0.5f}, {0, 10}, {300, 64},
+                                         "Journal", kBlue, kButtonFont), "UI_JOURNAL");
+    ui::AddButtonIcon(w, journal, "icon_journal");
+    journal.onClick.AddListener([&w] { JournalScreen::Open(w); });
     s.pauseSettings = &Say(ui::TextButton(w, "PauseSettingsButton", &pause.transform(), {0.5f, 0.5f}, {0, -70},
                                           {300, 64}, "Settings", ui::theme::kQuiet, kButtonFont), "UI_SETTINGS");
+    ui::AddButtonIcon(w, *s.pauseSettings, "icon_settings");
     s.endFishing = &Say(ui::TextButton(w, "EndFishingButton", &pause.transform(), {0.5f, 0.5f}, {0, -150}, {300, 64},
                                        "End fishing", kRed, kButtonFont), "UI_END_FISHING");
+    ui::AddButtonIcon(w, *s.endFishing, "icon_back");
     pauseWindow.SetActive(false);
 }
 

@@ -44,7 +44,7 @@ TEST(Permits, MenuTileShowsTheRequestUntilBoughtThenStarts) {
     t.Frame();
     EXPECT_FALSE(h.startBtn->activeSelf());
     EXPECT_TRUE(h.requestLicencePanel->activeSelf());
-    EXPECT_NE(h.requestLicenceText->text.find("<color=red>12</color>"), std::string::npos);  // 2 x 6
+    EXPECT_NE(h.requestLicenceText->text.find(">12</color>"), std::string::npos);  // 2 x 6
     EXPECT_EQ(h.prizeLicenceButtonText->text, std::to_string(t.g.player().GetLicencePrize(2)));
     // Pressed anyway (a stale button, a script): no fishery.
     h.FreeFishingButton("Fishery_Lake_2");

@@ -57,6 +57,7 @@ TEST_F(Board, WorldRankingRowsAreNumberedAndThePlayersOwnIsTinted) {
     EXPECT_EQ(server.avatarGets.load(), 0);
     EXPECT_FALSE(board->downloadingImage->gameObject().activeSelf());
     EXPECT_EQ(board->RankingNameText->text, LanguageManager::Instance()->GetText("WORLD_LEADERS"));
+    EXPECT_EQ(board->scoreHeaderText->text, LanguageManager::Instance()->GetText("UI_LEVEL"));
 }
 
 TEST_F(Board, EachRankingIsAskedForOncePerVisitAndTheCycleWraps) {
@@ -67,6 +68,8 @@ TEST_F(Board, EachRankingIsAskedForOncePerVisitAndTheCycleWraps) {
     board->PrweRanking();  // from the world ranking back to the last one
     EXPECT_EQ(board->rankingType, RankingType::FishTotalRecords);
     EXPECT_TRUE(board->FishTotalRecordsPanel->activeSelf());
+    // The score column's head says what the shown ranking counts.
+    EXPECT_EQ(board->scoreHeaderText->text, LanguageManager::Instance()->GetText("RANKING_COL_RECORDS"));
     EXPECT_FALSE(board->worldRankingPanel->activeSelf());
     board->NextRanking();
     EXPECT_EQ(board->rankingType, RankingType::WorldRanking);

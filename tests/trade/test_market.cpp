@@ -115,6 +115,7 @@ TEST(Market, AnEmptyKeepnetShowsTheMessageOnly) {
     Market m("");
     EXPECT_TRUE(m.g.world->Find("InfoText"));
     EXPECT_FALSE(m.g.world->Find("SellAllButton"));
+    for (const char* arrow : {"LeftButton", "RightButton"}) EXPECT_FALSE(m.g.world->Find(arrow)) << "nothing to browse";
     EXPECT_TRUE(m.market->downScrollpanel->GetComponentsInChildren<BtFishConfig>().empty());
 }
 

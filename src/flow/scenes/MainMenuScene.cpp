@@ -281,9 +281,9 @@ GameObject& BuildSettingsWindow(World& w, Transform* parent, std::function<void(
     p.vibrationOptionSlider->onValueChanged.AddListener([&p](float) { p.OnChangeVibration(); });
     p.joystickOptionSlider->onValueChanged.AddListener([&p](float) { p.OnSetJoystickPosition(); });
     if (desktop) {
-        p.musicVolumeSlider = &SettingRow(w, r, "Music", -340, "UI_MUSIC_VOLUME", "Music", 0, 1);
+        p.musicVolumeSlider = &SettingRow(w, r, "Music", -340, "UI_MUSIC_VOLUME", "Music", 0, 1, "UI_VOLUME_LOW", "Quiet", "UI_VOLUME_HIGH", "Loud");
         p.musicVolumeSlider->wholeNumbers = false;
-        p.effectsVolumeSlider = &SettingRow(w, r, "Effects", -390, "UI_EFFECTS_VOLUME", "Effects", 0, 1);
+        p.effectsVolumeSlider = &SettingRow(w, r, "Effects", -390, "UI_EFFECTS_VOLUME", "Effects", 0, 1, "UI_VOLUME_LOW", "Quiet", "UI_VOLUME_HIGH", "Loud");
         p.effectsVolumeSlider->wholeNumbers = false;
         p.windowSizeSlider = &SettingRow(w, r, "WindowSize", -440, "UI_WINDOW_SIZE", "Window size", 0,
                                          static_cast<float>(p.windowSizes.size() - 1));
@@ -409,6 +409,7 @@ void BuildMainScene(World& w, const std::vector<FisheryDesc>& fisheries) {
         h.ID = d.locationID;
         Text& name = ui::Label(w, "Name", t, {0.5f, 1}, {-18, -22}, {160, 34}, 19);
         name.text = d.title;
+        name.minFontSize = 14;  // long names keep clear of the weather
         name.gameObject().AddComponent<LocalizationUIText>("LOC_" + std::to_string(d.locationID));
         auto& icon = ui::Element(w, "Weather", t, {1, 1}, {-24, -22}, {32, 32});
         h.weatherImage = &ui::AddImage(icon, Color::White(), "weather_0");
@@ -420,8 +421,12 @@ void BuildMainScene(World& w, const std::vector<FisheryDesc>& fisheries) {
         h.startBtn = &start.gameObject();
         auto& req = ui::Element(w, "RequestLicence", t, {0.5f, 0.5f}, {0, -14}, {206, 100});
         h.requestLicencePanel = &req.gameObject();
-        h.requestLicenceText = &ui::Label(w, "RequestText", &req.transform(), {0.5f, 1}, {0, -20}, {196, 44}, 14);
-        Button& buy = ui::TextButton(w, "BuyLicenceButton", &req.transform(), {0.5f, 0}, {0, 24}, {150, 40}, "", kGold, 20);
+        // Between the name and the price, shrinking to three lines in Polish.
+        h.requestLicenceText = &ui::Label(w, "RequestText", &req.transform(), {0.5f, 1}, {0, -27}, {196, 39}, 14);
+        h.requestLicenceText->minFontSize = 10;
+        // Level with the Play button of an open fishery.
+        Button& buy = ui::TextButton(w, "BuyLicenceButton", &req.transform(), {0.5f, 0}, {0, 31}, {170, 46}, "", kGold, 20);
+        ui::AddButtonIcon(w, buy, "coin");
         h.prizeLicenceButtonText = buy.gameObject().GetComponentInChildren<Text>(true);
         buy.onClick.AddListener([&h] { h.BuyLicence(); });
     }
@@ -487,14 +492,15 @@ void BuildMainScene(World& w, const std::vector<FisheryDesc>& fisheries) {
         Text& title = ui::Label(w, "NameEntryTitle", c, {0.5f, 1}, {0, -28}, {520, 34}, 22);
         title.text = "<b>Your name in the rankings</b>";
         title.gameObject().AddComponent<LocalizationUIText>("UI_NAME_TITLE");
-        InputField& field = NameRow(w, c, "NameEntry", -80, -70, 300);
+        // Title, the field across the card, how the last try went, then the two answers side by side.
+        InputField& field = NameRow(w, c, "NameEntry", -72, 0, 480);
         field.SetTextWithoutNotify("");  // typed from scratch; an empty OK keeps the default
         if (auto* keep = field.gameObject().GetComponent<ShowStoredName>()) keep->SetEnabled(false);
-        Text& status = NameStatus(w, c, "NameEntry", -124);
+        Text& status = NameStatus(w, c, "NameEntry", -106);
         status.gameObject().GetComponent<RectTransform>()->SetSizeDelta({520, 26});
-        Button& ok = ui::TextButton(w, "NameEntryOk", c, {0.5f, 1}, {190, -80}, {130, 44}, "OK", kGreen, 22);
+        Button& ok = ui::TextButton(w, "NameEntryOk", c, {0.5f, 0}, {-80, 32}, {140, 42}, "OK", kGreen, 22);
         Say(ok, "UI_OK");
-        Button& skip = ui::TextButton(w, "NameEntrySkip", c, {0.5f, 0}, {190, 30}, {130, 40}, "Skip", ui::theme::kQuiet, 20);
+        Button& skip = ui::TextButton(w, "NameEntrySkip", c, {0.5f, 0}, {80, 32}, {140, 42}, "Skip", ui::theme::kQuiet, 22);
         Say(skip, "UI_SKIP");
         World* world = &w;
         GameObject* cardObj = &card.gameObject();

@@ -196,15 +196,17 @@ void BuildQuestMapScene(World& w) {
 
     // ---- top bar --------------------------------------------------------------------------
     auto& bar = ui::Element(w, "TopBar", root, {0.5f, 1}, {0, -36}, {1280, 72});
+    bar.SetPlacement({0, 1}, {1, 1}, {0, -36}, {0, 72});  // across the whole width at any window shape
     ui::AddImage(bar, {0.04f, 0.07f, 0.10f, 0.80f}).raycastTarget = false;
     Button& back = ui::TextButton(w, "BackButton", &bar.transform(), {0, 0.5f}, {100, 0}, {170, 52}, "Back", kBlue, 24);
+    ui::AddButtonIcon(w, back, "icon_back");
     Say(Caption(back), "UI_BACK");
     back.onClick.AddListener([&q] { q.BackToMainScene(); });
     Text& title = ui::Label(w, "Title", &bar.transform(), {0.5f, 0.5f}, {0, 0}, {500, 56}, 36);
     title.text = "<b>Quests</b>";
     Say(title, "UI_QUESTS");
     auto& coin = ui::Element(w, "CoinIcon", &bar.transform(), {1, 0.5f}, {-200, 0}, {40, 40});
-    ui::AddImage(coin, {1.0f, 0.80f, 0.25f, 1}, "circle").raycastTarget = false;
+    ui::AddImage(coin, Color::White(), "coin").raycastTarget = false;
     Text& coins = ui::Label(w, "CoinsText", &bar.transform(), {1, 0.5f}, {-100, 0}, {150, 50}, 30, TextAnchor::MiddleLeft);
     struct Balance : Component {
         Text* t = nullptr;

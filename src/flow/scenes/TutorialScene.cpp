@@ -20,6 +20,7 @@
 #include "platform/Render.h"
 #include "platform/Text.h"
 #include "platform/UIBuild.h"
+#include "platform/UITheme.h"
 #include "platform/World.h"
 #include "waters/FishingScreen.h"
 #include "waters/SteeringWheel.h"
@@ -30,9 +31,10 @@ namespace rw {
 
 namespace {
 
-const Color kPanel{0.04f, 0.07f, 0.10f, 0.92f};
-const Color kGreen{0.18f, 0.50f, 0.30f, 1};
-const Color kGrey{0.30f, 0.34f, 0.40f, 1};
+// Opaque like every window: the controls under a chapter's words never show through them.
+const Color kPanel = ui::theme::kPanel;
+const Color kGreen = ui::theme::kGo;
+const Color kGrey = ui::theme::kQuiet;
 constexpr float kStepBack = 6.0f;     // m the angler starts back from the bank
 constexpr float kFloatCast = 12.0f;   // m out from the bank: the float's spot
 constexpr float kSpinCast = 15.0f;    // ... and the lure's, a little to the right

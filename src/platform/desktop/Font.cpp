@@ -129,6 +129,17 @@ float Font::MeasureLine(std::string_view text, float fontPx, int face) const {
     return w;
 }
 
+TextLayout Font::FitLayout(const std::vector<TextRun>& runs, float fontPx, float minPx, Rect box, TextAnchor anchor,
+                           bool wrap, float lineSpacing, float pxPerUnit) const {
+    if (minPx <= 0.0f || minPx >= fontPx) return Layout(runs, fontPx, box, anchor, wrap, lineSpacing, pxPerUnit);
+    for (float px = fontPx;; px -= 1.0f) {
+        // Sizes set per run shrink with the rest.
+        const float k = px / fontPx;
+        TextLayout lay = Layout(runs, px, box, anchor, wrap, lineSpacing, pxPerUnit * k);
+        if (px - 1.0f < minPx || (lay.width <= box.width + 0.5f && lay.height <= box.height + 0.5f)) return lay;
+    }
+}
+
 TextLayout Font::Layout(const std::vector<TextRun>& runs, float fontPx, Rect box, TextAnchor anchor, bool wrap,
                         float lineSpacing, float pxPerUnit) const {
     TextLayout out;

@@ -55,6 +55,11 @@ public:
     // (<size=N>) is drawn at N x `pxPerUnit` pixels.
     TextLayout Layout(const std::vector<TextRun>& runs, float fontPx, Rect box, TextAnchor anchor, bool wrap,
                       float lineSpacing = 1.0f, float pxPerUnit = 1.0f) const;
+    // Layout at the largest size from `fontPx` down to `minPx` (1 px steps)
+    // whose lines fit inside `box`, width and height; the smallest when
+    // none does. A `minPx` of 0 or not below `fontPx` is a plain Layout.
+    TextLayout FitLayout(const std::vector<TextRun>& runs, float fontPx, float minPx, Rect box, TextAnchor anchor, bool wrap,
+                         float lineSpacing = 1.0f, float pxPerUnit = 1.0f) const;
     // Width in px of a single-line plain text at `fontPx`.
     float MeasureLine(std::string_view text, float fontPx, int face = 0) const;
 

@@ -2165,7 +2165,8 @@ void DrawInterface(Impl& I, UISystem& uiSystem, int width, int height) {
             }
         } else if (I.font->loaded()) {
             float px = static_cast<float>(it.fontSize) * it.scale;
-            TextLayout lay = I.font->Layout(it.runs, px, it.rect, it.alignment, it.wrap, it.lineSpacing, it.scale);
+            TextLayout lay = I.font->FitLayout(it.runs, px, static_cast<float>(it.minFontSize) * it.scale, it.rect, it.alignment,
+                                               it.wrap, it.lineSpacing, it.scale);
             for (const GlyphQuad& q : lay.quads) {
                 state(I.fontTex[q.face], 1, it.clipped, it.clip);
                 Vec2 a{q.x0, q.y0}, b{q.x0 + q.shear, q.y1}, c{q.x1 + q.shear, q.y1}, d{q.x1, q.y0};

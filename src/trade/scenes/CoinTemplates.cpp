@@ -35,6 +35,7 @@ const Color kPanel = ui::theme::kPanel;
 const Color kGold{0.95f, 0.75f, 0.2f, 1};
 const Color kGreen = ui::theme::kGo;
 const Color kGrey = ui::theme::kQuiet;
+const Color kRed = ui::theme::kStop;
 
 Text& Say(Text& t, const char* key, const char* english) {
     t.text = english;
@@ -103,9 +104,7 @@ void RegisterWheel(World& world) {
         auto& center = ui::Element(w, "Center", &view.transform(), {0.5f, 0.5f}, {0, 0}, {4, 4});
         k.center = &center;
         auto& arrow = ui::Element(w, "GiftArrow", b, {0.5f, 0.5f}, {0, 150}, {60, 40});
-        Text& arrowText = ui::Label(w, "ArrowText", &arrow.transform(), {0.5f, 0.5f}, {0, 0}, {60, 40}, 40);
-        arrowText.text = "<b>v</b>";
-        arrowText.color = kGold;
+        ui::AddImage(arrow, kGold, "icon_pointer").raycastTarget = false;
         k.giftArrow = &arrow.gameObject();
         auto& frame = ui::Element(w, "SlotFrame", &view.transform(), {0.5f, 0.5f}, {0, 0}, {146, 196});
         frame.gameObject().AddComponent<UIOverlay>();  // marks the slot under the arrow
@@ -115,6 +114,7 @@ void RegisterWheel(World& world) {
         k.nextGiftText = &ui::Label(w, "NextGiftText", b, {0.5f, 0}, {0, 130}, {820, 34}, 22);
         k.nextGiftText->color = {0.8f, 0.85f, 0.9f, 1};
         Button& button = ui::TextButton(w, "WheelButton", b, {0.5f, 0}, {0, 60}, {280, 70}, "Spin", kGreen, 30);
+        ui::AddButtonIcon(w, button, "icon_gift");
         k.buttonText = button.gameObject().GetComponentInChildren<Text>(true);
         button.onClick.AddListener([&k] { k.ButtonOk(); });
         auto& audio = view.gameObject().AddComponent<AudioSource>();
@@ -147,7 +147,8 @@ void RegisterAddCoinPanel(World& world) {
             "Watch a short message from our sponsor and get 2500 coins.");
         p.watchButton = &Say(ui::TextButton(w, "WatchButton", r, {0.5f, 0}, {-140, 60}, {240, 64}, "", kGreen, 28), "UI_WATCH", "Watch");
         p.watchButton->onClick.AddListener([&p] { p.AddCoin(); });
-        Button& close = Say(ui::TextButton(w, "CloseButton", r, {0.5f, 0}, {140, 60}, {240, 64}, "", kGrey, 28), "UI_CLOSE", "Close");
+        Button& close = Say(ui::TextButton(w, "CloseButton", r, {0.5f, 0}, {140, 60}, {240, 64}, "", kRed, 28), "UI_CLOSE", "Close");
+        ui::AddButtonIcon(w, close, "icon_close");
         close.onClick.AddListener([&p] { p.ButtonClose(); });
         // The desktop's advertisement: a card over the offer while it plays.
         // The close button stays free: leaving while the card plays still pays.
@@ -173,8 +174,9 @@ void RegisterRateApp(World& world) {
         Say(ui::Label(w, "Text", r, {0.5f, 0.5f}, {0, 50}, {580, 120}, 28), "UI_RATE_GAME", "Enjoying the game? Rate it and get a reward!");
         Say(ui::TextButton(w, "RateButton", r, {0.5f, 0}, {-140, 60}, {240, 64}, "", kGreen, 28), "UI_RATE", "Rate")
             .onClick.AddListener([&p] { p.Rate(); });
-        Say(ui::TextButton(w, "CloseButton", r, {0.5f, 0}, {140, 60}, {240, 64}, "", kGrey, 28), "UI_CLOSE", "Close")
-            .onClick.AddListener([&p] { p.ButtonClose(); });
+        Button& close = Say(ui::TextButton(w, "CloseButton", r, {0.5f, 0}, {140, 60}, {240, 64}, "", kRed, 28), "UI_CLOSE", "Close");
+        ui::AddButtonIcon(w, close, "icon_close");
+        close.onClick.AddListener([&p] { p.ButtonClose(); });
         return rt.gameObject();
     });
 }
@@ -207,10 +209,7 @@ CoinsPanel& BuildCoinsPanel(World& w, Transform* parent, Vec2 anchor, Vec2 pos, 
     auto& rt = ui::Element(w, "Panel Coin", parent, anchor, pos, {260, 64});
     ui::AddImage(rt, kPanel);
     auto& icon = ui::Element(w, "CoinIcon", &rt.transform(), {0, 0.5f}, {34, 0}, {48, 48});
-    ui::AddImage(icon, kGold, "circle").raycastTarget = false;
-    Text& mark = ui::Label(w, "CoinMark", &icon.transform(), {0.5f, 0.5f}, {0, 0}, {48, 48}, 26);
-    mark.text = "<b>c</b>";
-    mark.color = ui::theme::kTextDark;  // struck into the gold
+    ui::AddImage(icon, Color::White(), "coin").raycastTarget = false;
     auto& panel = rt.gameObject().AddComponent<CoinsPanel>();
     panel.coinsValueText = &ui::Label(w, "CoinsValue", &rt.transform(), {0.5f, 0.5f}, {-4, 0}, {140, 56}, 32, TextAnchor::MiddleRight);
     panel.coinsValueText->fontStyle = FontStyle::Bold;

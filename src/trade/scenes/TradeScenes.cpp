@@ -67,6 +67,21 @@ GameObject& Panel(World& w, const char* name, Transform* parent, Vec2 anchor, Ve
     return rt.gameObject();
 }
 
+// Back to the menu, top left, as on every screen.
+Button& BackButton(World& w, Transform* root) {
+    Button& b = Say(ui::TextButton(w, "BackButton", root, {0, 1}, {95, -45}, {170, 56}, "", kButton, 24), "UI_BACK", "Back");
+    ui::AddButtonIcon(w, b, "icon_back");
+    return b;
+}
+
+// A tall button beside the stage with a drawn arrow on it.
+Button& ArrowButton(World& w, Transform* root, const char* name, float x, const char* icon) {
+    Button& b = ui::TextButton(w, name, root, {0.5f, 0.5f}, {x, 60}, {64, 96}, "", kButton, 40);
+    auto& pic = ui::Element(w, std::string(name) + "Icon", &b.transform(), {0.5f, 0.5f}, {0, 0}, {52, 52});
+    ui::AddImage(pic, Color::White(), icon).raycastTarget = false;
+    return b;
+}
+
 // The stage: camera, light, a turntable and the two slots that take turns.
 struct Stage {
     GameObject* one = nullptr;
@@ -172,8 +187,8 @@ InfoPanelShop& ShopInfo(World& w, Transform* root) {
     info.textStats->color = {0.75f, 0.9f, 1.0f, 1};
     Say(ui::Label(w, "AmountLabel", p, {0.5f, 1}, {-70, -252}, {200, 30}, 20, TextAnchor::MiddleRight), "UI_AMOUNT", "Amount");
     info.textItemAmount = &ui::Label(w, "ItemAmount", p, {0.5f, 1}, {95, -252}, {100, 30}, 22, TextAnchor::MiddleLeft);
-    auto& coin = ui::Element(w, "PriceCoin", p, {0.5f, 1}, {-75, -296}, {36, 36});
-    ui::AddImage(coin, kGold, "circle").raycastTarget = false;
+    auto& coin = ui::Element(w, "PriceCoin", p, {0.5f, 1}, {-75, -296}, {40, 40});
+    ui::AddImage(coin, Color::White(), "coin").raycastTarget = false;
     info.textItemPrice = &ui::Label(w, "ItemPrice", p, {0.5f, 1}, {30, -296}, {150, 44}, 32, TextAnchor::MiddleLeft);
     info.textItemPrice->fontStyle = FontStyle::Bold;
     info.textItemPrice->color = kGold;
@@ -246,8 +261,7 @@ void BuildShop(World& w) {
     swipe.onLeft = [&shop] { shop.LeftButton(); };
     swipe.onRight = [&shop] { shop.RightButton(); };
 
-    Say(ui::TextButton(w, "BackButton", root, {0, 1}, {95, -45}, {170, 56}, "", kButton, 24), "UI_BACK", "Back")
-        .onClick.AddListener([&shop] { shop.BackButton(); });
+    BackButton(w, root).onClick.AddListener([&shop] { shop.BackButton(); });
     Button& shopView = Say(ui::TextButton(w, "ShopViewButton", root, {0.5f, 1}, {-230, -45}, {210, 56}, "", kButton, 24), "UI_SHOP", "Shop");
     shop.shopButtonImage = shopView.gameObject().GetComponent<Image>();
     shopView.onClick.AddListener([&shop] { shop.GeneralCategory("Shop"); });
@@ -286,10 +300,8 @@ void BuildShop(World& w) {
     }
     shop.otherButton = &other;
 
-    Button& left = ui::TextButton(w, "LeftButton", root, {0.5f, 0.5f}, {-390, 60}, {64, 96}, "<b><</b>", kButton, 40);
-    left.onClick.AddListener([&shop] { shop.LeftButton(); });
-    Button& right = ui::TextButton(w, "RightButton", root, {0.5f, 0.5f}, {170, 60}, {64, 96}, "<b>></b>", kButton, 40);
-    right.onClick.AddListener([&shop] { shop.RightButton(); });
+    ArrowButton(w, root, "LeftButton", -390, "icon_previous").onClick.AddListener([&shop] { shop.LeftButton(); });
+    ArrowButton(w, root, "RightButton", 170, "icon_next").onClick.AddListener([&shop] { shop.RightButton(); });
 
     shop.info = &ShopInfo(w, root);
     shop.panelInfoShop = &shop.info->gameObject();
@@ -320,14 +332,13 @@ void BuildMarket(World& w) {
     swipe.onLeft = [&market] { market.LeftFishLoad(); };
     swipe.onRight = [&market] { market.RightFishLoad(); };
 
-    Say(ui::TextButton(w, "BackButton", root, {0, 1}, {95, -45}, {170, 56}, "", kButton, 24), "UI_BACK", "Back")
-        .onClick.AddListener([&market] { market.BackButton(); });
-    Say(ui::Label(w, "MarketTitle", root, {0.5f, 1}, {-110, -45}, {500, 56}, 36), "UI_FISH_MARKET", "Fish market").fontStyle = FontStyle::Bold;
+    BackButton(w, root).onClick.AddListener([&market] { market.BackButton(); });
+    Say(ui::Label(w, "MarketTitle", root, {0.5f, 1}, {0, -45}, {500, 56}, 36), "UI_FISH_MARKET", "Fish market").fontStyle = FontStyle::Bold;
     BuildCoinsPanel(w, root, {1, 1}, {-150, -45});
 
-    Button& left = ui::TextButton(w, "LeftButton", root, {0.5f, 0.5f}, {-390, 60}, {64, 96}, "<b><</b>", kButton, 40);
+    Button& left = ArrowButton(w, root, "LeftButton", -390, "icon_previous");
     left.onClick.AddListener([&market] { market.LeftFishLoad(); });
-    Button& right = ui::TextButton(w, "RightButton", root, {0.5f, 0.5f}, {170, 60}, {64, 96}, "<b>></b>", kButton, 40);
+    Button& right = ArrowButton(w, root, "RightButton", 170, "icon_next");
     right.onClick.AddListener([&market] { market.RightFishLoad(); });
 
     GameObject& panel = Panel(w, "InfoPanelMarket", root, {1, 0.5f}, {-215, 40}, {410, 430}, {460, 0}, false);
@@ -340,8 +351,8 @@ void BuildMarket(World& w) {
     info.textFishDescription->color = {0.85f, 0.88f, 0.9f, 1};
     Say(ui::Label(w, "WeightLabel", p, {0.5f, 1}, {-90, -190}, {200, 34}, 22, TextAnchor::MiddleRight), "UI_WEIGHT", "Weight");
     info.textWeight = &ui::Label(w, "FishWeight", p, {0.5f, 1}, {110, -190}, {160, 34}, 24, TextAnchor::MiddleLeft);
-    auto& coin = ui::Element(w, "PriceCoin", p, {0.5f, 1}, {-75, -250}, {36, 36});
-    ui::AddImage(coin, kGold, "circle").raycastTarget = false;
+    auto& coin = ui::Element(w, "PriceCoin", p, {0.5f, 1}, {-75, -250}, {40, 40});
+    ui::AddImage(coin, Color::White(), "coin").raycastTarget = false;
     info.textFishPrice = &ui::Label(w, "FishPrice", p, {0.5f, 1}, {30, -250}, {150, 44}, 32, TextAnchor::MiddleLeft);
     info.textFishPrice->fontStyle = FontStyle::Bold;
     info.textFishPrice->color = kGold;
@@ -349,6 +360,7 @@ void BuildMarket(World& w) {
     info.button->onClick.AddListener([&info] { info.SellButton(); });
     market.info = &info;
     market.infoPanelMarket = &panel;
+    market.arrows = {&left.gameObject(), &right.gameObject()};
 
     // The whole keepnet at once.
     market.totalText = &ui::Label(w, "KeepnetTotal", root, {1, 0}, {-215, 150}, {410, 36}, 24);
@@ -356,7 +368,12 @@ void BuildMarket(World& w) {
     all.onClick.AddListener([&market] { market.SellAll(); });
     market.sellAllButton = &all.gameObject();
 
-    Text& empty = Say(ui::Label(w, "InfoText", root, {0.5f, 0.5f}, {-20, 60}, {300, 120}, 28), "UI_KEEPNET_EMPTY", "Your keepnet is empty.");
+    // The empty state says what the screen is for.
+    auto& empty = ui::Element(w, "EmptyKeepnet", root, {0.5f, 0.5f}, {-110, 60}, {620, 110});
+    Say(ui::Label(w, "InfoText", &empty.transform(), {0.5f, 1}, {0, -25}, {620, 50}, 28), "UI_KEEPNET_EMPTY", "Your keepnet is empty.");
+    Text& hint = Say(ui::Label(w, "EmptyHint", &empty.transform(), {0.5f, 0}, {0, 20}, {620, 40}, 20), "UI_MARKET_EMPTY_HINT",
+                     "Keep the fish you catch on an outing and sell them here.");
+    hint.color = ui::theme::kTextMuted;
     market.infoText = &empty.gameObject();
     empty.gameObject().SetActive(false);
 

@@ -4,8 +4,9 @@
 // stays inside its panel and the screen, and every text reaches 4.5:1
 // against what is drawn behind it. One game process walks all the views
 // (each scene and the windows opened in it), checks the layout at several
-// window sizes from the same tree and the contrast on frames drawn at the
-// largest, the usual and a small window size, and leaves a picture of
+// window sizes from the same tree (a few views in the other languages too)
+// and the contrast on frames drawn at the largest, the usual and a small
+// window size, and leaves a picture of
 // each view at 1280 x 720 under build/screens/audit_*. The window is as
 // large as the largest frame (a window may be larger than the display),
 // so each smaller frame is drawn into its lower-left corner.
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "core/GameManager.h"
+#include "flow/LanguageManager.h"
 #include "flow/GameScenes.h"
 #include "platform/Button.h"
 #include "platform/GameObject.h"
@@ -49,6 +51,8 @@ struct View {
     std::string scene;
     std::vector<std::string> presses;
     int settle = 4;  // drawn frames after the last press (each ~kAhead game frames)
+    int language = 0;  // the texts' language (0 English, 1 Polish, 2 German): longer words must fit too
+    bool contrast = true;  // off for a view in another language: the colours are the English view's
 };
 
 GameObject* Shown(World& w, const std::string& name) {
@@ -61,7 +65,8 @@ ui::TextMeasure MeasureWith(const Font& font) {
         std::vector<ui::GlyphBox> out;
         if (!font.loaded()) return out;
         const float px = static_cast<float>(it.fontSize) * it.scale;
-        const TextLayout lay = font.Layout(it.runs, px, it.rect, it.alignment, it.wrap, it.lineSpacing, it.scale);
+        const TextLayout lay = font.FitLayout(it.runs, px, static_cast<float>(it.minFontSize) * it.scale, it.rect, it.alignment,
+                                              it.wrap, it.lineSpacing, it.scale);
         for (const GlyphQuad& q : lay.quads) {
             if (q.x1 - q.x0 < 0.5f || q.y1 - q.y0 < 0.5f) continue;
             out.push_back({Rect{q.x0, q.y0, q.x1 + std::max(q.shear, 0.0f) - q.x0, q.y1 - q.y0}, q.color});
@@ -112,6 +117,7 @@ public:
             }
             const View& v = views[at];
             if (since == 0) {
+                if (LanguageManager* lm = LanguageManager::Instance()) lm->currentLanguageID = v.language;
                 run.world.scenes().LoadScene(v.scene);
                 pressed = 0;
             }
@@ -162,6 +168,7 @@ public:
         };
         auto where = [](Vec2 size) { return std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)); };
         for (Vec2 size : kContrastSizes) {
+            if (!v.contrast) break;
             const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
             run.input.SetScreenSize(w, h);
             // The frame as drawn, for a person; then without its text, for the contrast.
@@ -215,6 +222,11 @@ TEST_F(InterfaceAudit, MenuScreensAndWindows) {
         {"rankings", "Leaderboard", {}},
         {"shop", "EquipmentAndShop", {}},
         {"market", "Fishmarket", {}},
+        // The longer Polish and German words, for the layout.
+        {"menu_free_fishing_pl", "MainScene", {"FreeFishingButton"}, 4, 1, false},
+        {"menu_settings_de", "MainScene", {"SettingsButton"}, 4, 2, false},
+        {"rankings_de", "Leaderboard", {}, 4, 2, false},
+        {"shop_pl", "EquipmentAndShop", {}, 4, 1, false},
     });
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << Lines(faults);
 }

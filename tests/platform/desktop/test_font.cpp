@@ -68,6 +68,32 @@ TEST(Font, OneLineFitsItsMeasuredWidthAndAlignsInTheBox) {
     }
 }
 
+// A caption too long for its button shrinks until it fits, no further
+// than allowed; one that fits keeps its size.
+TEST(Font, FitLayoutShrinksOnlyWhatOverflowsAndStopsAtTheFloor) {
+    NEED_FONT();
+    const Font& f = Dejavu();
+    const Rect button{0, 0, 200, 46};
+    struct Case {
+        const char* text;
+        float minPx;
+        bool fits;      // inside the box afterwards
+        bool shrunk;    // drawn smaller than asked
+    };
+    for (const Case& c : {Case{"Shop", 16, true, false}, Case{"Wędkowanie swobodne", 16, true, true},
+                          Case{"A caption far too long for any button of this size, even at the smallest size allowed", 16, false, true},
+                          Case{"Wędkowanie swobodne", 0, false, false}}) {
+        const auto runs = ParseRichText(c.text, Color::White());
+        const TextLayout asked = f.Layout(runs, 24, button, TextAnchor::MiddleCenter, true);
+        const TextLayout lay = f.FitLayout(runs, 24, c.minPx, button, TextAnchor::MiddleCenter, true);
+        EXPECT_EQ(lay.width <= button.width + 0.5f && lay.height <= button.height + 0.5f, c.fits) << c.text;
+        EXPECT_EQ(lay.height < asked.height - 0.5f || lay.width < asked.width - 0.5f, c.shrunk) << c.text;
+        if (c.minPx > 0) {
+            EXPECT_GE(lay.height, f.Layout(runs, c.minPx, button, TextAnchor::MiddleCenter, true).height - 0.5f) << c.text;
+        }
+    }
+}
+
 TEST(Font, WrapsAtSpacesInsideTheBoxAndKeepsRunColours) {
     NEED_FONT();
     const Font& f = Dejavu();
