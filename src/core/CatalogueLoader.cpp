@@ -229,6 +229,16 @@ void Read(Reader& r, const json& j, GameManager::GameItemRod& x) {
 void Read(Reader& r, const json& j, GameManager::GameItemReel& x) {
     Names(r, j, x);
     r.Field(j, "Model", x.Model);
+    r.Field(j, "Retrieve", x.Retrieve);
+    r.Field(j, "Drag", x.Drag);
+    ShopTail(r, j, x);
+    AboveZero(r, "Retrieve", x.Retrieve, 1.0f, "must be above 0 (1 is the starter reel's); 1 is used");
+    AboveZero(r, "Drag", x.Drag, 1.0f, "must be above 0 (1 is the starter reel's); 1 is used");
+}
+
+void Read(Reader& r, const json& j, GameManager::GameItemFloat& x) {
+    Names(r, j, x);
+    r.Field(j, "Model", x.Model);
     ShopTail(r, j, x);
 }
 

@@ -72,10 +72,26 @@ public:
         std::string Language_key_name;
         std::string Language_key_desc;
         bool isDiscount = false;
+        // What a reel does in the fight, against the starter reel's 1 (a
+        // dearer reel is bought for these):
+        float Retrieve = 1.0f;       // line won per turn of the wheel: a higher gear brings the fish in faster
+        float Drag = 1.0f;           // how hard the drag brakes: at one setting a running fish takes 1/Drag of the line
     };
 
-    using GameItemFloat = GameItemReel;
-    using GameItemBoats = GameItemReel;  // Model is the boat placed on the water
+    // A float's or a boat's record: the shop's fields alone.
+    struct GameItemFloat {
+        std::string Name;
+        std::string Icon;
+        std::string Model;
+        std::string ShopModel;
+        std::string Description;
+        int Price = 0;
+        int Amount = 1;
+        std::string Language_key_name;
+        std::string Language_key_desc;
+        bool isDiscount = false;
+    };
+    using GameItemBoats = GameItemFloat;  // Model is the boat placed on the water
 
     struct GameItemLines {
         std::string Name;

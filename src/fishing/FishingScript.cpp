@@ -48,6 +48,8 @@ constexpr float kMaxFall = 20.0f;
 Vec3 FishingScript::AttachPosition() const { return parts::Position(lineRodAttach); }
 Vec3 FishingScript::FloatPosition() const { return parts::Position(floatPointRope); }
 float FishingScript::Drag() const { return breakSlider ? breakSlider->value() : 1.0f; }
+float FishingScript::ReelRetrieve() const { return activeEqupment ? activeEqupment->currentReelRetrieve : 1.0f; }
+float FishingScript::ReelDrag() const { return activeEqupment ? std::max(activeEqupment->currentReelDrag, 0.05f) : 1.0f; }
 bool FishingScript::NetActive() const { return podbierak && podbierak->activeInHierarchy(); }
 
 static SteeringWheel* Wheel(World& world) { return world.FindObjectOfType<SteeringWheel>(); }
@@ -419,14 +421,16 @@ void FishingScript::FishingStep() {
             if (!isZaczep) {
                 const float drag = Drag();
                 if (hooked && drag < 0.9f) {
-                    // A loose drag lets the fish take line instead of straining it.
+                    // A loose drag lets the fish take line instead of straining it;
+                    // a reel with a stronger drag gives less at the same setting.
                     SetNode0Length(distance);
-                    virtual_rope_lenght = mathf::MoveTowards(virtual_rope_lenght, distance, 5.0f * (1.0f - drag) * dt);
+                    virtual_rope_lenght = mathf::MoveTowards(virtual_rope_lenght, distance, 5.0f * (1.0f - drag) / ReelDrag() * dt);
                     if (breakSlider && breakSlider->gameObject().activeInHierarchy())
                         if (AudioSource* s = breakSlider->gameObject().GetComponent<AudioSource>())
                             if (!s->isPlaying()) s->Play();
                 }
-                const float speed = hooked ? 2.0f * line_strenght * (drag + 0.5f) : 2.0f * line_strenght * drag;
+                // The reel's gear sets how much line each pull of the rod wins.
+                const float speed = (hooked ? 2.0f * line_strenght * (drag + 0.5f) : 2.0f * line_strenght * drag) * ReelRetrieve();
                 const Vec3 p = fpt.position();
                 fpt.SetPosition(Vec3::MoveTowards(p, {at.x, p.y, at.z}, speed * dt));
             }
@@ -440,7 +444,7 @@ void FishingScript::FishingStep() {
 
         const float wheel = WheelVelocity();
         if (wheel > 0.0f && slack <= 6.0f) {
-            virtual_rope_lenght = mathf::MoveTowards(virtual_rope_lenght, 0.0f, wheel * 15.0f * dt);
+            virtual_rope_lenght = mathf::MoveTowards(virtual_rope_lenght, 0.0f, wheel * 15.0f * ReelRetrieve() * dt);
             // No bite starts while the float is being cranked in.
             if (Method == FishingMethod::Float && fishManager) fishManager->DelayFishTake(5.0f);
         }

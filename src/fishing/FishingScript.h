@@ -150,6 +150,8 @@ private:
     void SetNode0Length(float length);
     float Node0Length() const;
     float Drag() const;
+    float ReelRetrieve() const;  // the fitted reel's gear (1 with none)
+    float ReelDrag() const;      // the fitted reel's drag strength (1 with none)
     float WheelVelocity() const;
     bool WheelHeld() const;
     bool NetActive() const;

@@ -84,6 +84,8 @@ void InfoPanelShop::LoadInfoPanelInformation(const std::string& itemType, int id
     if (item.strength >= 0) line(TradeText("UI_STRENGTH", "Strength") + ": " + Fixed(item.strength, 2));
     if (item.volume >= 0) line(TradeText("UI_VOLUME", "Holds") + ": " + Fixed(item.volume, 1) + " kg");
     if (item.range >= 0) line(TradeText("UI_RANGE", "Range") + ": " + Fixed(item.range, 0) + " m");
+    if (item.retrieve >= 0) line(TradeText("UI_RETRIEVE", "Retrieve") + ": " + Fixed(item.retrieve, 2) + "x");
+    if (item.drag >= 0) line(TradeText("UI_DRAG", "Drag") + ": " + Fixed(item.drag, 2) + "x");
     const int owned = OwnedAmount(p, itemType, id);
     const bool fitted = FittedId(p, itemType) == id && owned != 0;
     std::string badge;

@@ -400,6 +400,12 @@ std::string PlayerEquipment::StatsText(const std::string& itemType, int itemId) 
             return line("Strength", r->Tenson, f ? f->Tenson : 0.0f, "") + "\n" +
                    line("Cast", r->range_cast, f ? f->range_cast : 0.0f, " m");
         }
+    if (itemType == "Reel")
+        if (const auto* r = gm->Reel(itemId)) {
+            const auto* f = gm->Reel(fitted);
+            return line("Retrieve", r->Retrieve, f ? f->Retrieve : 0.0f, "x") + "\n" +
+                   line("Drag", r->Drag, f ? f->Drag : 0.0f, "x");
+        }
     if (itemType == "Line")
         if (const auto* r = gm->Line(itemId)) {
             const auto* f = gm->Line(fitted);

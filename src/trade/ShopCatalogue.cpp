@@ -55,6 +55,14 @@ bool ShopItemOf(const GameManager& gm, std::string_view t, int id, ShopItem& out
         out.range = r->range_cast;
         return true;
     }
+    if (t == "Reel") {
+        const auto* r = gm.Reel(id);
+        if (!r) return false;
+        out = Common(*r);
+        out.retrieve = r->Retrieve;
+        out.drag = r->Drag;
+        return true;
+    }
     if (t == "Line") {
         const auto* r = gm.Line(id);
         if (!r) return false;
@@ -88,7 +96,6 @@ bool ShopItemOf(const GameManager& gm, std::string_view t, int id, ShopItem& out
         out = Common(*r);
         return true;
     };
-    if (t == "Reel") return take(gm.Reel(id));
     if (t == "Float") return take(gm.Float(id));
     if (t == "Hook") return take(gm.Hook(id));
     if (t == "Bait") return take(gm.Bait(id));

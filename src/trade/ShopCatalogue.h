@@ -36,6 +36,8 @@ struct ShopItem {
     float strength = -1.0f; // rods and lines: the strength the fight uses
     float volume = -1.0f;   // keepnets: kg held
     float range = -1.0f;    // m: rods' longest cast, sonars, catapults
+    float retrieve = -1.0f; // reels: line won per turn against the starter reel's 1
+    float drag = -1.0f;     // reels: how hard the drag brakes against the starter reel's 1
 };
 
 // The shop's categories in button order.

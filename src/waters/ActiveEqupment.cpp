@@ -224,6 +224,8 @@ void ActiveEqupment::ChangeReel(int reel_id) {
     }
     if (!PlaceModel(currentReel, rec->Model, rod ? rod->reelContainer : nullptr, false)) return;
     currentReelId = reel_id;
+    currentReelRetrieve = rec->Retrieve;
+    currentReelDrag = rec->Drag;
     SetPref("CurrentREEL", reel_id);
     ChangeLine(Pref("CurrentLINE"));
     RefreshButtons();

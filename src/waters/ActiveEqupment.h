@@ -67,6 +67,8 @@ public:
     float currentLineTenson = 0.0f;            // strength of the current line record
     float currentRodTenson = 0.0f;             // strength of the current rod record
     int currentReelId = 0;
+    float currentReelRetrieve = 1.0f;          // the current reel's gear: line won per turn, starter 1
+    float currentReelDrag = 1.0f;              // the current reel's drag: how hard it brakes a running fish, starter 1
     int currentHookId = 0;
     int currentNetId = 0;
     int currentGroundbaitId = 0;               // nothing assigns it

@@ -72,6 +72,11 @@ void SteeringWheel::Dragging(PointerEventData& e) {
 
 void SteeringWheel::Released(PointerEventData&) { isHold = false; }
 
+void SteeringWheel::OnHide() {
+    isHold = false;
+    velocity = 0.0f;
+}
+
 void SteeringWheel::Update() {
     FindPartners();
     if (!steeringWheel || !steeringWheel->isActiveAndEnabled()) {

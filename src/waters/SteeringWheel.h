@@ -59,6 +59,9 @@ public:
 
     void Start() override;
     void Update() override;
+    // A wheel put away stops: the crank of the last fight must not reel in
+    // the next cast when the wheel shows again.
+    void OnHide() override;
 
 private:
     void SetupCenter();

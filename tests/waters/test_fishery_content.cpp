@@ -316,6 +316,72 @@ TEST(Landing, EveryNetSizedFishBroughtInIsNettedAtOnce) {
     FishManager::isCatch = false;
 }
 
+// What a reel is bought for: the same fish on the same line, played the
+// same way, comes to the net sooner on a reel of higher gear, and with the
+// drag eased a stronger drag gives a pulling fish less line.
+TEST(Landing, ABetterReelBringsTheSameFishInSoonerAndGivesLessLine) {
+    struct Played {
+        float netAfter = -1.0f;  // s of cranking at a locked drag until the net takes the fish
+        float lineGiven = 0.0f;  // m a fish pulling against a half-set drag takes in 1 s
+    };
+    auto play = [](int reel) {
+        Played out;
+        GameWorld g;
+        World& w = *g.world;
+        w.scenes().LoadNow("Fishery_Lake_0");
+        g.Run(30);
+        auto* fishing = w.FindObjectOfType<FishingScript>();
+        auto* fish = w.FindObjectOfType<FishManager>();
+        auto* wheel = w.FindObjectOfType<SteeringWheel>(true);
+        auto* tackle = w.FindObjectOfType<ActiveEqupment>();
+        EXPECT_TRUE(fishing && fish && wheel && tackle && fishing->breakSlider && fishing->floatPointRope);
+        if (!fishing || !fish || !wheel || !tackle || !fishing->breakSlider || !fishing->floatPointRope) return out;
+        // -1: the dearest reel in the shop.
+        tackle->ChangeReel(reel >= 0 ? reel : static_cast<int>(GameManager::Instance()->game_reels.size()) - 1);
+        tackle->currentLineTenson = GameManager::Instance()->Line(4)->Tenson;  // a line this fish cannot part
+        GameObject* water = w.FindWithTag("Water");
+        Transform& angler = fishing->transform();
+        Vec3 at = angler.position() + angler.forward() * 12.0f;
+        at.y = water->transform().position().y;
+        fishing->floatPointRope->transform().SetPosition(at);
+        fishing->floatPointRope->GetComponent<Rigidbody>()->isKinematic = true;
+        fishing->Mode = FishingMode::Fishing;
+        fishing->isFishingMode = true;
+        const float reach = Vec3::Distance(at, fishing->lineRodAttach->transform().position());
+        fish->fish_weight = 1.5f;
+        fish->CreateFish(3);
+        FishManager::isCatch = true;
+
+        // Pulling against the eased drag: the line is 3 m short of the fish.
+        fishing->breakSlider->SetValueWithoutNotify(0.5f);
+        fishing->virtual_rope_lenght = reach - 3.0f;
+        g.Run(60);
+        out.lineGiven = fishing->virtual_rope_lenght - (reach - 3.0f);
+
+        // Then drag locked, the finger going round the wheel until the net has it.
+        fishing->breakSlider->SetValueWithoutNotify(1.0f);
+        float angle = 0.0f;
+        for (int f = 0; f < 60 * 120; ++f) {
+            const Rect r = wheel->gameObject().GetComponent<RectTransform>()->ScreenRect();
+            angle += 20.0f * kDeg2Rad;
+            g.Touch(r.Center() + Vec2{std::sin(angle), std::cos(angle)} * (r.height * 0.35f), wheel->gameObject().activeInHierarchy());
+            if (fish->fishState == FishState::OnPodbierak || fish->fishState == FishState::OnHands) {
+                out.netAfter = static_cast<float>(f) / 60.0f;
+                break;
+            }
+        }
+        FishManager::isCatch = false;
+        return out;
+    };
+    const Played starter = play(0);
+    const Played best = play(-1);
+    ASSERT_GT(starter.netAfter, 0.0f) << "the starter reel never brought the fish to the net";
+    ASSERT_GT(best.netAfter, 0.0f) << "the best reel never brought the fish to the net";
+    EXPECT_LT(best.netAfter, starter.netAfter * 0.8f) << "starter " << starter.netAfter << " s, best " << best.netAfter << " s";
+    EXPECT_GT(starter.lineGiven, 0.5f);
+    EXPECT_LT(best.lineGiven, starter.lineGiven * 0.7f) << "starter gave " << starter.lineGiven << " m, best " << best.lineGiven << " m";
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryFishery, FisheryContent, ::testing::ValuesIn(GameScenes::FisheryScenes()),
                          [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
 

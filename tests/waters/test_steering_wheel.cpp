@@ -118,6 +118,21 @@ TEST_F(Wheel, HidingTheHeldPictureEndsTheHold) {
     EXPECT_FALSE(wheel->isHold);
 }
 
+// The wheel goes away with the reel panel while a fish is landed; the crank
+// of that fight must not come back with it and reel in the next cast.
+TEST_F(Wheel, AWheelPutAwayWhileTurningShowsAgainStill) {
+    float deg = 30.0f;
+    Frame(At(deg), true);
+    for (int i = 0; i < 60; ++i) Frame(At(deg += 20.0f), true);
+    ASSERT_GT(wheel->velocity, 0.1f);
+    wheel->gameObject().SetActive(false);
+    Frame(At(deg), false);
+    wheel->gameObject().SetActive(true);
+    Idle();
+    EXPECT_EQ(wheel->velocity, 0.0f);
+    EXPECT_FALSE(wheel->isHold);
+}
+
 TEST_F(Wheel, SidesAnchorItInTheLowerCorners) {
     wheel->SetObjectPosition("Right");
     world.Frame(1.0f / 60.0f);

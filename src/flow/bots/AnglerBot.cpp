@@ -296,7 +296,7 @@ bool AnglerBot::RunSeen(const Perception& seen) {
     if (d >= 0.0f) distances_.push_back({seen.time, d});
     while (!distances_.empty() && seen.time - distances_.front().first > 0.6) distances_.pop_front();
     const bool growing = distances_.size() > 2 && distances_.back().second > distances_.front().second + 0.08f;
-    return growing || TensionLevel(seen) >= 8 || seen.Hears("ratchet");
+    return growing || TensionLevel(seen) >= 8;
 }
 
 void AnglerBot::NoteFishGone(const Perception& seen, bool landed) {

@@ -75,7 +75,9 @@ void RegisterRod(World& world, const GameManager::GameItemRod& rec, int index) {
         TackleCollider(root, {length, 0.05f, 0.05f}, {length * 0.5f, 0, 0});
         auto& bend = root.AddComponent<RodBend>();
         bend.Bones = m.bones;
-        bend.bend_factor = 0.6f;
+        // Four inner bones share the bend evenly: at the full 70 degrees the
+        // rod curves through about a quarter circle (0.34 x 70 x 4 = 95).
+        bend.bend_factor = 0.34f;
         if (!m.bones.empty()) bend.PrzelotkaFirst = m.bones.front();
         GameObject& reelSeat = w.CreateObject("ReelContainer", &root.transform());
         reelSeat.transform().localPosition = {0.25f, -0.03f, 0};
@@ -85,7 +87,10 @@ void RegisterRod(World& world, const GameManager::GameItemRod& rec, int index) {
         for (Transform* g : m.guides) rod.guides.push_back(&g->gameObject());
         GameObject& lp = w.CreateObject("LinePoint", m.tip);
         lp.tag = "LinePoint";
-        GameObject& at = w.CreateObject("Attach", m.tip);
+        // The fight measures the line from where the tip stands unbent, so
+        // how far the drawn rod curves never changes a fight's strain.
+        GameObject& at = w.CreateObject("Attach", &root.transform());
+        at.transform().localPosition = {length, 0, 0};
         at.tag = "AttachLinePoint";
         return root;
     });
