@@ -290,8 +290,9 @@ bool AnglerBot::TakeOnTheLure(const Perception& seen) {
 }
 
 bool AnglerBot::RunSeen(const Perception& seen) {
-    // The fish takes line: the distance grows, the bar fills, the drag's
-    // ratchet sings.
+    // The fish takes line: the distance grows, the bar fills. The drag's
+    // ratchet alone is no run: a loose drag sings under the reel's own pull
+    // too, and easing it then only gives the fish more line.
     const float d = Perception::NumberIn(seen.TextOf("DistanceText"), -1.0f);
     if (d >= 0.0f) distances_.push_back({seen.time, d});
     while (!distances_.empty() && seen.time - distances_.front().first > 0.6) distances_.pop_front();
