@@ -28,6 +28,7 @@
 #include "fishing/FishManager.h"
 #include "fishing/FishingScript.h"
 #include "fishing/Joystick.h"
+#include "fishing/RodBend.h"
 #include "platform/Rigidbody.h"
 #include "platform/Slider.h"
 #include "waters/ActiveEqupment.h"
@@ -380,6 +381,40 @@ TEST(Landing, ABetterReelBringsTheSameFishInSoonerAndGivesLessLine) {
     EXPECT_LT(best.netAfter, starter.netAfter * 0.8f) << "starter " << starter.netAfter << " s, best " << best.netAfter << " s";
     EXPECT_GT(starter.lineGiven, 0.5f);
     EXPECT_LT(best.lineGiven, starter.lineGiven * 0.7f) << "starter gave " << starter.lineGiven << " m, best " << best.lineGiven << " m";
+}
+
+// Every rod in the shop, fully loaded: it curves visibly but no further
+// than about a third of a circle from butt to tip (it once curled back on
+// itself), and the point the fight measures the line from stays where it
+// was, so how a rod is drawn never changes a fight.
+TEST(RodLook, FullLoadCurvesEveryRodAThirdOfACircleAtMostAndMovesNoFightPoint) {
+    GameWorld g;
+    World& w = *g.world;
+    w.scenes().LoadNow("Fishery_Lake_0");
+    g.Run(30);
+    auto* fishing = w.FindObjectOfType<FishingScript>();
+    auto* tackle = w.FindObjectOfType<ActiveEqupment>();
+    ASSERT_TRUE(fishing && tackle);
+    const int rods = static_cast<int>(GameManager::Instance()->game_rods.size());
+    for (int id = 0; id < rods; ++id) {
+        SCOPED_TRACE("rod " + std::to_string(id));
+        tackle->ChangeRod(id);
+        g.Run(2);
+        ASSERT_TRUE(tackle->currentRod && fishing->lineRodAttach);
+        RodBend* bend = tackle->currentRod->GetComponentInChildren<RodBend>(true);
+        ASSERT_TRUE(bend && bend->Bones.size() >= 3);
+        const Vec3 attachUnbent = fishing->lineRodAttach->transform().position();
+        bend->angle_y = -70.0f;
+        g.Run(2);
+        const Vec3 butt = bend->Bones.front()->TransformDirection({1, 0, 0});
+        const Vec3 tip = bend->Bones.back()->TransformDirection({1, 0, 0});
+        const float curve = Vec3::Angle(butt, tip);
+        EXPECT_GT(curve, 60.0f) << "the loaded rod hardly bends";
+        EXPECT_LT(curve, 120.0f) << "the loaded rod curls";
+        EXPECT_LT(Vec3::Distance(fishing->lineRodAttach->transform().position(), attachUnbent), 1e-3f);
+        bend->ResetBend();
+        g.Run(2);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFishery, FisheryContent, ::testing::ValuesIn(GameScenes::FisheryScenes()),
