@@ -182,8 +182,8 @@ TEST_F(Fishery, LureSinksOutOfItsBandAndRisesWhileReeling) {
     EXPECT_FALSE(lure.isTakeRegion);
 
     // Rod tip 3 m above the lure: reeling lifts it, never above 0.033.
-    wheel.velocity = 1.0f;
     wheel.SetEnabled(false);  // a released wheel would drain the speed; hold it as a cranking hand does
+    wheel.velocity = 1.0f;
     fishing->virtual_rope_lenght = 100.0f;  // keep the float where it is
     Seconds(20.0f);
     EXPECT_FLOAT_EQ(lure.y_pos_dst, 0.033f);

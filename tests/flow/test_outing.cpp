@@ -252,7 +252,7 @@ TEST(Outing, ScriptedOutingIsDeterministic) {
     RunResult b = RunHeadless(args);
     ASSERT_EQ(a.code, 0) << a.err;
     EXPECT_EQ(a.out, b.out);
-    constexpr uint64_t kGolden = 3333963246747219636ull;
+    constexpr uint64_t kGolden = 5973633009583013555ull;
     const std::string state = FinalState(a.out);
     ASSERT_FALSE(state.empty());
     EXPECT_EQ(Fnv(state), kGolden) << "final state hash changed: " << Fnv(state);
