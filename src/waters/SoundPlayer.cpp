@@ -31,7 +31,9 @@ void SoundPlayer::FindPartners() {
     Refind(world(), fishingScript);
     Refind(world(), steeringWheel);
     Refind(world(), lineBar, true);
-    Refind(world(), reel);
+    // Found afresh: a reel swapped in the equipment view is destroyed, and a
+    // kept pointer to it could not even be asked whether it is.
+    reel = world().FindObjectOfType<Real>();
 }
 
 void SoundPlayer::OnCreate() {

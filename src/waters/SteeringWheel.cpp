@@ -48,7 +48,8 @@ void SteeringWheel::SetAlpha(float a) {
 }
 
 void SteeringWheel::FindPartners() {
-    if (!reel || reel->destroyed()) reel = world().FindObjectOfType<Real>();
+    // Found afresh: a swapped reel is destroyed and its pointer cannot be asked.
+    reel = world().FindObjectOfType<Real>();
     if (!fishingScript || fishingScript->destroyed()) fishingScript = world().FindObjectOfType<FishingScript>();
 }
 
