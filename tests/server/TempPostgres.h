@@ -29,6 +29,8 @@
 #include <string>
 #include <thread>
 
+#include "FreePort.h"
+
 extern char** environ;
 
 namespace rw::server::test {
@@ -204,18 +206,7 @@ private:
         }
         return {};
     }
-    static int FreePort() {
-        int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t n = sizeof a;
-        bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-        const int port = ntohs(a.sin_port);
-        close(fd);
-        return port;
-    }
+    static int FreePort() { return rw::test::FreeLoopbackPort(); }
     std::string Data() const { return dir_.string() + "/data"; }
     int Run(const std::string& command) const {
         const std::string full = user_.empty() ? command : "runuser -u " + user_ + " -- sh -c \"" + command + "\"";

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "FreePort.h"
 #include "TempDir.h"
 #include "server/RedisClient.h"
 
@@ -98,18 +99,7 @@ private:
         Kill();
         return false;
     }
-    static int FreePort() {
-        int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t n = sizeof a;
-        bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-        const int port = ntohs(a.sin_port);
-        close(fd);
-        return port;
-    }
+    static int FreePort() { return rw::test::FreeLoopbackPort(); }
 
     rw::test::TempDir dir_{"rw-redis-test"};
     int port_ = 0;
