@@ -2,8 +2,13 @@
 // A whole deployment on loopback for the online tests, started by
 // scripts/cluster.sh: PostgreSQL and Redis, three servers sharing them and
 // HAProxy in front. Each test that uses one gets its own, on ports of its
-// own.
+// own. A watcher process stops the cluster and removes its folder when the
+// test process dies however it ends, so a killed test leaves nothing running.
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -15,6 +20,8 @@
 
 #include <httplib.h>
 
+extern char** environ;
+
 namespace rw::test {
 
 class Cluster {
@@ -25,6 +32,7 @@ public:
         if (!mkdtemp(tmpl)) return false;
         parent_ = tmpl;
         std::filesystem::permissions(parent_, std::filesystem::perms(0755));  // the database user must reach its folder
+        if (!Watch()) return false;
         // Below the ports the system hands out to outgoing connections, so
         // no other test's client can hold one of ours; another cluster may
         // hold the ones drawn, so a failed start draws again.
@@ -40,6 +48,7 @@ public:
     ~Cluster() {
         if (!parent_.empty()) Run("down");  // also after a failed start
         if (!parent_.empty()) std::filesystem::remove_all(parent_);
+        EndWatcher();
     }
     Cluster() = default;
     Cluster(const Cluster&) = delete;
@@ -110,10 +119,51 @@ public:
     }
 
     int base = 0;
+    pid_t WatcherPid() const { return watcher_; }
+    std::filesystem::path Folder() const { return parent_; }
 
 private:
+    // The watcher reads a pipe only this process writes to; the read ends
+    // when the process is gone, however it ended. `down` needs only the
+    // folder's pid files, so it stops whichever ports the last attempt drew.
+    bool Watch() {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) return false;
+        const std::string script = "cat >/dev/null; CLUSTER_DIR='" + (parent_ / "c").string() + "' " +
+                                   std::string(RW_SOURCE_DIR) + "/scripts/cluster.sh down >/dev/null 2>&1; rm -rf '" +
+                                   parent_.string() + "'";
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_adddup2(&files, fds[0], 0);
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+        const char* argv[] = {"/bin/sh", "-c", script.c_str(), nullptr};
+        const int rc = posix_spawn(&watcher_, "/bin/sh", &files, &attr, const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&files);
+        posix_spawnattr_destroy(&attr);
+        close(fds[0]);
+        if (rc != 0) {
+            close(fds[1]);
+            watcher_ = -1;
+            return false;
+        }
+        watchPipe_ = fds[1];
+        return true;
+    }
+    // After a normal stop the watcher finds nothing left to stop; waited
+    // for, so it is done before the next test.
+    void EndWatcher() {
+        if (watchPipe_ >= 0) close(watchPipe_);
+        watchPipe_ = -1;
+        if (watcher_ > 0) waitpid(watcher_, nullptr, 0);
+        watcher_ = -1;
+    }
+
     std::filesystem::path parent_;
     std::string env_;
+    pid_t watcher_ = -1;
+    int watchPipe_ = -1;
 };
 
 }  // namespace rw::test

@@ -6,11 +6,15 @@
 // Skipped where PostgreSQL, Redis or HAProxy is not installed.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include <httplib.h>
@@ -101,6 +105,52 @@ TEST(ClusterEndToEnd, TheGamePlaysThroughHaproxyAndAKilledServerLosesNothingAckn
     // and unacknowledged (at most one per player); never the other way.
     EXPECT_GE(stored, acknowledged.load());
     EXPECT_LE(stored, acknowledged.load() + 3);
+}
+
+// A test killed mid-run (a time-out, a crash) must not leave its database
+// and balancer running for hours beside the next runs.
+TEST(ClusterEndToEnd, AKilledTestLeavesNothingRunning) {
+    if (!Cluster::Installed()) GTEST_SKIP() << "PostgreSQL, Redis and HAProxy are needed (scripts/install-deps.sh)";
+    struct Started {
+        pid_t postmaster = 0, balancer = 0;
+        char folder[200] = {};
+    };
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        Cluster cluster;
+        Started s;
+        if (cluster.Up()) {
+            const auto c = cluster.Folder() / "c";
+            long pid = 0;
+            std::ifstream(c / "pg" / "data" / "postmaster.pid") >> pid;
+            s.postmaster = pid_t(pid);
+            pid = 0;
+            std::ifstream(c / "haproxy.pid") >> pid;
+            s.balancer = pid_t(pid);
+            std::snprintf(s.folder, sizeof s.folder, "%s", cluster.Folder().c_str());
+        }
+        if (write(fds[1], &s, sizeof s) != ssize_t(sizeof s)) _exit(2);
+        raise(SIGKILL);  // no destructor runs
+    }
+    close(fds[1]);
+    Started s;
+    const bool told = read(fds[0], &s, sizeof s) == ssize_t(sizeof s);
+    close(fds[0]);
+    waitpid(child, nullptr, 0);
+    ASSERT_TRUE(told);
+    ASSERT_GT(s.postmaster, 0) << "the cluster did not start";
+    ASSERT_GT(s.balancer, 0);
+    const std::filesystem::path folder = s.folder;
+    const auto running = [&] { return kill(s.postmaster, 0) == 0 || kill(s.balancer, 0) == 0; };
+    for (int i = 0; i < 600 && (running() || std::filesystem::exists(folder)); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_NE(kill(s.postmaster, 0), 0) << "PostgreSQL still runs";
+    EXPECT_NE(kill(s.balancer, 0), 0) << "HAProxy still runs";
+    EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
 }  // namespace rw::test
