@@ -4,11 +4,7 @@
 // HAProxy in front. Each test that uses one gets its own, on ports of its
 // own. A watcher process stops the cluster and removes its folder when the
 // test process dies however it ends, so a killed test leaves nothing running.
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/types.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -20,7 +16,7 @@
 
 #include <httplib.h>
 
-extern char** environ;
+#include "ExitWatcher.h"
 
 namespace rw::test {
 
@@ -119,51 +115,21 @@ public:
     }
 
     int base = 0;
-    pid_t WatcherPid() const { return watcher_; }
+    pid_t WatcherPid() const { return watcher_.pid(); }
     std::filesystem::path Folder() const { return parent_; }
 
 private:
-    // The watcher reads a pipe only this process writes to; the read ends
-    // when the process is gone, however it ended. `down` needs only the
-    // folder's pid files, so it stops whichever ports the last attempt drew.
+    // `down` needs only the folder's pid files, so it stops whichever ports
+    // the last attempt drew.
     bool Watch() {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) return false;
-        const std::string script = "cat >/dev/null; CLUSTER_DIR='" + (parent_ / "c").string() + "' " +
-                                   std::string(RW_SOURCE_DIR) + "/scripts/cluster.sh down >/dev/null 2>&1; rm -rf '" +
-                                   parent_.string() + "'";
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_adddup2(&files, fds[0], 0);
-        posix_spawnattr_t attr;
-        posix_spawnattr_init(&attr);
-        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
-        const char* argv[] = {"/bin/sh", "-c", script.c_str(), nullptr};
-        const int rc = posix_spawn(&watcher_, "/bin/sh", &files, &attr, const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&files);
-        posix_spawnattr_destroy(&attr);
-        close(fds[0]);
-        if (rc != 0) {
-            close(fds[1]);
-            watcher_ = -1;
-            return false;
-        }
-        watchPipe_ = fds[1];
-        return true;
+        return watcher_.Start("CLUSTER_DIR='" + (parent_ / "c").string() + "' " + std::string(RW_SOURCE_DIR) +
+                              "/scripts/cluster.sh down >/dev/null 2>&1; rm -rf '" + parent_.string() + "'");
     }
-    // After a normal stop the watcher finds nothing left to stop; waited
-    // for, so it is done before the next test.
-    void EndWatcher() {
-        if (watchPipe_ >= 0) close(watchPipe_);
-        watchPipe_ = -1;
-        if (watcher_ > 0) waitpid(watcher_, nullptr, 0);
-        watcher_ = -1;
-    }
+    void EndWatcher() { watcher_.End(); }
 
     std::filesystem::path parent_;
     std::string env_;
-    pid_t watcher_ = -1;
-    int watchPipe_ = -1;
+    ExitWatcher watcher_;
 };
 
 }  // namespace rw::test

@@ -14,7 +14,6 @@
 #include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -29,9 +28,9 @@
 #include <string>
 #include <thread>
 
+#include "ExitWatcher.h"
 #include "FreePort.h"
 
-extern char** environ;
 
 namespace rw::server::test {
 
@@ -96,7 +95,7 @@ public:
         }
     }
 
-    pid_t WatcherPid() const { return watcher_; }
+    pid_t WatcherPid() const { return watcher_.pid(); }
     const std::filesystem::path& Folder() const { return dir_; }
 
     // Starts the stopped cluster again on the same port and folder.
@@ -131,40 +130,10 @@ private:
     static constexpr const char* kFolder = "/tmp/";
     static constexpr const char* kPrefix = "rw_pg_test_";
 
-    // The watcher reads a pipe only this process writes to; the read ends
-    // when the process is gone, however it ended. Both ends are closed on
-    // exec, so no other program the tests start holds the pipe open.
-    bool Watch() {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) return false;
-        const std::string script = "cat >/dev/null; " + StopCommand() + " >/dev/null 2>&1; rm -rf '" + dir_.string() + "'";
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_adddup2(&files, fds[0], 0);
-        posix_spawnattr_t attr;
-        posix_spawnattr_init(&attr);
-        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
-        const char* argv[] = {"/bin/sh", "-c", script.c_str(), nullptr};
-        const int rc = posix_spawn(&watcher_, "/bin/sh", &files, &attr, const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&files);
-        posix_spawnattr_destroy(&attr);
-        close(fds[0]);
-        if (rc != 0) {
-            close(fds[1]);
-            watcher_ = -1;
-            return false;
-        }
-        watchPipe_ = fds[1];
-        return true;
-    }
-    // After a normal stop: the watcher finds the cluster stopped and
-    // removes the folder; waited for, so it is done before the next test.
-    void EndWatcher() {
-        if (watchPipe_ >= 0) close(watchPipe_);
-        watchPipe_ = -1;
-        if (watcher_ > 0) waitpid(watcher_, nullptr, 0);
-        watcher_ = -1;
-    }
+    // After a crash the watcher stops the cluster and removes the folder;
+    // after a normal stop it finds nothing left to do.
+    bool Watch() { return watcher_.Start(StopCommand() + " >/dev/null 2>&1; rm -rf '" + dir_.string() + "'"); }
+    void EndWatcher() { watcher_.End(); }
     std::string StopCommand() const {
         const std::string stop = bin_ + "/pg_ctl -D " + Data() + " -m immediate -w stop";
         return user_.empty() ? stop : "runuser -u " + user_ + " -- " + stop;
@@ -221,8 +190,7 @@ private:
     std::filesystem::path dir_;
     int port_ = 0;
     bool running_ = false;
-    pid_t watcher_ = -1;
-    int watchPipe_ = -1;
+    rw::test::ExitWatcher watcher_;
 };
 
 }  // namespace rw::server::test
