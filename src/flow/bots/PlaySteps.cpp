@@ -181,6 +181,12 @@ bool PlayStep::GetTo(const Perception& seen, SeenScreen screen, std::string_view
     return false;
 }
 
+bool PlayStep::Stuck(const Perception& seen, const std::string& where) {
+    if (phase_ == 0 || In(seen) <= kStepTimeout * 2) return false;
+    Fail("stuck " + where + " (step " + std::to_string(phase_) + ")");
+    return true;
+}
+
 // ---- to the menu ---------------------------------------------------------------
 
 namespace {
@@ -320,11 +326,9 @@ public:
     SellCatch() : PlayStep("sell the catch") {}
 
     void Step(const Perception& seen) override {
-        if (result() != Result::Running || finger.busy()) return;
         enum { Start, Look, Sold, Back };
-        if (ClearNotices(seen)) return;
+        if (!Ready(seen) || Stuck(seen, "at the market")) return;
         const SeenScreen screen = ScreenOf(seen);
-        if (In(seen) > kStepTimeout * 2 && phase_ != Start) return Fail("stuck at the market (step " + std::to_string(phase_) + ")");
         switch (phase_) {
             case Start:
                 if (GetTo(seen, SeenScreen::Market, "MarketButton", "to the fish market")) Go(seen, Look);
@@ -380,10 +384,8 @@ public:
     explicit BuyBest(std::string category) : PlayStep("buy the best " + category), category_(std::move(category)) {}
 
     void Step(const Perception& seen) override {
-        if (result() != Result::Running || finger.busy()) return;
-        if (ClearNotices(seen)) return;
+        if (!Ready(seen) || Stuck(seen, "in the shop")) return;
         const SeenScreen screen = ScreenOf(seen);
-        if (phase_ != Start && In(seen) > kStepTimeout * 2) return Fail("stuck in the shop (step " + std::to_string(phase_) + ")");
         switch (phase_) {
             case Start:
                 if (GetTo(seen, SeenScreen::Shop, "ShopButton", "to the shop")) Go(seen, Category);
@@ -535,8 +537,7 @@ public:
         if (finger.busy()) return;
         if (phase_ != Done && ClearNotices(seen)) return;
         const SeenScreen screen = ScreenOf(seen);
-        if (phase_ != Start && phase_ != Done && In(seen) > kStepTimeout * 2)
-            return Fail("stuck on the " + std::string(ScreenName(screen)) + " screen (step " + std::to_string(phase_) + ")");
+        if (phase_ != Done && Stuck(seen, "on the " + std::string(ScreenName(screen)) + " screen")) return;
         switch (phase_) {
             case Start:
                 if (GetTo(seen, SeenScreen::QuestMap, "QuestButton", "to the quest map", 6.0f)) Go(seen, Country, "the globe");
@@ -732,10 +733,8 @@ public:
     BuyPermit() : PlayStep("permit") {}
 
     void Step(const Perception& seen) override {
-        if (result() != Result::Running || finger.busy()) return;
-        if (ClearNotices(seen)) return;
+        if (!Ready(seen) || Stuck(seen, "at the permits")) return;
         const SeenScreen screen = ScreenOf(seen);
-        if (phase_ != Start && In(seen) > kStepTimeout * 2) return Fail("stuck at the permits (step " + std::to_string(phase_) + ")");
         switch (phase_) {
             case Start:
                 if (screen != SeenScreen::Menu) {
@@ -832,11 +831,9 @@ public:
     void Step(const Perception& seen) override {
         if (result() != Result::Running) return;
         if (phase_ == Fishing) return Fish(seen);
-        if (finger.busy()) return;
-        if (ClearNotices(seen)) return;
+        if (!Ready(seen)) return;
         const SeenScreen screen = ScreenOf(seen);
-        if (phase_ != Start && In(seen) > kStepTimeout * 2)
-            return Fail("stuck on the " + std::string(ScreenName(screen)) + " screen (step " + std::to_string(phase_) + ")");
+        if (Stuck(seen, "on the " + std::string(ScreenName(screen)) + " screen")) return;
         switch (phase_) {
             case Start:
                 if (screen != SeenScreen::Menu) {
@@ -990,10 +987,8 @@ public:
     explicit FitOwned(std::string category) : PlayStep("fit a " + category), category_(std::move(category)) {}
 
     void Step(const Perception& seen) override {
-        if (result() != Result::Running || finger.busy()) return;
-        if (ClearNotices(seen)) return;
+        if (!Ready(seen) || Stuck(seen, "in the equipment view")) return;
         const SeenScreen screen = ScreenOf(seen);
-        if (phase_ != Start && In(seen) > kStepTimeout * 2) return Fail("stuck in the equipment view (step " + std::to_string(phase_) + ")");
         switch (phase_) {
             case Start:
                 if (GetTo(seen, SeenScreen::Shop, "ShopButton", "to the equipment view")) Go(seen, View);

@@ -97,6 +97,14 @@ protected:
     // within `openWait` s). True once it shows; `why` is said at the press.
     // Fails the step when no way there turns up.
     bool GetTo(const Perception& seen, SeenScreen screen, std::string_view button, const std::string& why, float openWait = 4.0f);
+    // The opening of every menu step's frame: still running, the finger
+    // free and nothing over the screen to close first.
+    bool Ready(const Perception& seen) {
+        return result() == Result::Running && !finger.busy() && !ClearNotices(seen);
+    }
+    // Past its first phase and one phase far beyond any screen change:
+    // fails as "stuck <where> (step N)". True when it failed.
+    bool Stuck(const Perception& seen, const std::string& where);
 
     int phase_ = 0;
     double phaseStart_ = 0.0;
