@@ -38,7 +38,13 @@ using namespace rw::desktop;
 
 namespace {
 
-constexpr int kW = 1280, kH = 720;
+// The pictures are taken at 1280 x 720. The walks through the screens
+// check what the clicks do, not the pixels: they play in a window of a
+// quarter of the pixels (the interface scales with the window, so every
+// button stands where it does at 1280 x 720, halved), which the software
+// renderer draws in about a third of the time.
+constexpr int kShotW = 1280, kShotH = 720;
+constexpr int kWalkW = 640, kWalkH = 360;
 
 // Screen points (lower-left origin) to SDL mouse events in the game's window.
 void Mouse(Vec2 p, bool held, bool changed) {
@@ -142,12 +148,13 @@ public:
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
-    int Play(const std::function<void(DesktopRun&)>& each, const std::string& scene, std::vector<std::string> extra = {}) {
+    int Play(const std::function<void(DesktopRun&)>& each, const std::string& scene, std::vector<std::string> extra = {},
+             int width = kWalkW, int height = kWalkH) {
         DesktopHost host;
         host.AddSetup([](DesktopRun& run) { GameScenes::Register(run.world); });
         host.AddFrameHook(each);
         std::vector<std::string> args{"--scene", scene, "--seed", "3", "--fixed-step", "--no-audio", "--no-vsync", "--width",
-                                      std::to_string(kW), "--height", std::to_string(kH), "--prefs", dir_.string()};
+                                      std::to_string(width), "--height", std::to_string(height), "--prefs", dir_.string()};
         args.insert(args.end(), extra.begin(), extra.end());
         return host.Run(args);
     }
@@ -314,7 +321,7 @@ void TakePictures(MenuFlow& t, const std::vector<Shoot>& shots) {
                 pressed = run.frame;
                 clicks.erase(clicks.begin());
             },
-            s.scene, {"--screenshot", file, "--frames", std::to_string(s.frames)});
+            s.scene, {"--screenshot", file, "--frames", std::to_string(s.frames)}, kShotW, kShotH);
         ASSERT_EQ(code, 0);
         EXPECT_TRUE(clicks.empty()) << "not clicked: " << clicks.front().second;
         ASSERT_TRUE(std::filesystem::exists(file));
