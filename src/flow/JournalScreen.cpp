@@ -27,6 +27,8 @@
 #include "platform/ScrollRect.h"
 #include "platform/Text.h"
 #include "platform/UIBuild.h"
+#include "platform/UIOverlay.h"
+#include "platform/UITheme.h"
 #include "platform/World.h"
 
 namespace rw {
@@ -37,7 +39,7 @@ const Color kPanel{0.07f, 0.10f, 0.14f, 1.0f};
 const Color kInset{0.11f, 0.15f, 0.20f, 1.0f};
 const Color kRowA{0.15f, 0.20f, 0.27f, 1.0f};
 const Color kRowB{0.13f, 0.18f, 0.24f, 1.0f};
-const Color kRowChosen{0.22f, 0.36f, 0.52f, 1.0f};
+const Color kRowChosen{0.16f, 0.27f, 0.40f, 1.0f};  // deep enough for the outcome's warm words
 const Color kBlue{0.20f, 0.45f, 0.70f, 1.0f};
 const Color kRed{0.70f, 0.22f, 0.20f, 1.0f};
 const Color kGrey{0.30f, 0.34f, 0.40f, 1.0f};
@@ -118,6 +120,8 @@ Image& Quad(World& w, Transform* plot, const char* name, Vec2 at, Vec2 size, Col
     auto& rt = ui::Element(w, name, plot, {0, 0}, {at.x + size.x * 0.5f, at.y + size.y * 0.5f}, size);
     Image& img = ui::AddImage(rt, c);
     img.raycastTarget = false;
+    // A chart's marks are drawn over one another and over its ground.
+    rt.gameObject().AddComponent<UIOverlay>();
     return img;
 }
 
@@ -134,10 +138,10 @@ JournalScreen& JournalScreen::Open(World& w, std::function<void()> onClose) {
 }
 
 JournalScreen& JournalScreen::Build(World& w, Transform* parent) {
-    // Dims what lies below and takes its touches.
-    auto& shade = ui::Element(w, "JournalShade", parent, {0.5f, 0.5f}, {0, 0}, {4000, 4000});
-    ui::AddImage(shade, {0, 0, 0, 0.6f});
-    auto& panel = ui::Element(w, "JournalPanel", parent, {0.5f, 0.5f}, {0, 0}, {1240, 690});
+    // Dims what lies below and takes its touches; the window lies on it.
+    auto& shade = ui::Cover(w, "JournalShade", parent, ui::theme::kBackdrop);
+    shade.gameObject().AddComponent<UIOverlay>();
+    auto& panel = ui::Element(w, "JournalPanel", &shade.transform(), {0.5f, 0.5f}, {0, 0}, {1240, 690});
     ui::AddImage(panel, kPanel);
     JournalScreen& s = panel.gameObject().AddComponent<JournalScreen>();
     s.journal = Journal::Of(w);
@@ -215,9 +219,10 @@ JournalScreen& JournalScreen::Build(World& w, Transform* parent) {
 
     auto& plotBack = ui::Element(w, "JournalPlotBack", p, {0, 1}, {rx + 310, -455}, kPlotSize + Vec2{0, 30});
     ui::AddImage(plotBack, kInset).raycastTarget = false;
-    auto& plot = ui::Element(w, "JournalPlot", p, {0, 1}, {rx + 310, -450}, kPlotSize);
+    // The plot and its scales lie on their ground, a little above its middle.
+    auto& plot = ui::Element(w, "JournalPlot", &plotBack.transform(), {0.5f, 0.5f}, {0, 5}, kPlotSize);
     s.plot = &plot;
-    s.plotEmptyText = &ui::Label(w, "JournalPlotEmpty", p, {0, 1}, {rx + 310, -450}, {600, 60}, 18);
+    s.plotEmptyText = &ui::Label(w, "JournalPlotEmpty", &plotBack.transform(), {0.5f, 0.5f}, {0, 5}, {600, 60}, 18);
     s.plotEmptyText->color = kTextSoft;
     // Legend under the plot: what each colour is.
     auto legend = [&](const char* name, float x, Color c, const std::string& text) {
@@ -421,7 +426,7 @@ void JournalScreen::DrawPlot(const JournalEntry& e) {
         Quad(w, pt, "PlotLimit", {x, limitY - 1}, {9, 2}, kLimitColour);
     Text& limit = ui::Label(w, "PlotLimitLabel", pt, {0, 0}, {size.x - 54, limitY + 11}, {100, 20}, 13, TextAnchor::MiddleRight);
     limit.text = Say("JOURNAL_LIMIT", "limit");
-    limit.color = kLimitColour;
+    limit.color = {1.0f, 0.48f, 0.44f, 1.0f};  // the dashes' red, lighter: a word must read on the dark plot
 
     // Each series as thin bars: in every column, from the lowest to the
     // highest value the column spans (joined to the column before).
@@ -520,8 +525,9 @@ bool JournalScreen::Export(const std::string& file) {
 }
 
 void JournalScreen::Close() {
+    // The screen's own canvas goes with it (the window lies on its backdrop under it).
     GameObject* root = &gameObject();
-    if (Transform* parent = gameObject().transform().parent()) root = &parent->gameObject();
+    while (root->name != kCanvasName && root->transform().parent()) root = &root->transform().parent()->gameObject();
     auto done = std::move(onClose);
     if (root->name == kCanvasName) world().Destroy(*root);
     if (done) done();

@@ -12,6 +12,7 @@
 #include "platform/Picture.h"
 #include "platform/RectTransform.h"
 #include "platform/UIBuild.h"
+#include "platform/UIOverlay.h"
 #include "platform/World.h"
 #include "trade/BTconfig.h"
 
@@ -100,6 +101,7 @@ PointerHand& PointerHand::Create(World& w, Transform* canvas) {
     pic.SetAnchoredPosition({0, 0});
     Image& img = ui::AddImage(pic, Color::White());
     img.raycastTarget = false;
+    pic.gameObject().AddComponent<UIOverlay>();  // lies over what it points at
     img.sprite = Sprite::Create(HandPicture(), Rect{0, 0, kPicW, kPicH});
     img.sprite.name = "hand_idle";
     root.gameObject().AddComponent<Animator>(HandController());

@@ -25,7 +25,7 @@ public:
     Sprite imageBtNormal;               // backgrounds (authored; empty: a plain rectangle)
     Sprite imageBtSelected;
     Color colorNormal{0.16f, 0.22f, 0.30f, 0.95f};   // tints of the two backgrounds
-    Color colorSelected{0.85f, 0.65f, 0.15f, 1.0f};
+    Color colorSelected{0.58f, 0.40f, 0.08f, 1.0f};  // deep amber: the white amount still reads on it
     std::string itemType;               // category word ("Rod" ... "Catapult")
     int itemId = 0;                     // catalogue id
     bool shopButton = false;            // true: a button of the shop scene

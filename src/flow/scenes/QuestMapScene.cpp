@@ -233,7 +233,7 @@ void BuildQuestMapScene(World& w) {
     auto& pic = ui::Element(w, "LocationImage", pr, {0.5f, 1}, {0, -70}, {400, 110});
     panel.locationImgage = &ui::AddImage(pic, {0.25f, 0.45f, 0.40f, 1});
     panel.questName = &ui::Label(w, "LocationName", pr, {0.5f, 1}, {0, -150}, {400, 40}, 28);
-    auto& targets = ui::Element(w, "Targets", pr, {0.5f, 1}, {0, -330}, {400, 340});
+    auto& targets = ui::Element(w, "Targets", pr, {0.5f, 1}, {0, -342}, {400, 340});  // clear of a long name
     auto& grid = targets.gameObject().AddComponent<GridLayoutGroup>();
     grid.cellSize = {400, 52};
     grid.spacing = {0, 4};

@@ -9,21 +9,24 @@
 #include "platform/RectTransform.h"
 #include "platform/Text.h"
 #include "platform/UIBuild.h"
+#include "platform/UIOverlay.h"
+#include "platform/UITheme.h"
 #include "platform/World.h"
 
 namespace rw {
 
 namespace {
 
-const Color kPanel{0.05f, 0.09f, 0.13f, 0.82f};
-const Color kGreen{0.20f, 0.52f, 0.32f, 1};
-const Color kBlue{0.20f, 0.42f, 0.68f, 1};
+const Color kPanel = ui::theme::kPanel;
+const Color kGreen = ui::theme::kGo;
+const Color kBlue = ui::theme::kAction;
 
 void Say(Text& t, const char* key) { t.gameObject().AddComponent<LocalizationUIText>(key); }
 
-// Top middle of the fishing screen, clear of the tackle buttons.
+// Top right of the fishing screen, under the pause button: clear of the
+// tackle row, the tension bar and the keepnet.
 GameObject& RunPanel(World& w) {
-    auto& rt = ui::Element(w, "QuestPanel", nullptr, {0.5f, 1}, {0, -70}, {440, 120});
+    auto& rt = ui::Element(w, "QuestPanel", nullptr, {1, 1}, {-240, -160}, {440, 120});
     ui::AddImage(rt, kPanel).raycastTarget = false;
     QuestPanel& p = rt.gameObject().AddComponent<QuestPanel>();
     Transform* r = &rt.transform();
@@ -35,6 +38,7 @@ GameObject& RunPanel(World& w) {
     ui::AddImage(bar, {0.15f, 0.2f, 0.25f, 1}).raycastTarget = false;
     auto& fill = ui::Element(w, "ProgressImage", &bar.transform(), {0.5f, 0.5f}, {0, 0}, {220, 22});
     p.ProgressImage = &ui::AddImage(fill, {0.35f, 0.8f, 0.4f, 1});
+    fill.gameObject().AddComponent<UIOverlay>();  // the fill lies on its track, under the figure
     p.ProgressImage->raycastTarget = false;
     p.ProgressImage->fillMethod = FillMethod::Horizontal;
     p.ProgressImage->fillAmount = 0.0f;
@@ -43,10 +47,14 @@ GameObject& RunPanel(World& w) {
     return rt.gameObject();
 }
 
+// A modal window: the run is over, its dimmed backdrop holds the touches
+// off the fishing screen below.
 GameObject& DonePanel(World& w, bool success) {
-    auto& rt = ui::Element(w, success ? "QuestPanelDone" : "QuestPanelDoneTimeOut", nullptr, {0.5f, 0.5f}, {0, 0}, {560, 300});
+    auto& root = ui::Cover(w, success ? "QuestPanelDone" : "QuestPanelDoneTimeOut", nullptr, ui::theme::kBackdrop);
+    root.gameObject().AddComponent<UIOverlay>();
+    QuestPanelDone& d = root.gameObject().AddComponent<QuestPanelDone>();
+    auto& rt = ui::Element(w, "QuestDoneWindow", &root.transform(), {0.5f, 0.5f}, {0, 0}, {560, 300});
     ui::AddImage(rt, kPanel);
-    QuestPanelDone& d = rt.gameObject().AddComponent<QuestPanelDone>();
     d.SuccessDoneType = success;
     Transform* r = &rt.transform();
     Text& head = ui::Label(w, "Message", r, {0.5f, 1}, {0, -70}, {520, 80}, 34);
@@ -64,7 +72,7 @@ GameObject& DonePanel(World& w, bool success) {
     Say(*next.gameObject().GetComponentInChildren<Text>(true), "UI_NEXT_TARGET");
     next.onClick.AddListener([&d] { d.NextQuestButton(); });
     d.NextTargetButton = &next.gameObject();
-    return rt.gameObject();
+    return root.gameObject();
 }
 
 }  // namespace

@@ -70,8 +70,9 @@ GameObject& ChapterPanel(World& w, Transform* root, int n, TutorialManager& tm) 
     // With the keepnet open the words go below it, clear of its rows.
     const bool low = n == 7 || n == 8;
     const Vec2 anchor = big ? Vec2{0.5f, 0.5f} : low ? Vec2{0.5f, 0.0f} : Vec2{0.5f, 1.0f};
-    const Vec2 pos = big ? Vec2{0, 40} : low ? Vec2{40, 60} : Vec2{0, -135};
-    const Vec2 size = big ? Vec2{680, 300} : low ? Vec2{560, 84} : Vec2{640, 84};
+    // The big one sits between the tackle row and the drag slider.
+    const Vec2 pos = big ? Vec2{0, 80} : low ? Vec2{40, 60} : Vec2{0, -135};
+    const Vec2 size = big ? Vec2{680, 260} : low ? Vec2{560, 84} : Vec2{640, 84};
     auto& panel = ui::Element(w, "TutorialPanel" + std::to_string(n), root, anchor, pos, size);
     // The water and the controls below take the touches through the panel.
     ui::AddImage(panel, kPanel).raycastTarget = false;

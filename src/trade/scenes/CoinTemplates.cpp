@@ -138,9 +138,13 @@ void RegisterFlyCoin(World& world) {
 
 void RegisterAddCoinPanel(World& world) {
     world.RegisterTemplate(templates::kAddCoinPanel, [](World& w) -> GameObject& {
-        auto& rt = ui::Element(w, templates::kAddCoinPanel, nullptr, {640, 380});
+        // A modal window: its dimmed backdrop holds touches off the screen
+        // below, and goes with the window.
+        auto& root = ui::Cover(w, templates::kAddCoinPanel, nullptr, ui::theme::kBackdrop);
+        root.gameObject().AddComponent<UIOverlay>();
+        auto& p = root.gameObject().AddComponent<AddCoinPanel>();
+        auto& rt = ui::Element(w, "AddCoinWindow", &root.transform(), {0.5f, 0.5f}, {0, 0}, {640, 380});
         ui::AddImage(rt, kPanel);
-        auto& p = rt.gameObject().AddComponent<AddCoinPanel>();
         Transform* r = &rt.transform();
         Say(ui::Label(w, "Title", r, {0.5f, 1}, {0, -45}, {600, 56}, 36), "UI_ADD_COINS", "Get more coins").fontStyle = FontStyle::Bold;
         Say(ui::Label(w, "Offer", r, {0.5f, 0.5f}, {0, 30}, {560, 100}, 26), "UI_WATCH_FOR_COINS",
@@ -161,15 +165,17 @@ void RegisterAddCoinPanel(World& world) {
         brand.color = {0.45f, 0.2f, 0.1f, 1};
         p.sponsorCard = &card.gameObject();
         card.gameObject().SetActive(false);
-        return rt.gameObject();
+        return root.gameObject();
     });
 }
 
 void RegisterRateApp(World& world) {
     world.RegisterTemplate(templates::kRateApp, [](World& w) -> GameObject& {
-        auto& rt = ui::Element(w, templates::kRateApp, nullptr, {640, 320});
+        auto& root = ui::Cover(w, templates::kRateApp, nullptr, ui::theme::kBackdrop);
+        root.gameObject().AddComponent<UIOverlay>();
+        auto& p = root.gameObject().AddComponent<RateApp>();
+        auto& rt = ui::Element(w, "RateWindow", &root.transform(), {0.5f, 0.5f}, {0, 0}, {640, 320});
         ui::AddImage(rt, kPanel);
-        auto& p = rt.gameObject().AddComponent<RateApp>();
         Transform* r = &rt.transform();
         Say(ui::Label(w, "Text", r, {0.5f, 0.5f}, {0, 50}, {580, 120}, 28), "UI_RATE_GAME", "Enjoying the game? Rate it and get a reward!");
         Say(ui::TextButton(w, "RateButton", r, {0.5f, 0}, {-140, 60}, {240, 64}, "", kGreen, 28), "UI_RATE", "Rate")
@@ -177,7 +183,7 @@ void RegisterRateApp(World& world) {
         Button& close = Say(ui::TextButton(w, "CloseButton", r, {0.5f, 0}, {140, 60}, {240, 64}, "", kRed, 28), "UI_CLOSE", "Close");
         ui::AddButtonIcon(w, close, "icon_close");
         close.onClick.AddListener([&p] { p.ButtonClose(); });
-        return rt.gameObject();
+        return root.gameObject();
     });
 }
 

@@ -150,7 +150,8 @@ PlayerEquipment& BuildEquipmentScreen(World& w, FishingScreen& s, FishingScript&
     eq.rightPanel = &right.gameObject();
 
     // The list along the bottom.
-    auto& down = ui::Element(w, "DownPanel", root, {0.5f, 0}, {90, 80}, {740, 128});
+    // Right of the drag slider, clear of it.
+    auto& down = ui::Element(w, "DownPanel", root, {0.5f, 0}, {115, 80}, {730, 128});
     ui::AddImage(down, kPanel);
     down.gameObject().AddComponent<Animator>(PanelController(false));
     auto& view = ui::Element(w, "ListView", &down.transform(), {0.5f, 0.5f}, {-20, 0}, {680, 110});

@@ -3,26 +3,34 @@
 // one holds the other or an overlay is meant to lie over it, every element
 // stays inside its panel and the screen, and every text reaches 4.5:1
 // against what is drawn behind it. One game process walks all the views
-// (each scene and the windows opened in it), checks the layout at several
-// window sizes from the same tree (a few views in the other languages too)
-// and the contrast on frames drawn at the largest, the usual and a small
-// window size, and leaves a picture of
-// each view at 1280 x 720 under build/screens/audit_*. The window is as
-// large as the largest frame (a window may be larger than the display),
-// so each smaller frame is drawn into its lower-left corner.
+// (each scene and the windows, dialogs and states reached in it): each
+// view's layout is checked at several window sizes from the same tree and
+// again in every other language the game ships (their words are longer),
+// its contrast on frames drawn at the largest, the usual and a small
+// window size. A picture of each view at 1280 x 720 is left under
+// build/screens/audit_*. The window is as large as the largest frame (a
+// window may be larger than the display), so each smaller frame is drawn
+// into its lower-left corner. Game time runs between the looks without
+// drawing, so a view costs a few drawn frames only.
 // Skipped without a display.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "core/GameManager.h"
-#include "flow/LanguageManager.h"
+#include "fishing/FishManager.h"
+#include "fishing/FishingScript.h"
 #include "flow/GameScenes.h"
+#include "flow/Journal.h"
+#include "flow/JournalScreen.h"
+#include "flow/LanguageManager.h"
+#include "flow/QuestManager.h"
 #include "platform/Button.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
@@ -42,17 +50,24 @@ namespace {
 
 constexpr int kW = 1280, kH = 720;            // the pictures left for a person
 constexpr int kWindowW = 1920, kWindowH = 1080;
-constexpr int kAhead = 9;  // game frames run without drawing between two drawn ones
+constexpr float kStep = 1.0f / 60.0f;
+constexpr int kFirstPress = 20;      // game frames after a scene load before the first press
+constexpr int kBetweenPresses = 20;  // ... and after each press
+constexpr int kPressWait = 400;      // frames a button may take to show (a globe flight, a load)
+constexpr int kReadyWait = 900;      // frames a view's own set-up may take
 
-// One view: a scene started directly, then buttons pressed in turn (each a
-// few frames after the last), then looked at once it has settled.
+// One view: a scene started directly, buttons pressed in turn, the view's
+// own set-up (`prepare` before the load, `ready` each frame after the
+// presses until it says so), then looked at once it has settled.
 struct View {
     std::string name;
     std::string scene;
     std::vector<std::string> presses;
-    int settle = 4;  // drawn frames after the last press (each ~kAhead game frames)
-    int language = 0;  // the texts' language (0 English, 1 Polish, 2 German): longer words must fit too
-    bool contrast = true;  // off for a view in another language: the colours are the English view's
+    int settle = 40;  // game frames after the last press
+    std::function<void(DesktopRun&)> prepare;
+    std::function<bool(DesktopRun&)> ready;
+    bool languages = true;  // walked again in every other language, for the layout
+    int language = 0;       // the texts' language (0 English, 1 Polish, 2 German)
 };
 
 GameObject* Shown(World& w, const std::string& name) {
@@ -87,6 +102,79 @@ std::string ShotPath(const std::string& name) {
 const Vec2 kSizes[] = {{1280, 720}, {1920, 1080}, {1024, 576}, {1024, 600}, {1024, 768}, {2560, 1080}};
 // ... and the frames the contrast is measured on (none larger than the window).
 const Vec2 kContrastSizes[] = {{1920, 1080}, {1280, 720}, {1024, 600}};
+const char* const kLanguageTags[] = {"", "_pl", "_de"};
+
+// ---- set-ups the views share ------------------------------------------------------------
+
+// A cast 14 m straight out, then a 1.5 kg fish lifted into the hands as
+// the net would bring it; ready once the fish is held.
+std::function<bool(DesktopRun&)> FishInHand(int fishId) {
+    auto castIn = std::make_shared<int>(-1);  // the scene load the cast was made in
+    return [castIn, fishId](DesktopRun& run) {
+        auto* fishing = run.world.FindObjectOfType<FishingScript>();
+        auto* fm = run.world.FindObjectOfType<FishManager>();
+        GameObject* water = run.world.FindWithTag("Water");
+        if (!fishing || !fm || !water) return false;
+        fm->DelayFishTake(30.0f);
+        if (*castIn != run.world.scenes().loadCount()) {
+            Transform& a = fishing->transform();
+            Vec3 p = a.position() + a.forward() * 14.0f;
+            p.y = water->transform().position().y;
+            fishing->throwPoint = p;
+            fishing->ThrowRod();
+            *castIn = run.world.scenes().loadCount();
+            return false;
+        }
+        if (!fishing->isFishingMode) return false;
+        fm->random_fish_id = fishId;
+        fm->fish_weight = 1.5f;
+        fm->CreateFish(fishId);
+        fm->fishState = FishState::OnPodbierak;
+        return true;
+    };
+}
+
+// Six fights in the journal (one a broken line), for the list and its plot.
+void FillJournal(DesktopRun& run) {
+    Journal* j = Journal::Of(run.world);
+    if (!j || !j->store().entries().empty()) return;
+    for (int i = 0; i < 6; ++i) {
+        JournalEntry e;
+        e.fishId = i * 3;
+        e.kg = 0.4f + 0.55f * static_cast<float>(i);
+        e.fishery = i % 3;
+        e.playDay = 3;
+        e.baitId = 0, e.hookId = 0, e.lineId = 0, e.rodId = 0;
+        e.when = "2025-06-15 12:0" + std::to_string(i);
+        e.outcome = i == 4 ? JournalOutcome::LineBroke : i == 2 ? JournalOutcome::Released : JournalOutcome::Kept;
+        e.reason = i == 4 ? "The line broke under a 2.60 kg fish: the tension was at the top for 2.0 s with the drag at 100 %." : "";
+        for (int k = 0; k <= 120; ++k) {
+            const float t = 0.1f * static_cast<float>(k);
+            e.tension.push_back(k >= 100 ? 1.03f : 0.35f + 0.05f * t);
+            e.lineOut.push_back(24.0f - 0.8f * t);
+        }
+        e.maxTension = 1.03f;
+        e.fightSeconds = 12.0f;
+        e.marks = {{FightMark::Kind::Run, 3.0f, 1.5f}, {FightMark::Kind::Drag, 6.0f, 0.7f}};
+        j->store().Add(std::move(e));
+    }
+}
+
+bool ChooseBrokenLine(DesktopRun& run) {
+    auto* s = run.world.FindObjectOfType<JournalScreen>();
+    if (!s) return false;
+    for (auto* e : s->shown())
+        if (e->outcome == JournalOutcome::LineBroke) s->Choose(e->id);
+    return true;
+}
+
+// The quest's time runs out (the done panel of a time-out).
+bool TimeIsUp(DesktopRun& run) {
+    auto* q = run.world.FindObjectOfType<QuestManager>();
+    if (!q || !Shown(run.world, "QuestPanel")) return false;  // started, its clock set
+    q->questTimerSec = 0.0f;
+    return true;
+}
 
 class InterfaceAudit : public testing::Test {
 public:
@@ -101,13 +189,26 @@ public:
         std::filesystem::remove_all(dir_, ec);
     }
 
-    // Walks `views` in one game run; returns every fault found, one line each.
-    std::vector<std::string> Walk(const std::vector<View>& views) {
+    // Walks `views` (and each again in the other languages) in one game
+    // run, one view per drawn frame; returns every fault found, one line each.
+    std::vector<std::string> Walk(const std::vector<View>& asked) {
+        // RW_AUDIT_VIEWS=word walks only the views whose name holds the word.
+        const char* only = std::getenv("RW_AUDIT_VIEWS");
+        std::vector<View> views;
+        for (const View& v : asked) {
+            if (only && v.name.find(only) == std::string::npos) continue;
+            views.push_back(v);
+            if (!v.languages) continue;
+            for (int lang : {1, 2}) {
+                View other = v;
+                other.name += kLanguageTags[lang];
+                other.language = lang;
+                views.push_back(other);
+            }
+        }
         std::vector<std::string> faults;
+        if (views.empty()) return faults;
         size_t at = 0;
-        int since = 0;
-        size_t pressed = 0;
-        std::string missing;
         DesktopHost host;
         InstallDesktopGame(host);  // started as the program starts
         host.AddFrameHook([&](DesktopRun& run) {
@@ -115,43 +216,7 @@ public:
                 run.stop = true;
                 return;
             }
-            const View& v = views[at];
-            if (since == 0) {
-                if (LanguageManager* lm = LanguageManager::Instance()) lm->currentLanguageID = v.language;
-                run.world.scenes().LoadScene(v.scene);
-                pressed = 0;
-            }
-            ++since;
-            // Game time runs ahead between drawn frames (fades, delays,
-            // layout), so each view costs a few drawn frames only.
-            for (int k = 0; k < kAhead && since > 1; ++k) run.world.Frame(1.0f / 60.0f);
-            // The day's gift of a fresh profile is looked at in its own view;
-            // elsewhere it is put away for later.
-            if (v.name != "menu_gift" && since > 2)
-                if (GameObject* wheel = Shown(run.world, "WheelFortune")) {
-                    wheel->SetActive(false);
-                    if (GameManager* gm = GameManager::Instance()) gm->PlayerData_.SetGiftPending(0);
-                }
-            const int firstPress = 3;
-            if (pressed < v.presses.size()) {
-                if (since >= firstPress + 2 * static_cast<int>(pressed)) {
-                    GameObject* o = Shown(run.world, v.presses[pressed]);
-                    Button* b = o ? o->GetComponent<Button>() : nullptr;
-                    if (b) {
-                        b->Press();
-                        ++pressed;
-                    } else if (since > firstPress + 2 * static_cast<int>(pressed) + 20) {
-                        faults.push_back(v.name + ": nothing to press named " + v.presses[pressed]);
-                        ++pressed;
-                    }
-                }
-                return;
-            }
-            const int ready = (v.presses.empty() ? firstPress : firstPress + 2 * static_cast<int>(v.presses.size())) + v.settle;
-            if (since < ready) return;
-            Look(run, v, faults);
-            ++at;
-            since = 0;
+            Play(run, views[at++], faults);
         });
         std::vector<std::string> args{"--scene", views.front().scene, "--seed", "3", "--fixed-step", "--no-audio",
                                       "--no-vsync", "--width", std::to_string(kWindowW), "--height", std::to_string(kWindowH),
@@ -161,15 +226,59 @@ public:
         return faults;
     }
 
-    void Look(DesktopRun& run, const View& v, std::vector<std::string>& faults) {
+    static void Play(DesktopRun& run, const View& v, std::vector<std::string>& faults) {
+        if (LanguageManager* lm = LanguageManager::Instance()) lm->currentLanguageID = v.language;
+        run.world.time().timeScale = 1.0f;  // as a fresh start finds it (the pause window stops time)
+        if (v.prepare) v.prepare(run);
+        run.world.scenes().LoadScene(v.scene);
+        auto frames = [&](int n) {
+            for (int k = 0; k < n; ++k) {
+                run.world.Frame(kStep);
+                // The day's gift of a fresh profile is looked at in its own
+                // view; elsewhere it is put away for later.
+                if (v.name.rfind("menu_gift", 0) != 0)
+                    if (GameObject* wheel = Shown(run.world, "WheelFortune")) {
+                        wheel->SetActive(false);
+                        if (GameManager* gm = GameManager::Instance()) gm->PlayerData_.SetGiftPending(0);
+                    }
+            }
+        };
+        frames(kFirstPress);
+        for (const std::string& name : v.presses) {
+            Button* b = nullptr;
+            for (int k = 0; k < kPressWait; ++k) {
+                GameObject* o = Shown(run.world, name);
+                if ((b = o ? o->GetComponent<Button>() : nullptr)) break;
+                frames(1);
+            }
+            if (!b) {
+                faults.push_back(v.name + ": nothing to press named " + name);
+                continue;
+            }
+            b->Press();
+            frames(kBetweenPresses);
+        }
+        if (v.ready) {
+            int k = 0;
+            for (; k < kReadyWait && !v.ready(run); ++k) frames(1);
+            if (k == kReadyWait) faults.push_back(v.name + ": its set-up never came about");
+        }
+        frames(v.settle);
+        run.renderer.ForgetCaches();  // the scene was loaded inside this frame
+        Look(run, v, faults);
+    }
+
+    static void Look(DesktopRun& run, const View& v, std::vector<std::string>& faults) {
         const ui::TextMeasure measure = MeasureWith(run.renderer.font());
         auto report = [&](const std::string& where, const std::vector<ui::AuditFault>& found) {
             for (const auto& f : found) faults.push_back(v.name + " @" + where + " " + f.rule + ": " + f.what);
         };
         auto where = [](Vec2 size) { return std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)); };
+        // The colours are the same in every language: the contrast is the English view's.
+        const bool contrast = v.language == 0;
         for (Vec2 size : kContrastSizes) {
-            if (!v.contrast) break;
             const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+            if (!contrast && !(w == kW && h == kH)) continue;
             run.input.SetScreenSize(w, h);
             // The frame as drawn, for a person; then without its text, for the contrast.
             run.renderer.Render(run.world, &run.render, &run.ui, w, h);
@@ -177,6 +286,7 @@ public:
                 std::string error;
                 WritePng(ShotPath(v.name), run.renderer.ReadPixels(kW, kH), &error);
             }
+            if (!contrast) continue;
             std::vector<std::pair<Text*, float>> hidden;
             for (Text* t : run.world.FindObjectsOfType<Text>(false)) {
                 hidden.push_back({t, t->color.a});
@@ -202,9 +312,17 @@ public:
     std::filesystem::path dir_;
 };
 
+// The faults for a person: every one in build/screens/audit_<test>.txt,
+// the first few in the failure message.
 std::string Lines(const std::vector<std::string>& v) {
+    const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::ofstream all(std::filesystem::path(RW_BIN_DIR) / "screens" / ("audit_" + test + ".txt"));
     std::string s;
-    for (const auto& l : v) s += "  " + l + "\n";
+    for (size_t i = 0; i < v.size(); ++i) {
+        all << v[i] << "\n";
+        if (i < 60) s += "  " + v[i] + "\n";
+    }
+    if (v.size() > 60) s += "  ... (all in screens/audit_" + test + ".txt)\n";
     return s;
 }
 
@@ -217,26 +335,35 @@ TEST_F(InterfaceAudit, MenuScreensAndWindows) {
         {"menu_free_fishing", "MainScene", {"FreeFishingButton"}},
         {"menu_tournaments", "MainScene", {"TournamentButton"}},
         {"menu_settings", "MainScene", {"SettingsButton"}},
+        {"menu_coins", "MainScene", {"AddCoinsButton"}},
+        {"start", "StartScene", {}, 60},
         {"quest_map", "QuestScene", {}},
-        {"quest_country", "QuestScene", {"Country_0"}, 14},
+        {"quest_country", "QuestScene", {"Country_0"}, 200},
         {"rankings", "Leaderboard", {}},
         {"shop", "EquipmentAndShop", {}},
         {"market", "Fishmarket", {}},
-        // The longer Polish and German words, for the layout.
-        {"menu_free_fishing_pl", "MainScene", {"FreeFishingButton"}, 4, 1, false},
-        {"menu_settings_de", "MainScene", {"SettingsButton"}, 4, 2, false},
-        {"rankings_de", "Leaderboard", {}, 4, 2, false},
-        {"shop_pl", "EquipmentAndShop", {}, 4, 1, false},
+        {"tournament_window", "TournamentWindow", {}},
+        {"journal_empty", "Journal", {}},
+        {"journal", "Journal", {}, 40, FillJournal, ChooseBrokenLine},
     });
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << Lines(faults);
 }
 
 TEST_F(InterfaceAudit, FisheryScreens) {
     std::vector<View> views = {
+        {"fishery", "Fishery_Lake_0", {}},
         {"fishery_pause", "Fishery_Lake_0", {"PauseButton"}},
         {"fishery_keepnet", "Fishery_Lake_0", {"KeepnetButton"}},
+        {"fishery_settings", "Fishery_Lake_0", {"PauseButton", "PauseSettingsButton"}},
+        {"fishery_journal", "Fishery_Lake_0", {"PauseButton", "JournalButton"}},
+        {"fishery_equipment", "Fishery_Lake_0", {"BaitButton"}},
+        {"fishery_fish_in_hand", "Fishery_Lake_0", {}, 60, {}, FishInHand(5)},
+        {"quest_run", "QuestScene", {"Country_0", "StartQuestButton"}, 120},
+        {"quest_time_up", "QuestScene", {"Country_0", "StartQuestButton"}, 60, {}, TimeIsUp},
+        {"tutorial", "Tutorial", {}, 60},
     };
-    for (const std::string& s : GameScenes::FisheryScenes()) views.push_back({"fishery_" + s, s, {}});
+    for (const std::string& s : GameScenes::FisheryScenes())
+        if (s != "Fishery_Lake_0") views.push_back({"fishery_" + s, s, {}, 40, {}, {}, false});
     const auto faults = Walk(views);
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << Lines(faults);
 }
