@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "core/GameManager.h"
@@ -161,12 +163,16 @@ MeshPtr NetShape(float volume) {
     return Fit(Keepnet(0.25f, length), 1.3f, Quat::Euler(0, 0, 70));
 }
 
-void Register(World& world, const std::string& name, MeshPtr mesh) {
-    if (name.empty() || !mesh || world.HasTemplate(name)) return;
-    world.RegisterTemplate(name, [name, mesh](World& w) -> GameObject& {
+// The shape is built at the first placing, not here: every start of the
+// game registers the whole catalogue, and most never show the shop.
+void Register(World& world, const std::string& name, std::function<MeshPtr()> shape) {
+    if (name.empty() || world.HasTemplate(name)) return;
+    auto mesh = std::make_shared<MeshPtr>();
+    world.RegisterTemplate(name, [name, shape = std::move(shape), mesh](World& w) -> GameObject& {
+        if (!*mesh) *mesh = shape();
         GameObject& root = w.CreateObject(name);
         GameObject& body = w.CreateObject("ShopModelBody", &root.transform());
-        body.AddComponent<MeshFilter>(mesh);
+        body.AddComponent<MeshFilter>(*mesh);
         body.AddComponent<MeshRenderer>(MakeMaterial("ShopModel", Color::White()));
         return root;
     });
@@ -175,20 +181,22 @@ void Register(World& world, const std::string& name, MeshPtr mesh) {
 }  // namespace
 
 void RegisterShopModels(World& world, const GameManager& cat) {
+    // The catalogue is gone by the first placing: each shape keeps a copy of what it needs.
     for (size_t i = 0; i < cat.game_rods.size(); ++i)
-        Register(world, cat.game_rods[i].ShopModel, RodShape(cat.game_rods[i].ShopModel, static_cast<int>(i)));
+        Register(world, cat.game_rods[i].ShopModel, [n = cat.game_rods[i].ShopModel, i] { return RodShape(n, static_cast<int>(i)); });
     for (size_t i = 0; i < cat.game_reels.size(); ++i)
-        Register(world, cat.game_reels[i].ShopModel, ReelShape(cat.game_reels[i].ShopModel, static_cast<int>(i)));
-    for (const auto& l : cat.game_lines) Register(world, l.ShopModel, LineShape(l));
+        Register(world, cat.game_reels[i].ShopModel, [n = cat.game_reels[i].ShopModel, i] { return ReelShape(n, static_cast<int>(i)); });
+    for (const auto& l : cat.game_lines) Register(world, l.ShopModel, [l] { return LineShape(l); });
     for (size_t i = 0; i < cat.game_floats.size(); ++i)
-        Register(world, cat.game_floats[i].ShopModel, FloatShape(cat.game_floats[i].ShopModel, static_cast<int>(i)));
-    for (const auto& h : cat.game_hooks) Register(world, h.ShopModel, HookShape(h.size));
-    for (const auto& b : cat.game_baits) Register(world, b.ShopModel, BaitShape(b));
-    for (const auto& b : cat.game_boats) Register(world, b.ShopModel, BoatShape(b.ShopModel));
-    for (const auto& s : cat.game_sonars) Register(world, s.ShopModel, Fit(Sonar(Has(s.ShopModel, "pro") ? 0.18f : 0.15f), 0.8f, Quat::Euler(0, 30, 0)));
-    for (const auto& g : cat.game_groundbaits) Register(world, g.ShopModel, GroundbaitShape(g));
-    for (const auto& n : cat.game_nets) Register(world, n.ShopModel, NetShape(n.Volume));
-    for (const auto& c : cat.game_catapult) Register(world, c.ShopModel, Fit(Catapult(0.2f), 0.8f, Quat::Euler(0, 20, 0)));
+        Register(world, cat.game_floats[i].ShopModel, [n = cat.game_floats[i].ShopModel, i] { return FloatShape(n, static_cast<int>(i)); });
+    for (const auto& h : cat.game_hooks) Register(world, h.ShopModel, [size = h.size] { return HookShape(size); });
+    for (const auto& b : cat.game_baits) Register(world, b.ShopModel, [b] { return BaitShape(b); });
+    for (const auto& b : cat.game_boats) Register(world, b.ShopModel, [n = b.ShopModel] { return BoatShape(n); });
+    for (const auto& s : cat.game_sonars)
+        Register(world, s.ShopModel, [pro = Has(s.ShopModel, "pro")] { return Fit(Sonar(pro ? 0.18f : 0.15f), 0.8f, Quat::Euler(0, 30, 0)); });
+    for (const auto& g : cat.game_groundbaits) Register(world, g.ShopModel, [g] { return GroundbaitShape(g); });
+    for (const auto& n : cat.game_nets) Register(world, n.ShopModel, [v = n.Volume] { return NetShape(v); });
+    for (const auto& c : cat.game_catapult) Register(world, c.ShopModel, [] { return Fit(Catapult(0.2f), 0.8f, Quat::Euler(0, 20, 0)); });
 }
 
 }  // namespace rw
