@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "core/GameManager.h"
 #include "fishing/Lure.h"
@@ -309,17 +310,19 @@ FishLook LookFor(const std::string& model) {
 }
 
 void RegisterFish(World& world, const GameManager::GameFish& rec) {
-    const FishLook look = LookFor(rec.Model);
-    MeshPtr mesh = MeshBuilder::Fish(look);
+    // Built at the first placing (every start registers every species),
+    // then shared by the model and its shop picture.
+    auto mesh = std::make_shared<MeshPtr>();
     auto reg = [&](const std::string& name) {
         if (name.empty()) return;
-        world.RegisterTemplate(name, [mesh, name](World& w) -> GameObject& {
+        world.RegisterTemplate(name, [mesh, name, look = LookFor(rec.Model)](World& w) -> GameObject& {
+            if (!*mesh) *mesh = MeshBuilder::Fish(look);
             GameObject& root = w.CreateObject(name);
             root.transform().localScale = {kFishBaseScale, kFishBaseScale, kFishBaseScale};
             auto& anim = root.AddComponent<Animator>();
             anim.SetTrigger("OnHands");
             anim.ResetTrigger("OnHands");
-            GameObject& body = Model(w, "FishBody", mesh, &root.transform());
+            GameObject& body = Model(w, "FishBody", *mesh, &root.transform());
             body.transform().localPosition = {0, 0, -5.0f};  // hangs from its mouth
             return root;
         });
