@@ -39,6 +39,7 @@ constexpr float kNetReach = 1.5f;            // m between net and fish to take i
 constexpr float kNetRim = 0.05f;             // m the net's fish point sits above the surface
 constexpr float kRopeRegenerateGap = 0.3f;   // s between rope regenerations
 constexpr float kRopeRunawaySpeed = 30.0f;   // m/s of the first link that means the rope blew up
+constexpr float kFlightClearance = 0.3f;     // m a stopped cast keeps from what stopped it
 constexpr float kGravity = 9.81f;            // m/s2 on the walking angler
 constexpr float kGroundedFall = 1.0f;        // m/s pressed down while standing, so each step meets the ground
 constexpr float kMaxFall = 20.0f;
@@ -196,7 +197,8 @@ void FishingScript::CastStep() {
         // The float keeps its height until 4 m before the target, then drops onto it.
         const Vec3 target = h > 4.0f ? Vec3{throwPoint.x, fp.y, throwPoint.z} : throwPoint;
         const float speed = h > 4.0f ? h + 10.0f : h + 5.0f;
-        floatPointRope->transform().SetPosition(Vec3::MoveTowards(fp, target, speed * dt));
+        const Vec3 next = Vec3::MoveTowards(fp, target, speed * dt);
+        floatPointRope->transform().SetPosition(StopAtSolid(fp, next));
         SetNode0Length(Vec3::Distance(parts::Position(linePoint), FloatPosition()) + 1.0f);
         if (FloatPosition() == throwPoint) Land();
         SmoothLook(throwPoint, 3.0f);
@@ -204,6 +206,41 @@ void FishingScript::CastStep() {
     }
 
     if (Mode == FishingMode::Fishing && lineRope && lineRope->FirstLinkSpeed() > kRopeRunawaySpeed) RegenerateRope();
+}
+
+// What stands in the flight's way (a bridge, a tower, a sunken tree; not
+// the ground itself, which the flight passes over) stops the tackle. It
+// drops from there: onto the water below, where it fishes, or onto what
+// is below it, where it hangs as a snag.
+Vec3 FishingScript::StopAtSolid(Vec3 from, Vec3 to) {
+    PhysicsWorld* physics = world().services().physics;
+    const Vec3 step = to - from;
+    const float len = step.Magnitude();
+    if (!physics || len < 1e-5f) return to;
+    const Vec3 dir = step / len;
+    auto solid = [](const RaycastHit& h) {
+        return h.gameObject && h.gameObject->CompareTag("Terain") && h.gameObject->name != "Terrain";
+    };
+    for (const RaycastHit& hit : physics->RaycastAll(from, dir, len + kFlightClearance)) {
+        // What the tackle is coming down on is where it ends, not in its way.
+        if (!solid(hit) || Vec3::Distance(hit.point, throwPoint) < kFlightClearance + 0.05f) continue;
+        const Vec3 stop = from + dir * std::max(0.0f, hit.distance - kFlightClearance);
+        for (const RaycastHit& below : physics->RaycastAll(stop, {0, -1, 0}, 200.0f)) {
+            if (below.gameObject && below.gameObject->CompareTag("Water")) {
+                throwPoint = below.point;
+            } else if (solid(below) || (below.gameObject && below.gameObject->name == "Terrain")) {
+                throwPoint = below.point;
+                snagOnLanding_ = true;
+            } else {
+                continue;
+            }
+            return stop;
+        }
+        throwPoint = stop;
+        snagOnLanding_ = true;
+        return stop;
+    }
+    return to;
 }
 
 void FishingScript::Land() {
@@ -224,6 +261,13 @@ void FishingScript::Land() {
     AddWaterCircleFx(FloatPosition(), 1.0f);
     if (SoundPlayer* sp = world().FindObjectOfType<SoundPlayer>()) sp->PlaySplashLurePoint(2.0f, 0);
     if (activeEqupment) activeEqupment->SubCurrentPlayerItem(ItemCategory::Line, 1);
+    if (snagOnLanding_) {
+        // Come down on a deck, a roof or the bank beyond: caught there.
+        snagOnLanding_ = false;
+        isZaczep = true;
+        parts::SetCameraEnabledByTag(world(), "FloatCamera", false);
+        parts::SetCameraEnabledByTag(world(), "LureCamera", false);
+    }
 }
 
 void FishingScript::ThrowRod() {
@@ -247,6 +291,7 @@ void FishingScript::ThrowRod() {
 
 void FishingScript::SetIsThrow() {
     isTrowFly = true;
+    snagOnLanding_ = false;
     floatPointUpper = true;
     if (fishManager) fishManager->DelayFishTake(5.0f);
     ShowHideJoystick(false);

@@ -140,6 +140,7 @@ private:
     void SetIsThrow();
     void SetToIdle();
     void Land();
+    Vec3 StopAtSolid(Vec3 from, Vec3 to);
     void LoseTackle(bool bait, int line, bool hook, bool floatItem);
     void SetFloatBehaviour(int value);
     void SetFloatPointKinematic(bool on);
@@ -159,6 +160,7 @@ private:
     Vec3 FloatPosition() const;
 
     float fallSpeed_ = 0.0f;  // m/s, the walking angler's fall
+    bool snagOnLanding_ = false;  // the cast was stopped above something that is not water
 };
 
 }  // namespace rw

@@ -200,7 +200,8 @@ void BuildScenery(World& w, const FisheryDesc& d, const TerrainData& t) {
         mark.transform().SetLocalEulerAngles({15, s.heading, 0});
     }
     if (!d.landmark.kind.empty()) {
-        if (MeshPtr mesh = scenery::Landmark(d.landmark.kind, d.landmark.length)) {
+        scenery::LandmarkModel model = scenery::Landmark(d.landmark.kind, d.landmark.length);
+        if (MeshPtr mesh = model.mesh) {
             const FisheryLandmark& l = d.landmark;
             // Spans and buildings stand on the bank or at the water line (a
             // tower out on the water on its own rocks); a drowned church on
@@ -212,6 +213,15 @@ void BuildScenery(World& w, const FisheryDesc& d, const TerrainData& t) {
             lm.transform().localPosition = {l.position.x, y, l.position.y};
             lm.transform().SetLocalEulerAngles({0, l.heading, 0});
             lm.transform().localScale = Vec3::One() * l.scale;
+            // Solid like the bank: the angler walks into it and stops, a boat
+            // knocks against it, a flying cast drops or hangs on it.
+            for (const scenery::Solid& s : model.solids) {
+                GameObject& solid = w.CreateObject(scenery::kLandmarkSolid, &lm.transform());
+                solid.tag = "Terain";
+                solid.transform().localPosition = s.center;
+                solid.transform().localRotation = s.rotation;
+                solid.AddComponent<BoxCollider>().size = s.size;
+            }
         }
     }
     if (d.jetty) {

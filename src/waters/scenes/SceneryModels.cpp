@@ -48,6 +48,36 @@ struct Parts {
         mesh->MarkChanged();
         return mesh;
     }
+
+    // What the landmark is made of, for the colliders.
+    std::vector<Solid> solids;
+    void Block(Vec3 center, Vec3 size, Quat q = Quat::Identity()) { solids.push_back({center, size, q}); }
+    // A solid box from `a` to `b` along its long axis, as Beam lays one.
+    void SolidBeam(Vec3 a, Vec3 b, float w, float h) {
+        const Vec3 d = b - a;
+        const float len = d.Magnitude();
+        if (len < 1e-4f) return;
+        Block((a + b) * 0.5f, {w, h, len}, Quat::LookRotation(d / len, std::fabs(d.y) > 0.99f * len ? Vec3::Forward() : Vec3::Up()));
+    }
+    // A round body standing from `y0` to `y1`, `r` m round at the middle of
+    // its height: three slabs turned 60 degrees from each other fill the
+    // circle and reach out of it by a few per cent at most.
+    void Round(float y0, float y1, float r, Vec3 at = {}) {
+        for (float yaw : {0.0f, 60.0f, 120.0f}) Block(at + Vec3{0, (y0 + y1) * 0.5f, 0}, {1.9f * r, y1 - y0, r}, Quat::Euler(0, yaw, 0));
+    }
+    // A rock, seen and solid: MeshBuilder::Rock's lump is about `size`
+    // across and two thirds of that high.
+    void Rock(float size, uint32_t seed, Vec3 at, Quat q = Quat::Identity(), Vec3 s = Vec3::One()) {
+        Add(MeshBuilder::Rock(size, seed), at, q, s);
+        Block(at, Vec3::Scale({size * 0.8f, size * 0.55f, size * 0.8f}, s), q);
+    }
+    // A roof of two slopes over `width` x `depth` at eaves height `y`, ridge along z.
+    void SolidRoof(float width, float depth, float rise, Vec3 at) {
+        const float x = width * 0.5f;
+        SolidBeam(at + Vec3{-x, 0, 0}, at + Vec3{0, rise, 0}, depth, 0.3f);
+        SolidBeam(at + Vec3{x, 0, 0}, at + Vec3{0, rise, 0}, depth, 0.3f);
+    }
+    LandmarkModel Model(const char* name) { return {Done(name), std::move(solids)}; }
 };
 
 // A gable roof over `width` (x) by `depth` (z), ridge along z, eaves at y 0.
@@ -90,11 +120,14 @@ void StoneWall(Parts& p, Vec3 a, Vec3 b, float height, float thick, float ruin, 
     const float len = d.Magnitude();
     const int n = std::max(1, static_cast<int>(len / 1.2f));
     const Quat q = Quat::LookRotation(d / len, Vec3::Up());
+    float mean = 0.0f;
     for (int i = 0; i < n; ++i) {
         const float t = (static_cast<float>(i) + 0.5f) / static_cast<float>(n);
         const float h = height * (1.0f - ruin * r.Next() * (0.3f + 0.7f * std::sin(t * kPi)));
+        mean += h / static_cast<float>(n);
         p.Add(Box({thick, h, len / static_cast<float>(n) * 1.02f}, Shade(kStone, r.Range(0.85f, 1.08f))), a + d * t + Vec3{0, h * 0.5f, 0}, q);
     }
+    p.Block((a + b) * 0.5f + Vec3{0, mean * 0.5f, 0}, {thick, mean, len}, q);
 }
 
 // Rocks heaped round the foot and down below it: out on the water the
@@ -106,8 +139,8 @@ void RockyBase(Parts& p, float radius, uint32_t seed) {
             const float a = 2.0f * kPi * (static_cast<float>(i) + r.Next() * 0.5f) / 7.0f;
             const float d = radius * (0.5f + 0.18f * static_cast<float>(layer)) * r.Range(0.8f, 1.1f);
             const float size = radius * r.Range(0.55f, 0.8f) * (1.0f + 0.3f * static_cast<float>(layer));
-            p.Add(MeshBuilder::Rock(size, seed + static_cast<uint32_t>(layer * 7 + i)), {std::cos(a) * d, 0.3f - 1.6f * static_cast<float>(layer), std::sin(a) * d},
-                  Quat::Euler(0, r.Range(0, 360), 0));
+            p.Rock(size, seed + static_cast<uint32_t>(layer * 7 + i), {std::cos(a) * d, 0.3f - 1.6f * static_cast<float>(layer), std::sin(a) * d},
+                   Quat::Euler(0, r.Range(0, 360), 0));
         }
 }
 
@@ -115,7 +148,7 @@ void Window(Parts& p, Vec3 at, Quat facing, float w, float h) {
     p.Add(Box({w, h, 0.08f}, kOpening), at, facing);
 }
 
-MeshPtr Jetty(float length) {
+LandmarkModel Jetty(float length) {
     Parts p;
     p.Add(MeshBuilder::Jetty(length, 1.8f), {0, 0.35f, 0});
     for (float x : {-0.95f, 0.95f}) p.Add(Box({0.1f, 0.3f, length}, Shade(kTimber, 0.9f)), {x, 0.22f, length * 0.5f});
@@ -125,10 +158,13 @@ MeshPtr Jetty(float length) {
     p.Add(Cylinder(0.05f, 2.0f, 6, kTimber), {0.8f, 0.35f, length - 0.4f});
     p.Add(Box({0.22f, 0.3f, 0.22f}, {0.95f, 0.85f, 0.55f, 1}), {0.8f, 2.5f, length - 0.4f});
     p.Add(MeshBuilder::Cone(0.2f, 0.18f, 4, {0.15f, 0.15f, 0.16f, 1}), {0.8f, 2.65f, length - 0.4f});
-    return p.Done("Landmark_jetty");
+    // The deck down to the posts' feet: no boat passes under a landing stage.
+    p.Block({0, -0.4f, length * 0.5f}, {2.0f, 1.7f, length});
+    p.Block({0.8f, 1.5f, length - 0.4f}, {0.3f, 2.3f, 0.3f});
+    return p.Model("Landmark_jetty");
 }
 
-MeshPtr Boathouse() {
+LandmarkModel Boathouse() {
     Parts p;
     const Color wall{0.52f, 0.38f, 0.26f, 1};
     // On posts over the water's edge, the doors to the water (+Z).
@@ -139,10 +175,13 @@ MeshPtr Boathouse() {
     for (float z = -2.9f; z < 3.0f; z += 0.7f) p.Add(Box({4.5f, 2.6f, 0.08f}, Shade(wall, 0.8f)), {0, 1.7f, z});
     p.Add(Box({2.6f, 2.0f, 0.1f}, kOpening), {0, 1.4f, 3.02f});
     p.Add(GableRoof(5.2f, 7.2f, 1.8f, {0.30f, 0.22f, 0.18f, 1}), {0, 3.0f, 0});
-    return p.Done("Landmark_boathouse");
+    // Walls down to the posts' feet, and the roof.
+    p.Block({0, 0.9f, 0}, {4.6f, 4.2f, 6.6f});
+    p.SolidRoof(5.2f, 7.2f, 1.8f, {0, 3.0f, 0});
+    return p.Model("Landmark_boathouse");
 }
 
-MeshPtr Mill() {
+LandmarkModel Mill() {
     Parts p;
     // The ruined walls of a watermill, the wheel at its river side (+Z).
     StoneWall(p, {-3, 0, -3}, {3, 0, -3}, 5.5f, 0.6f, 0.2f, 1);
@@ -167,10 +206,12 @@ MeshPtr Mill() {
         if (i % 2 == 0) p.Beam(hub, hub + pa, 0.09f, 0.09f, kTimber);
     }
     p.Beam(hub - Vec3{0, 0, 1.2f}, hub + Vec3{0, 0, 0.6f}, 0.25f, 0.25f, kTimber);
-    return p.Done("Landmark_mill");
+    // The wheel as a solid disc: a line or a boat does not go through its spokes.
+    for (float roll : {0.0f, 60.0f, 120.0f}) p.Block(hub, {1.9f * R, R, 1.05f}, Quat::Euler(0, 0, roll));
+    return p.Model("Landmark_mill");
 }
 
-MeshPtr Lighthouse() {
+LandmarkModel Lighthouse() {
     Parts p;
     // A rock to stand on, the tower tapering up in white and red.
     RockyBase(p, 3.8f, 40);
@@ -191,11 +232,15 @@ MeshPtr Lighthouse() {
     Window(p, {0, 6.0f, 1.55f}, Quat::Identity(), 0.5f, 0.9f);
     Window(p, {0, 10.0f, 1.38f}, Quat::Identity(), 0.45f, 0.8f);
     p.Add(Box({1.0f, 2.0f, 0.1f}, kOpening), {0, 1.8f, 1.8f});
-    return p.Done("Landmark_lighthouse");
+    p.Round(0.8f, 0.8f + H * 0.4f, 1.68f);
+    p.Round(0.8f + H * 0.4f, top, 1.4f);
+    p.Round(top, top + 1.85f, 1.7f);
+    p.Round(top + 1.85f, top + 3.1f, 0.7f);
+    return p.Model("Landmark_lighthouse");
 }
 
 // Planks along +Z over `len` m, rising a little to the middle, on posts.
-MeshPtr Footbridge(float len) {
+LandmarkModel Footbridge(float len) {
     Parts p;
     const float rise = std::min(1.2f, len * 0.05f);
     const int planks = std::max(4, static_cast<int>(len / 0.3f));
@@ -222,11 +267,18 @@ MeshPtr Footbridge(float len) {
             p.Beam({x * 1.04f, y(z0) - 0.15f, z0}, {x * 1.04f, y(z1) - 0.15f, z1}, 0.1f, 0.32f, Shade(kTimber, 0.85f));
         }
     }
-    return p.Done("Landmark_footbridge");
+    // Deck, rails and posts as one wall from the posts' feet to the hand
+    // rail, in pieces that follow the rise: too low to row under.
+    const int pieces = std::max(2, static_cast<int>(len / 6.0f));
+    for (int i = 0; i < pieces; ++i) {
+        const float z0 = len * static_cast<float>(i) / pieces, z1 = len * static_cast<float>(i + 1) / pieces;
+        p.SolidBeam({0, y(z0) - 0.98f, z0}, {0, y(z1) - 0.98f, z1}, 1.62f, 4.04f);
+    }
+    return p.Model("Landmark_footbridge");
 }
 
 // A masonry bridge along +Z of arches on piers standing in the water.
-MeshPtr StoneBridge(float len) {
+LandmarkModel StoneBridge(float len) {
     Parts p;
     const int arches = std::max(2, static_cast<int>(std::round(len / 14.0f)));
     const float span = len / static_cast<float>(arches);
@@ -237,6 +289,8 @@ MeshPtr StoneBridge(float len) {
         // Cutwaters against the current.
         p.Add(Box({1.6f, deck * 0.7f, pier * 0.7f}, kDarkStone), {2.9f, deck * 0.2f, z}, Quat::Euler(0, 45, 0));
         p.Add(Box({1.6f, deck * 0.7f, pier * 0.7f}, kDarkStone), {-2.9f, deck * 0.2f, z}, Quat::Euler(0, 45, 0));
+        p.Block({0, (deck - 6.0f) * 0.5f, z}, {5.2f, deck + 6.0f, pier});
+        for (float x : {2.9f, -2.9f}) p.Block({x, deck * 0.2f, z}, {1.6f, deck * 0.7f, pier * 0.7f}, Quat::Euler(0, 45, 0));
     }
     // Each arch's ring of voussoirs, and the spandrel over it.
     for (int i = 0; i < arches; ++i) {
@@ -251,14 +305,18 @@ MeshPtr StoneBridge(float len) {
             // Fill above the ring up to the deck.
             const float zm = (A.z + B.z) * 0.5f, ym = std::max(A.y, B.y);
             p.Add(Box({5.0f, deck - ym, std::fabs(B.z - A.z) + 0.05f}, kStone), {0, (deck + ym) * 0.5f, zm});
+            // Solid from the underside of the ring (its middle) to the deck.
+            const float under = (A.y + B.y) * 0.5f - 0.27f;
+            p.Block({0, (deck + under) * 0.5f, zm}, {5.3f, deck - under, std::fabs(B.z - A.z) + 0.05f});
         }
     }
     p.Add(Box({5.6f, 0.4f, len + pier}, kDarkStone), {0, deck + 0.2f, len * 0.5f});
     for (float x : {-2.6f, 2.6f}) p.Add(Box({0.4f, 0.9f, len + pier}, kStone), {x, deck + 0.85f, len * 0.5f});
-    return p.Done("Landmark_stone_bridge");
+    p.Block({0, deck + 0.65f, len * 0.5f}, {5.6f, 1.3f, len + pier});
+    return p.Model("Landmark_stone_bridge");
 }
 
-MeshPtr Church() {
+LandmarkModel Church() {
     Parts p;
     // The tower of a drowned village's church, standing out of the water.
     const float w = 4.2f, h = 15.0f;
@@ -273,10 +331,19 @@ MeshPtr Church() {
     p.Add(MeshBuilder::Cylinder(w * 0.62f, 7.0f, 4, {0.25f, 0.27f, 0.31f, 1}, 0.0f), {0, h - 2.8f, 0}, Quat::Euler(0, 45, 0));
     p.Add(Box({0.08f, 1.1f, 0.08f}, {0.2f, 0.2f, 0.2f, 1}), {0, h + 4.6f, 0});
     p.Add(Box({0.6f, 0.08f, 0.08f}, {0.2f, 0.2f, 0.2f, 1}), {0, h + 4.8f, 0});
-    return p.Done("Landmark_church");
+    p.Block({0, h * 0.5f - 3.0f, 0}, {w, h, w});
+    p.Block({0, h - 3.0f, 0}, {w + 0.4f, 0.4f, w + 0.4f});
+    // The spire in three steps.
+    const float base = w * 0.62f * 0.7071f * 2.0f;
+    for (int i = 0; i < 3; ++i) {
+        const float y0 = h - 2.8f + 7.0f * static_cast<float>(i) / 3.0f;
+        const float side = base * (1.0f - (static_cast<float>(i) + 0.5f) / 3.0f);
+        p.Block({0, y0 + 7.0f / 6.0f, 0}, {side, 7.0f / 3.0f, side});
+    }
+    return p.Model("Landmark_church");
 }
 
-MeshPtr Windmill() {
+LandmarkModel Windmill() {
     Parts p;
     p.Add(Cylinder(2.6f, 9.0f, 12, kWhite, 1.8f), {0, 0, 0});
     p.Add(Box({1.1f, 2.0f, 0.1f}, kOpening), {0, 1.0f, 2.58f});
@@ -293,31 +360,45 @@ MeshPtr Windmill() {
         for (int k = 1; k <= 6; ++k) p.Beam(hub + dir * (k * 1.1f), hub + dir * (k * 1.1f) + side * 1.4f, 0.06f, 0.06f, kTimber);
         p.Add(Box({1.3f, 5.6f, 0.04f}, {0.85f, 0.82f, 0.74f, 1}), hub + dir * 4.1f + side * 0.75f + Vec3{0, 0, -0.05f},
               Quat::Euler(0, 0, std::atan2(dir.y, dir.x) * kRad2Deg - 90.0f));
+        // The stock and its sail as one board.
+        p.Block(hub + dir * 3.6f + side * 0.65f, {1.7f, 7.2f, 0.35f}, Quat::Euler(0, 0, std::atan2(dir.y, dir.x) * kRad2Deg - 90.0f));
     }
-    return p.Done("Landmark_windmill");
+    p.Round(0.0f, 4.5f, 2.38f);
+    p.Round(4.5f, 9.0f, 2.02f);
+    p.Round(9.0f, 10.6f, 1.5f);
+    p.Block(hub - Vec3{0, 0, 0.35f}, {0.5f, 0.5f, 1.3f});
+    return p.Model("Landmark_windmill");
 }
 
-MeshPtr Watchtower() {
+LandmarkModel Watchtower() {
     Parts p;
     Rng r(7);
     // A ruined round tower: courses of blocks, broken down on one side.
     const float R = 2.6f;
     const int courses = 18, around = 14;
+    int top[around] = {};  // courses standing in each column
     for (int c = 0; c < courses; ++c)
         for (int k = 0; k < around; ++k) {
             const float a = 2 * kPi * (static_cast<float>(k) + 0.5f * static_cast<float>(c % 2)) / around;
             const float broken = 0.5f + 0.5f * std::cos(a - 0.6f);  // high on one side
             if (static_cast<float>(c) > courses * (0.55f + 0.45f * broken) - r.Next() * 2.0f) continue;
+            top[k] = c + 1;
             p.Add(Box({1.25f, 0.6f, 0.8f}, Shade(kStone, r.Range(0.82f, 1.06f))), {std::cos(a) * R, 0.3f + 0.6f * c, std::sin(a) * R},
                   Quat::Euler(0, -a * kRad2Deg + 90.0f, 0));
         }
+    // The wall column by column, as high as it still stands; hollow inside.
+    for (int k = 0; k < around; ++k) {
+        const float a = 2 * kPi * (static_cast<float>(k) + 0.25f) / around;
+        const float h = 0.6f * static_cast<float>(top[k]);
+        if (h > 0) p.Block({std::cos(a) * R, h * 0.5f, std::sin(a) * R}, {1.3f, h, 0.8f}, Quat::Euler(0, -a * kRad2Deg + 90.0f, 0));
+    }
     Window(p, {0, 4.5f, R + 0.42f}, Quat::Identity(), 0.4f, 1.2f);
     p.Add(Box({1.0f, 2.0f, 0.2f}, kOpening), {0, 1.0f, R + 0.42f});
     RockyBase(p, 4.5f, 70);
-    return p.Done("Landmark_watchtower");
+    return p.Model("Landmark_watchtower");
 }
 
-MeshPtr Cabin(Color wall) {
+LandmarkModel Cabin(Color wall) {
     Parts p;
     // Logs stacked with their ends crossing at the corners.
     const float w = 4.4f, d = 5.6f;
@@ -336,11 +417,16 @@ MeshPtr Cabin(Color wall) {
     // A porch on two posts.
     p.Add(Box({w, 0.1f, 1.6f}, kPlank), {0, 0.2f, d * 0.5f + 1.0f});
     for (float x : {-w * 0.45f, w * 0.45f}) p.Add(Box({0.12f, 2.4f, 0.12f}, kTimber), {x, 1.4f, d * 0.5f + 1.7f});
-    return p.Done("Landmark_cabin");
+    p.Block({0, 1.4f, 0}, {w + 0.4f, 2.8f, d + 0.5f});
+    p.SolidRoof(w + 1.2f, d + 1.6f, 1.7f, {0, 2.65f, 0.3f});
+    p.Block({-w * 0.3f, 3.2f, -d * 0.25f}, {0.6f, 2.4f, 0.6f});
+    p.Block({0, 0.2f, d * 0.5f + 1.0f}, {w, 0.25f, 1.6f});
+    for (float x : {-w * 0.45f, w * 0.45f}) p.Block({x, 1.4f, d * 0.5f + 1.7f}, {0.16f, 2.4f, 0.16f});
+    return p.Model("Landmark_cabin");
 }
 
 // A timber trestle along +Z: the deck and rails on braced bents.
-MeshPtr Trestle(float len) {
+LandmarkModel Trestle(float len) {
     Parts p;
     const float deck = 9.0f, bent = 5.0f;
     for (float z = 0; z <= len + 0.01f; z += bent) {
@@ -357,10 +443,16 @@ MeshPtr Trestle(float len) {
     p.Add(Box({3.4f, 0.5f, len + 1.0f}, Shade(kTimber, 0.8f)), {0, deck + 0.25f, len * 0.5f});
     for (float z = 0.3f; z < len; z += 0.7f) p.Add(Box({2.8f, 0.14f, 0.24f}, Shade(kTimber, 0.7f)), {0, deck + 0.55f, z});
     for (float x : {-0.75f, 0.75f}) p.Add(Box({0.1f, 0.14f, len + 1.0f}, {0.35f, 0.33f, 0.32f, 1}), {x, deck + 0.68f, len * 0.5f});
-    return p.Done("Landmark_trestle");
+    // Each braced bent as a wall narrowing upwards; boats go between them.
+    for (float z = 0; z <= len + 0.01f; z += bent) {
+        p.Block({0, -0.75f, z}, {4.5f, 6.5f, 0.4f});
+        p.Block({0, 5.75f, z}, {3.3f, 6.5f, 0.4f});
+    }
+    p.Block({0, deck + 0.4f, len * 0.5f}, {3.4f, 0.8f, len + 1.0f});
+    return p.Model("Landmark_trestle");
 }
 
-MeshPtr RockArch() {
+LandmarkModel RockArch() {
     Parts p;
     Rng r(31);
     // Lumps of rock round a half circle: a sea stack worn through.
@@ -369,14 +461,17 @@ MeshPtr RockArch() {
         const float a = kPi * static_cast<float>(i) / 14.0f;
         const float t = std::fabs(0.5f - static_cast<float>(i) / 14.0f) * 2.0f;  // 0 at the crown
         const float size = 3.2f + 1.6f * t;
-        p.Add(MeshBuilder::Rock(size, 100 + static_cast<uint32_t>(i)), {r.Range(-0.3f, 0.3f), std::sin(a) * R, -std::cos(a) * R},
-              Quat::Euler(0, r.Range(0, 360), r.Range(-20, 20)), {1.3f, 1.6f, 1.2f});
+        const Vec3 at{r.Range(-0.3f, 0.3f), std::sin(a) * R, -std::cos(a) * R};
+        const Quat q = Quat::Euler(0, r.Range(0, 360), r.Range(-20, 20));
+        p.Rock(size, 100 + static_cast<uint32_t>(i), at, q, {1.3f, 1.6f, 1.2f});
     }
     for (float z : {-R, R})
         for (int k = 0; k < 3; ++k)
-            p.Add(MeshBuilder::Rock(4.5f, 130 + static_cast<uint32_t>(k) + (z > 0 ? 5u : 0u)), {r.Range(-1, 1), -0.5f + k * 1.3f, z + r.Range(-1, 1)},
-                  Quat::Euler(0, r.Range(0, 360), 0), {1.2f, 1.5f, 1.2f});
-    return p.Done("Landmark_rock_arch");
+        {
+            const Vec3 at{r.Range(-1, 1), -0.5f + k * 1.3f, z + r.Range(-1, 1)};
+            p.Rock(4.5f, 130 + static_cast<uint32_t>(k) + (z > 0 ? 5u : 0u), at, Quat::Euler(0, r.Range(0, 360), 0), {1.2f, 1.5f, 1.2f});
+        }
+    return p.Model("Landmark_rock_arch");
 }
 
 }  // namespace
@@ -508,7 +603,7 @@ MeshPtr FarReeds(float height) {
 }
 
 // ---- landmarks -----------------------------------------------------------------
-MeshPtr Landmark(const std::string& kind, float length) {
+LandmarkModel Landmark(const std::string& kind, float length) {
     if (kind == "jetty") return Jetty(length > 0 ? length : 12.0f);
     if (kind == "boathouse") return Boathouse();
     if (kind == "mill") return Mill();
@@ -521,7 +616,7 @@ MeshPtr Landmark(const std::string& kind, float length) {
     if (kind == "cabin") return Cabin({0.55f, 0.15f, 0.11f, 1});
     if (kind == "trestle") return Trestle(length > 0 ? length : 60.0f);
     if (kind == "rock_arch") return RockArch();
-    return nullptr;
+    return {};
 }
 
 float LandmarkSpan(const std::string& kind, float length) {

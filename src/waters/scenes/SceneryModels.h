@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Math.h"
 #include "platform/Mesh.h"
@@ -33,9 +34,25 @@ MeshPtr FarCrown(float height, float trunkShare, Color crown);
 MeshPtr FarReeds(float height);
 
 // ---- landmarks ---------------------------------------------------------------
+// A box of what a landmark is made of, in its model space: the angler,
+// boats and a flying cast stop against these.
+struct Solid {
+    Vec3 center;                   // m
+    Vec3 size;                     // m, full edges before `rotation`
+    Quat rotation = Quat::Identity();
+};
+// A landmark's looks and the boxes it is built of, laid down by the same
+// code so the two cannot drift apart. A few dozen boxes at most: walls,
+// piers, decks, sails and rocks as they stand, small trim left out.
+// The name of each solid's object under the fishery's "Landmark".
+inline constexpr const char* kLandmarkSolid = "LandmarkSolid";
+struct LandmarkModel {
+    MeshPtr mesh;                  // null for an unknown kind
+    std::vector<Solid> solids;
+};
 // The landmark of `kind` (the fishery file's names) at scale 1; `length` m
-// for the spans (0: the kind's own). Null for an unknown kind.
-MeshPtr Landmark(const std::string& kind, float length = 0.0f);
+// for the spans (0: the kind's own).
+LandmarkModel Landmark(const std::string& kind, float length = 0.0f);
 // The length along +Z of a span (bridges, jetties); 0 for the others.
 float LandmarkSpan(const std::string& kind, float length = 0.0f);
 // How far from its origin (for a span: from its line) a landmark reaches on the ground (m at scale 1):
