@@ -15,8 +15,9 @@
 # COMPARE (another reedwater-server program, e.g. an older build: phases 2
 # and 3 run for it first, on a copy of the same store, and its figures are
 # printed beside this build's; the machine may be shared, so two builds are
-# only comparable when measured in the same run). The load average is
-# printed beside every figure.
+# only comparable when measured in the same run), CPUS (cores the server and
+# wrk run on, e.g. "11-14"; default: any; the build itself keeps off them
+# when given). The load average is printed beside every figure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 fish_secs="${1:-60}"
@@ -27,12 +28,32 @@ dir="${BUILD_DIR:-build-load}"
 conns="${CONNECTIONS:-16}"
 threads="${THREADS:-4}"
 compare="${COMPARE:-}"
+cpus="${CPUS:-}"
+# Pinned runs keep the build (and the seeding) off the measured cores.
+# taskset runs the program in its own place, so $! of a pinned server is
+# the server.
+pin=()
+[ -z "$cpus" ] || pin=(taskset -c "$cpus")
+off() {
+  if [ -n "$cpus" ]; then
+    local rest
+    rest=$(python3 -c 'import os,sys
+def parse(t):
+    out=set()
+    for part in t.split(","):
+        a,_,b=part.partition("-"); out.update(range(int(a),int(b or a)+1))
+    return out
+left=sorted(set(range(os.cpu_count()))-parse(sys.argv[1]))
+print(",".join(map(str,left)))' "$cpus")
+    if [ -n "$rest" ]; then taskset -c "$rest" "$@"; else "$@"; fi
+  else "$@"; fi
+}
 
 command -v wrk >/dev/null || { echo "wrk is needed (scripts/install-deps.sh)"; exit 1; }
 command -v sqlite3 >/dev/null || { echo "sqlite3 is needed (scripts/install-deps.sh)"; exit 1; }
 [ -z "$compare" ] || [ -x "$compare" ] || { echo "COMPARE=$compare is not a program"; exit 1; }
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRW_DESKTOP=OFF -DRW_TESTS=OFF -DRW_BENCH=OFF >/dev/null
-ninja -C "$dir" -j3 reedwater-server >/dev/null
+off ninja -C "$dir" -j3 reedwater-server >/dev/null
 server="$dir/reedwater-server"
 
 content=content
@@ -53,13 +74,13 @@ tokens="$work/tokens.txt"
 # migrates it; an older one refuses a newer file).
 maker="${compare:-$server}"
 start=$(date +%s.%N)
-"$maker" --db "$work/base.db" --content "$content" --seed-players "$players" --seed-tokens "$tokens" 2>/dev/null
+off "$maker" --db "$work/base.db" --content "$content" --seed-players "$players" --seed-tokens "$tokens" 2>/dev/null
 echo "seeded $players players in $(echo "$(date +%s.%N) - $start" | bc) s"
 
 url=""
 admin=""
 up() {  # program db: one long tournament under the "most weight" rule, room for everyone
-  "$1" --port 0 --admin-port 0 --db "$2" --content "$content" --tournament-minutes 600 --tournament-rule 1 \
+  "${pin[@]}" "$1" --port 0 --admin-port 0 --db "$2" --content "$content" --tournament-minutes 600 --tournament-rule 1 \
     --tournament-max-participants "$players" --constant-reply-path /constant >"$work/out" 2>"$work/err" &
   pid=$!
   for _ in $(seq 200); do grep -q listening "$work/out" 2>/dev/null && break; sleep 0.05; done
@@ -68,7 +89,7 @@ up() {  # program db: one long tournament under the "most weight" rule, room for
   [ -n "$port" ] || { cat "$work/err"; exit 1; }
   url="http://127.0.0.1:$port"
   admin="http://127.0.0.1:$(sed -n 's/^admin on .*:\([0-9]*\)$/\1/p' "$work/out")"
-  echo "$1 on port $port ($(nproc) cores), load average $(load)"
+  echo "$1 on port $port (cores ${cpus:-any of $(nproc)}), load average $(load)"
 }
 down() {  # SIGTERM: the server finishes its requests and checkpoints its log
   kill "$pid"
@@ -76,7 +97,7 @@ down() {  # SIGTERM: the server finishes its requests and checkpoints its log
   pid=""
 }
 run() {  # mode count threads connections seconds
-  wrk -t"$3" -c"$4" -d"$5"s --timeout 5s -s scripts/load_server.lua "$url" -- "$1" "$tokens" "$2"
+  "${pin[@]}" wrk -t"$3" -c"$4" -d"$5"s --timeout 5s -s scripts/load_server.lua "$url" -- "$1" "$tokens" "$2"
 }
 figure() { sed -n "s|^$1 *||p" "$2"; }
 # The server's own p99 of an operation (from its request-time histogram:

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <future>
 
 #include <nlohmann/json.hpp>
 
@@ -144,7 +145,14 @@ bool GameServer::AdvanceClock(std::int64_t ms) {
     return true;
 }
 
-GameServer::~GameServer() = default;
+GameServer::~GameServer() {
+    {
+        std::lock_guard q(batchMutex_);
+        writerStop_ = true;
+    }
+    batchWake_.notify_one();
+    if (writer_.joinable()) writer_.join();
+}
 
 namespace {
 // The request a worker is answering, for its log lines.
@@ -195,6 +203,7 @@ bool GameServer::Open(std::string* error) {
     LoadLocked();
     Log("store " + store_->Describe() + ": " + std::to_string(players_.size()) + " players, schema version " +
         std::to_string(store_->SchemaVersion()));
+    if (!writer_.joinable()) writer_ = std::thread([this] { WriteBatches(); });
     return true;
 }
 
@@ -233,37 +242,46 @@ void GameServer::LoadLocked() {
 }
 
 // Group commit: writes that arrive while one batch is being written wait
-// and go into the next one, so one commit serves many requests. Each write
-// is still applied alone (a refused one is undone alone); the replies leave
+// and go into the next one, so one commit serves many requests. One thread
+// writes every batch, back to back while writes keep coming, and answers
+// each write itself right after the commit: no request thread waits on a
+// batch, and none has to wake up to take the next one. Each write is
+// still applied alone (a refused one is undone alone); the replies leave
 // only after the batch's commit. Memory shows a batch's changes just before
 // its commit (later writes of the batch build on earlier ones); each write
 // leaves an undo step, and should the commit fail (a full disk) the steps
 // run backwards and every write of the batch is refused. Nothing is
 // reloaded, so a refusal costs no more than the write did.
-std::string GameServer::InBatch(const std::function<std::string()>& run, const std::string& error) {
-    BatchJob job{&run, &error, {}, false};
+void GameServer::Submit(BatchJob job) {
+    {
+        std::lock_guard q(batchMutex_);
+        batchQueue_.push_back(std::move(job));
+    }
+    batchWake_.notify_one();
+}
+
+void GameServer::WriteBatches() {
+    std::vector<BatchJob> jobs;
+    std::vector<std::string> replies;
     std::unique_lock q(batchMutex_);
-    batchQueue_.push_back(&job);
-    while (!job.done) {
-        if (batchLeader_) {
-            batchDone_.wait(q);
-            continue;
-        }
-        batchLeader_ = true;
-        std::vector<BatchJob*> jobs;
+    while (true) {
+        batchWake_.wait(q, [this] { return !batchQueue_.empty() || writerStop_; });
+        if (batchQueue_.empty()) return;  // stopping, and every write answered
         jobs.swap(batchQueue_);
+        writerBusy_ = true;
         q.unlock();
+        replies.resize(jobs.size());
         {
             std::lock_guard write(writeMutex_);
             batchUndo_.clear();
             const bool batched = store_->BeginBatch();
             index_->BeginBatch();
-            for (BatchJob* j : jobs) j->reply = (*j->run)();
+            for (std::size_t i = 0; i < jobs.size(); ++i) replies[i] = jobs[i].write.run();
             const bool committed = !batched || store_->CommitBatch();
             if (!committed) {
                 Log("a batch of " + std::to_string(jobs.size()) + " writes could not be committed (disk full?); refused");
                 metrics_.CountStoreError();
-                for (BatchJob* j : jobs) j->reply = *j->error;
+                for (std::size_t i = 0; i < jobs.size(); ++i) replies[i] = jobs[i].write.error;
                 std::unique_lock lock(stateMutex_);
                 for (auto it = batchUndo_.rbegin(); it != batchUndo_.rend(); ++it) (*it)();
                 MarkAllDirty();
@@ -272,12 +290,17 @@ std::string GameServer::InBatch(const std::function<std::string()>& run, const s
             batchUndo_.clear();
             batchUndo_.shrink_to_fit();
         }
+        for (std::size_t i = 0; i < jobs.size(); ++i) jobs[i].done(std::move(replies[i]));
+        jobs.clear();
         q.lock();
-        batchLeader_ = false;
-        for (BatchJob* j : jobs) j->done = true;
-        batchDone_.notify_all();
+        writerBusy_ = false;
+        if (batchQueue_.empty()) batchIdle_.notify_all();
     }
-    return job.reply;
+}
+
+void GameServer::FinishWrites() {
+    std::unique_lock q(batchMutex_);
+    batchIdle_.wait(q, [this] { return (batchQueue_.empty() && !writerBusy_) || !writer_.joinable(); });
 }
 
 bool GameServer::ReadIndexSource(IndexSource* out) {
@@ -301,11 +324,45 @@ void GameServer::MarkAllDirty() {
 
 GameServer::Answer GameServer::Serve(std::string_view body, const std::string& remoteAddress,
                                      std::string_view requestId) {
+    std::promise<Answer> answered;
+    auto answer = answered.get_future();
+    Serve(body, remoteAddress, requestId, [&answered](Answer a) { answered.set_value(std::move(a)); });
+    return answer.get();
+}
+
+void GameServer::Serve(std::string_view body, const std::string& remoteAddress, std::string_view requestId,
+                       Done done) {
     const auto start = std::chrono::steady_clock::now();
     tRequestId = requestId;
     std::string_view operation = "other";
-    Answer a = ServeCounted(body, remoteAddress, &operation);
+    Write later;
+    Answer a = ServeNow(body, remoteAddress, &operation, &later);
     tRequestId = {};
+    if (!later.run) {
+        Finish(operation, start, a);
+        return done(std::move(a));
+    }
+    std::function<void(std::string)> answer = [this, operation, start, done = std::move(done)](std::string reply) {
+        Answer a(std::move(reply));
+        Finish(operation, start, a);
+        done(std::move(a));
+    };
+    if (options_.verbose) {
+        // Logged once the batch has answered, under the request's id.
+        answer = [this, answer = std::move(answer), id = std::string(requestId),
+                  what = std::move(later.shownAs)](std::string reply) {
+            std::string shown = reply.size() > 60 ? reply.substr(0, 60) + "..." : reply;
+            if (!shown.empty() && shown.back() == '\n') shown.pop_back();
+            tRequestId = id;
+            Log(what + " -> " + shown);
+            tRequestId = {};
+            answer(std::move(reply));
+        };
+    }
+    Submit({std::move(later), std::move(answer)});
+}
+
+void GameServer::Finish(std::string_view operation, std::chrono::steady_clock::time_point start, const Answer& a) {
     using Reply = ServerMetrics::Reply;
     const bool error = a.body == protocol::reply::kError || a.body == Word(protocol::reply::kError);
     const Reply reply = a.status == 429 ? Reply::RateLimited : a.status == 401 ? Reply::Unknown
@@ -313,11 +370,10 @@ GameServer::Answer GameServer::Serve(std::string_view body, const std::string& r
                                          : Reply::Ok;
     metrics_.CountRequest(operation, reply,
                           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    return a;
 }
 
-GameServer::Answer GameServer::ServeCounted(std::string_view body, const std::string& remoteAddress,
-                                            std::string_view* operation) {
+GameServer::Answer GameServer::ServeNow(std::string_view body, const std::string& remoteAddress,
+                                        std::string_view* operation, Write* later) {
     namespace field = protocol::field;
     const std::string bareError = protocol::reply::kError;
     if (body.size() > options_.maxBodyBytes) return bareError;
@@ -358,8 +414,8 @@ GameServer::Answer GameServer::ServeCounted(std::string_view body, const std::st
     }
     std::string reply;
     switch (op) {
-        case Op::CheckFishRecord: reply = CheckFishRecord(*id, *form); break;
-        case Op::AddTournamentFish: reply = AddTournamentFish(*id, *form); break;
+        case Op::CheckFishRecord: *later = CheckFishRecord(*id, *form); break;
+        case Op::AddTournamentFish: *later = AddTournamentFish(*id, *form); break;
         case Op::TournamentStarted: reply = TournamentStarted(*id, *form); break;
         case Op::CurrentTournament: reply = CurrentTournament(*id); break;
         case Op::JoinTournament: reply = JoinTournament(*id, *form); break;
@@ -373,6 +429,11 @@ GameServer::Answer GameServer::ServeCounted(std::string_view body, const std::st
         case Op::Register:
         case Op::Unknown: break;
     }
+    if (later->run) {
+        if (options_.verbose) later->shownAs = name + " player " + std::to_string(*id);
+        return {};
+    }
+    if (op == Op::CheckFishRecord || op == Op::AddTournamentFish) reply = std::move(later->reply);
     if (options_.verbose) {
         std::string shown = reply.size() > 60 ? reply.substr(0, 60) + "..." : reply;
         if (!shown.empty() && shown.back() == '\n') shown.pop_back();
@@ -656,13 +717,13 @@ void GameServer::AdoptStoredRecords(std::int64_t fishId, std::int64_t week) {
         weekly_[fishId] = weekly;
 }
 
-std::string GameServer::CheckFishRecord(std::int64_t playerId, const FormBody& form) {
+GameServer::Write GameServer::CheckFishRecord(std::int64_t playerId, const FormBody& form) {
     const std::string err = Word(protocol::reply::kError);
     auto fish = ParseInteger(*form.Find("FISH_ID"), 0, std::int64_t(catalogue_.fish.size()) - 1);
     auto centi = ParseCentiKg(*form.Find("FISH_WEIGHT"));
-    if (!fish || !centi || *centi <= 0 || *centi > catalogue_.fish[*fish].maxCentiKg) return err;
+    if (!fish || !centi || *centi <= 0 || *centi > catalogue_.fish[*fish].maxCentiKg) return {err};
 
-    return InBatch([&]() -> std::string {
+    return {{}, [=, this]() -> std::string {
         const std::int64_t now = clock_();
         const std::int64_t week = WeekOf(now);
         ServerStore::CatchWrite c;
@@ -735,7 +796,7 @@ std::string GameServer::CheckFishRecord(std::int64_t playerId, const FormBody& f
             if (c.weeklyRecord) MarkDirty(kWeekly);
         }
         return Word(reply);
-    }, err);
+    }, err};
 }
 
 // ------------------------------------------------------------------ prizes
@@ -973,14 +1034,14 @@ std::string GameServer::JoinTournament(std::int64_t playerId, const FormBody& fo
     return Word(protocol::reply::kOk);
 }
 
-std::string GameServer::AddTournamentFish(std::int64_t playerId, const FormBody& form) {
+GameServer::Write GameServer::AddTournamentFish(std::int64_t playerId, const FormBody& form) {
     const std::string err = Word(protocol::reply::kError);
     auto id = ParseInteger(*form.Find("TOURNAMENT_ID"), 1, kMaxPlayerId);
     auto fish = ParseInteger(*form.Find("FISH_ID"), 0, std::int64_t(catalogue_.fish.size()) - 1);
     auto centi = ParseCentiKg(*form.Find("FISH_WEIGHT"));
-    if (!id || !fish || !centi || *centi <= 0 || *centi > catalogue_.fish[*fish].maxCentiKg) return err;
+    if (!id || !fish || !centi || *centi <= 0 || *centi > catalogue_.fish[*fish].maxCentiKg) return {err};
     Tick();
-    return InBatch([&]() -> std::string {
+    return {{}, [=, this]() -> std::string {
         const std::int64_t now = clock_();
         Tournament* t = Running(now);
         if (!t || t->info.id != *id) return err;
@@ -1010,7 +1071,7 @@ std::string GameServer::AddTournamentFish(std::int64_t playerId, const FormBody&
         t->fishCount += 1;
         index_->IndexParticipant(t->info.id, t->info.rule, *after);
         return Word(protocol::reply::kOk);
-    }, err);
+    }, err};
 }
 
 std::string GameServer::CurrentTournament(std::int64_t playerId) {

@@ -7,8 +7,11 @@
 // Threads: Handle may be called from many threads at once. Reads share a
 // lock; every change is serialised and written to the store before it is
 // applied in memory, so a reply "1" always means the change is committed.
+// Fish and catches are written by one writer thread in batches (one commit
+// for all that arrived meanwhile); their replies leave from it.
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -18,6 +21,7 @@
 #include <shared_mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -71,6 +75,15 @@ public:
     };
     // `requestId` names the request in the log lines it causes.
     Answer Serve(std::string_view body, const std::string& remoteAddress, std::string_view requestId = {});
+    // The same without waiting for a write's batch: `done` runs once with
+    // the answer, before this returns when nothing waits for the store's
+    // writer, else on the writer thread right after the batch's commit (so
+    // keep it short: hand the answer on). Needs Open.
+    using Done = std::function<void(Answer)>;
+    void Serve(std::string_view body, const std::string& remoteAddress, std::string_view requestId, Done done);
+    // Returns once every write handed in before the call is answered (so
+    // nothing calls a `done` of a caller about to go away).
+    void FinishWrites();
     std::string Handle(std::string_view body, const std::string& remoteAddress) {
         return Serve(body, remoteAddress).body;
     }
@@ -126,12 +139,20 @@ private:
         std::atomic<std::shared_ptr<const std::string>> text;
     };
 
-    Answer ServeCounted(std::string_view body, const std::string& remoteAddress, std::string_view* operation);
+    // A reply now, or a change for the writer: `run` (under writeMutex_,
+    // inside a batch) returns the reply, `error` stands in for it when the
+    // batch cannot be committed.
+    struct Write {
+        std::string reply;
+        std::function<std::string()> run;
+        std::string error;
+        std::string shownAs;  // --verbose: the request in its log line
+    };
     std::string Register(const FormBody& form, const std::string& remoteAddress);
     std::string Save(std::int64_t playerId, const FormBody& form);
     void AdoptStoredRecords(std::int64_t fishId, std::int64_t week);  // under writeMutex_
-    std::string CheckFishRecord(std::int64_t playerId, const FormBody& form);
-    std::string AddTournamentFish(std::int64_t playerId, const FormBody& form);
+    Write CheckFishRecord(std::int64_t playerId, const FormBody& form);
+    Write AddTournamentFish(std::int64_t playerId, const FormBody& form);
     std::string JoinTournament(std::int64_t playerId, const FormBody& form);
     std::string CurrentTournament(std::int64_t playerId);
     std::string TournamentStarted(std::int64_t playerId, const FormBody& form);
@@ -139,12 +160,14 @@ private:
     std::string Prizes(std::int64_t playerId);
 
     struct BatchJob {
-        const std::function<std::string()>* run;
-        const std::string* error;
-        std::string reply;
-        bool done = false;
+        Write write;
+        std::function<void(std::string)> done;
     };
-    std::string InBatch(const std::function<std::string()>& run, const std::string& error);
+    void Submit(BatchJob job);
+    void WriteBatches();  // the writer thread
+    Answer ServeNow(std::string_view body, const std::string& remoteAddress, std::string_view* operation,
+                    Write* later);
+    void Finish(std::string_view operation, std::chrono::steady_clock::time_point start, const Answer& a);
     void LoadLocked();  // under both locks: memory from the store
 
     bool Authenticate(std::int64_t playerId, std::string_view token);
@@ -193,11 +216,16 @@ private:
     std::int64_t nextStartMs_ = 0;
 
     std::array<BoardCache, kBoardCount> caches_;
-    std::mutex batchMutex_;
-    std::condition_variable batchDone_;
-    std::vector<BatchJob*> batchQueue_;
     std::vector<std::function<void()>> batchUndo_;  // under writeMutex_: memory steps of the open batch
-    bool batchLeader_ = false;
+    // The writer's queue. At most one write per open request, so it is
+    // bounded by the connection caps.
+    std::mutex batchMutex_;
+    std::condition_variable batchWake_;   // the writer: work or stop
+    std::condition_variable batchIdle_;   // FinishWrites: queue empty, nothing running
+    std::vector<BatchJob> batchQueue_;
+    bool writerBusy_ = false;
+    bool writerStop_ = false;
+    std::thread writer_;
 };
 
 }  // namespace rw::server

@@ -204,13 +204,16 @@ private:
         if (impl_.queued.load() >= o().maxQueuedRequests) return Respond(http::status::service_unavailable, "", false, 1);
         ++impl_.queued;
         asio::post(impl_.workers, [self = shared_from_this(), body = std::move(parser_->get().body())]() mutable {
-            GameServer::Answer answer;
-            if (self->constant_) answer.body = "1\n";
-            else answer = self->impl_.game.Serve(body, self->clientAddress_, self->requestId_);
+            // A write is answered by the store's writer after its batch's
+            // commit; the worker is free as soon as it is handed over.
+            auto reply = [self](GameServer::Answer answer) {
+                asio::post(self->stream_.get_executor(), [self, answer = std::move(answer)]() mutable {
+                    self->Respond(http::status(answer.status), std::move(answer.body), false, answer.retryAfterSeconds);
+                });
+            };
+            if (self->constant_) reply(GameServer::Answer("1\n"));
+            else self->impl_.game.Serve(body, self->clientAddress_, self->requestId_, std::move(reply));
             --self->impl_.queued;
-            asio::post(self->stream_.get_executor(), [self, answer = std::move(answer)]() mutable {
-                self->Respond(http::status(answer.status), std::move(answer.body), false, answer.retryAfterSeconds);
-            });
         });
     }
 
@@ -335,6 +338,9 @@ HttpFront::~HttpFront() {
     if (ticker_.joinable()) ticker_.join();
     if (keeper_.joinable()) keeper_.join();
     impl_->workers.join();
+    // Replies still coming from the store's writer post into the network
+    // context, which goes with the front.
+    game_.FinishWrites();
 }
 
 int HttpFront::Connections() const { return impl_->connections.load(); }
