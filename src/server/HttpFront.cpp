@@ -1,5 +1,7 @@
 #include "server/HttpFront.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -25,6 +27,15 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
+// The cores this process may run on (taskset, a container's cpuset), not
+// every core of the machine: more threads than that only take turns.
+unsigned UsableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return unsigned(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 std::chrono::milliseconds Ms(double seconds) {
     return std::chrono::milliseconds(std::max<std::int64_t>(1, std::int64_t(seconds * 1000.0)));
 }
@@ -38,12 +49,10 @@ struct HttpFront::Impl {
     Impl(GameServer& g, const ServerOptions& o) : game(g), options(o), workers(WorkerCount(o)) {}
 
     static unsigned WorkerCount(const ServerOptions& o) {
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        return o.threads > 0 ? unsigned(o.threads) : std::max(4u, cores);
+        return o.threads > 0 ? unsigned(o.threads) : std::max(4u, UsableCores());
     }
     unsigned IoCount() const {
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        return options.ioThreads > 0 ? unsigned(options.ioThreads) : std::max(2u, cores / 4);
+        return options.ioThreads > 0 ? unsigned(options.ioThreads) : std::max(2u, UsableCores() / 4);
     }
 
     bool Admit(const std::string& address) {

@@ -36,9 +36,10 @@ Usage: reedwater-server [flags]
   --content DIR            folder with catalogue.json (default: the installed
                            share/reedwater/content beside the program's
                            folder, else the source tree's content/)
-  --threads N              request workers (default one per core, at least 4)
-  --io-threads N           network threads (default a quarter of the cores,
-                           at least 2)
+  --threads N              request workers (default one per core it may run
+                           on, at least 4)
+  --io-threads N           network threads (default a quarter of those
+                           cores, at least 2)
   --max-body BYTES         largest request body accepted (default 8192)
   --request-seconds S      a request must arrive whole within S seconds of
                            its first byte (default 5)

@@ -160,6 +160,7 @@ enum Which {
     kInsertTournament,
     kInsertParticipant,
     kAddParticipantFish,
+    kSelectParticipant,
     kInsertTournamentFish,
     kFinishTournament,
     kInsertPrize,
@@ -217,8 +218,11 @@ const char* const kSql[kCount] = {
     "seq = CASE WHEN ?4 <> 2 OR ?3 > best_centikg THEN ?5 ELSE seq END, "
     "best_fish = CASE WHEN ?3 > best_centikg THEN ?6 ELSE best_fish END, "
     "best_centikg = MAX(best_centikg, ?3) "
-    "WHERE tournament_id = ?1 AND player_id = ?2 "
-    "RETURNING player_id, fee_paid, fish_count, total_centikg, best_centikg, best_fish, seq",
+    "WHERE tournament_id = ?1 AND player_id = ?2",
+    // Read back apart: RETURNING gathers its rows in a temporary table,
+    // which costs a fish more than the update itself.
+    "SELECT player_id, fee_paid, fish_count, total_centikg, best_centikg, best_fish, seq "
+    "FROM participant WHERE tournament_id = ?1 AND player_id = ?2",
     "INSERT INTO tournament_fish (tournament_id, player_id, fish_id, centikg, at_ms) VALUES (?1, ?2, ?3, ?4, ?5)",
     "UPDATE tournament SET finished = 1 WHERE id = ?1 AND finished = 0",
     "INSERT INTO prize (tournament_id, place, player_id, coins) VALUES (?1, ?2, ?3, ?4)",
@@ -708,18 +712,22 @@ std::optional<StoredParticipant> SqliteStore::AddTournamentFish(std::int64_t tou
                                                                 int rule, std::int64_t fishId, std::int64_t centiKg,
                                                                 std::int64_t seq, std::int64_t nowMs) {
     if (!Begin()) return std::nullopt;
-    auto& u = S(kAddParticipantFish)
-                  .Bind(1, tournamentId)
-                  .Bind(2, playerId)
-                  .Bind(3, centiKg)
-                  .Bind(4, std::int64_t(rule))
-                  .Bind(5, seq)
-                  .Bind(6, fishId);
+    const bool updated = S(kAddParticipantFish)
+                             .Bind(1, tournamentId)
+                             .Bind(2, playerId)
+                             .Bind(3, centiKg)
+                             .Bind(4, std::int64_t(rule))
+                             .Bind(5, seq)
+                             .Bind(6, fishId)
+                             .Done() &&
+                         sqlite3_changes(db_) == 1;
     std::optional<StoredParticipant> after;
-    if (u.Row()) after = StoredParticipant{u.Int(0), u.Int(1), u.Int(2), u.Int(3), u.Int(4), u.Int(5), u.Int(6)};
-    const bool updated = after && u.Done();
-    if (!updated) u.Reset();
-    const bool ok = updated && S(kInsertTournamentFish).Bind(1, tournamentId).Bind(2, playerId).Bind(3, fishId)
+    if (updated) {
+        auto& r = S(kSelectParticipant).Bind(1, tournamentId).Bind(2, playerId);
+        if (r.Row()) after = StoredParticipant{r.Int(0), r.Int(1), r.Int(2), r.Int(3), r.Int(4), r.Int(5), r.Int(6)};
+        r.Reset();
+    }
+    const bool ok = after && S(kInsertTournamentFish).Bind(1, tournamentId).Bind(2, playerId).Bind(3, fishId)
                                    .Bind(4, centiKg).Bind(5, nowMs).Done();
     if (!CommitOrRollback(ok)) return std::nullopt;
     return after;
