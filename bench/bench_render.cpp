@@ -3,7 +3,8 @@
 // renderer's test lake, and the quest map's globe. Run under a display
 // (xvfb-run) with LP_NUM_THREADS=2 for the software-rendering figure
 // (scripts/bench_render.sh does both). Each iteration advances the world
-// one frame, draws it and waits for the GPU; "scene_ms" is the drawing alone.
+// one frame, draws it and waits for the GPU; "scene_ms" is the drawing alone,
+// "min_ms" / "median_ms" the quickest / middle whole frame of the run.
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -12,7 +13,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "flow/GameScenes.h"
 #include "platform/HostServices.h"
@@ -69,25 +73,44 @@ double ProcessCpuMs() {
             static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3);
 }
 
+// To tell apart what each part of the frame costs and what is paid per
+// pixel: RW_BENCH_LEAVE_OUT=bits (GlRenderer::Pass) leaves parts out,
+// RW_BENCH_SIZE=WxH draws the frame into fewer pixels of the window.
 void Measure(benchmark::State& state, Bench& b, Game& g) {
+    int w = kW, h = kH;
+    if (const char* size = std::getenv("RW_BENCH_SIZE"); size && std::sscanf(size, "%dx%d", &w, &h) != 2) w = kW, h = kH;
+    w = std::clamp(w, 1, kW);
+    h = std::clamp(h, 1, kH);
+    const char* leaveOut = std::getenv("RW_BENCH_LEAVE_OUT");
+    b.renderer.leaveOut = leaveOut ? static_cast<uint32_t>(std::strtoul(leaveOut, nullptr, 0)) : 0u;
     b.renderer.ForgetCaches();
     // Warm up: shaders compile and meshes upload on the first frames.
     for (int i = 0; i < 5; ++i) {
         g.world->Frame(1.0f / 60.0f);
-        b.renderer.Render(*g.world, &g.render, &g.ui, kW, kH);
+        b.renderer.Render(*g.world, &g.render, &g.ui, w, h);
         glFinish();
     }
     double sceneMs = 0;
+    std::vector<double> frames;
     const double cpu0 = ProcessCpuMs();
     for (auto _ : state) {
-        g.world->Frame(1.0f / 60.0f);
         auto t0 = std::chrono::steady_clock::now();
-        b.renderer.Render(*g.world, &g.render, &g.ui, kW, kH);
+        g.world->Frame(1.0f / 60.0f);
+        auto t1 = std::chrono::steady_clock::now();
+        b.renderer.Render(*g.world, &g.render, &g.ui, w, h);
         glFinish();
-        sceneMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        auto t2 = std::chrono::steady_clock::now();
+        sceneMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        frames.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
     }
     const double n = std::max<double>(1.0, static_cast<double>(state.iterations()));
     state.counters["scene_ms"] = sceneMs / n;
+    // The quickest and the middle whole frame: on a shared machine less
+    // disturbed than the mean, for comparing two builds run in the same
+    // minutes.
+    std::sort(frames.begin(), frames.end());
+    state.counters["min_ms"] = frames.empty() ? 0.0 : frames.front();
+    state.counters["median_ms"] = frames.empty() ? 0.0 : frames[frames.size() / 2];
     // Every thread's time (the driver's rasterizer threads too): the cost
     // of a frame even when other programs share the cores.
     state.counters["cpu_ms"] = (ProcessCpuMs() - cpu0) / n;

@@ -342,9 +342,11 @@ struct GlRenderer::Impl {
     Program& Lit() { return shadowing ? litShadowed : lit; }
     Program& LitTextured() { return shadowing ? litShadowedTextured : litTextured; }
     Program& LitInstanced() { return shadowing ? litInstancedShadowed : litInstanced; }
-    // Water: bare, over ground, river, river over ground.
-    Program water[4];
+    // Water: lake bare, over ground read per pixel, per vertex; the same
+    // three for a river.
+    Program water[6];
     Program* cur = &lit;
+    uint32_t leaveOut = 0;  // GlRenderer::leaveOut of this frame
     void Use(Program& p) {
         glUseProgram(p.id);
         cur = &p;
@@ -747,6 +749,13 @@ struct GlRenderer::Impl {
         GLsizei copies = 0;
         std::vector<GLuint> vaos;      // one per level
         std::vector<GLuint> vaoMesh;   // the mesh buffer each was made with
+        std::vector<GLsizei> vaoFirst; // the first copy each reads
+        // Where a patch spans two levels' distances, its copies are kept
+        // in the buffer sorted by the level the camera sees them at, so
+        // each level's draw shades only its own copies' vertices.
+        std::vector<float> data;       // the buffer's copies, 16 floats each
+        std::vector<int8_t> levelOf;   // per copy in `data`: its level, -1 beyond the last
+        std::vector<GLsizei> first, count;  // per level: its copies in the buffer
     };
     struct Scatter {
         uint64_t version = 0;
@@ -821,13 +830,16 @@ struct GlRenderer::Impl {
             patch.copies = static_cast<GLsizei>(list.size());
             patch.vaos.assign(s.meshes.size(), 0);
             patch.vaoMesh.assign(s.meshes.size(), 0);
+            patch.vaoFirst.assign(s.meshes.size(), 0);
+            patch.data = data;
             s.cells.push_back(std::move(patch));
         }
     }
 
-    // The vertex array joining a level's mesh with a patch's copies.
-    GLuint ScatterVao(ScatterCell& cell, size_t level, const GpuMesh& g) {
-        if (cell.vaos[level] && cell.vaoMesh[level] == g.vbo) return cell.vaos[level];
+    // The vertex array joining a level's mesh with a patch's copies from
+    // the `firstCopy`th on.
+    GLuint ScatterVao(ScatterCell& cell, size_t level, const GpuMesh& g, GLsizei firstCopy = 0) {
+        if (cell.vaos[level] && cell.vaoMesh[level] == g.vbo && cell.vaoFirst[level] == firstCopy) return cell.vaos[level];
         if (!cell.vaos[level]) glGenVertexArrays(1, &cell.vaos[level]);
         glBindVertexArray(cell.vaos[level]);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -836,10 +848,12 @@ struct GlRenderer::Impl {
         glBindBuffer(GL_ARRAY_BUFFER, cell.instVbo);
         for (GLuint a = 0; a < 4; ++a) {
             glEnableVertexAttribArray(4 + a);
-            glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float), reinterpret_cast<void*>(static_cast<uintptr_t>(a * 4 * sizeof(float))));
+            const uintptr_t at = (static_cast<uintptr_t>(firstCopy) * 16 + a * 4) * sizeof(float);
+            glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float), reinterpret_cast<void*>(at));
             glVertexAttribDivisor(4 + a, 1);
         }
         cell.vaoMesh[level] = g.vbo;
+        cell.vaoFirst[level] = firstCopy;
         return cell.vaos[level];
     }
 
@@ -923,6 +937,19 @@ struct GlRenderer::Impl {
             const float nearest = dv.Magnitude();
             const float farthest = Vec3{std::fabs(cam.x - c.x) + e.x, std::fabs(cam.y - c.y) + e.y, std::fabs(cam.z - c.z) + e.z}.Magnitude();
             if (nearest >= last) continue;
+            if (!s.byPatch && SortByLevel(s, cell, cam, reachScale, levels, nearest, farthest)) {
+                // One draw per level of just its copies: the camera's
+                // distances were measured here, the vertex stage keeps them.
+                for (size_t level = 0; level < levels; ++level) {
+                    GpuMesh* g = cell.count[level] > 0 ? Gpu(s.meshes[level]) : nullptr;
+                    if (!g) continue;
+                    const bool isLast = level + 1 == levels;
+                    glUniform4f(prog["uLodRange"], 0.0f, 1e30f, isLast ? last : 1e30f, isLast ? std::max(0.001f, s.fade * reachScale) : 1.0f);
+                    glBindVertexArray(ScatterVao(cell, level, *g, cell.first[level]));
+                    DrawScatterLevel(s, *g, cell.count[level], shade);
+                }
+                continue;
+            }
             float from = 0.0f;
             for (size_t level = 0; level < levels; ++level) {
                 const float to = s.reach[level] * reachScale;
@@ -933,29 +960,97 @@ struct GlRenderer::Impl {
                     if (s.byPatch) glUniform4f(prog["uLodRange"], 0.0f, 1e30f, 1e30f, 1.0f);
                     else glUniform4f(prog["uLodRange"], from, to, isLast ? last : 1e30f, isLast ? std::max(0.001f, s.fade * reachScale) : 1.0f);
                     glBindVertexArray(ScatterVao(cell, level, *g));
-                    const size_t subs = g->subs.empty() ? 1 : g->subs.size();
-                    for (size_t i = 0; i < subs; ++i) {
-                        if (shade) {
-                            const Material* m = s.materials.empty() ? nullptr : s.materials[std::min(i, s.materials.size() - 1)].get();
-                            UseMaterial(m);
-                            if (s.twoSided && !cullOff) {
-                                glDisable(GL_CULL_FACE);
-                                cullOff = true;
-                            }
-                        }
-                        const GLsizei count = g->subs.empty() ? g->count : static_cast<GLsizei>(g->subs[i].indexCount);
-                        const uintptr_t start = g->subs.empty() ? 0 : g->subs[i].indexStart;
-                        glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(start * 4), cell.copies);
-                        stats->drawCalls++;
-                        stats->triangles += static_cast<int64_t>(count / 3) * cell.copies;
-                    }
+                    DrawScatterLevel(s, *g, cell.copies, shade);
                 }
                 from = to;
             }
         }
     }
 
+    void DrawScatterLevel(const Scatter& s, const GpuMesh& g, GLsizei copies, bool shade) {
+        const size_t subs = g.subs.empty() ? 1 : g.subs.size();
+        for (size_t i = 0; i < subs; ++i) {
+            if (shade) {
+                const Material* m = s.materials.empty() ? nullptr : s.materials[std::min(i, s.materials.size() - 1)].get();
+                UseMaterial(m);
+                if (s.twoSided && !cullOff) {
+                    glDisable(GL_CULL_FACE);
+                    cullOff = true;
+                }
+            }
+            const GLsizei count = g.subs.empty() ? g.count : static_cast<GLsizei>(g.subs[i].indexCount);
+            const uintptr_t start = g.subs.empty() ? 0 : g.subs[i].indexStart;
+            glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(start * 4), copies);
+            stats->drawCalls++;
+            stats->triangles += static_cast<int64_t>(count / 3) * copies;
+        }
+    }
+
+    // For a patch whose copies stand at more than one level's distance:
+    // sorts its buffer by level (again only when a copy changed level) and
+    // says where each level's copies are. False when one level holds them
+    // all, for the plain draw.
+    bool SortByLevel(const Scatter& s, ScatterCell& cell, Vec3 cam, float reachScale, size_t levels, float nearest, float farthest) {
+        int spanned = 0;
+        float from = 0.0f;
+        for (size_t level = 0; level < levels; ++level) {
+            const float to = s.reach[level] * reachScale;
+            if (to > nearest && from <= farthest && to > from) ++spanned;
+            from = to;
+        }
+        if (spanned < 2) return false;
+        const size_t n = static_cast<size_t>(cell.copies);
+        std::vector<int8_t> level(n);
+        bool same = cell.levelOf.size() == n;
+        for (size_t k = 0; k < n; ++k) {
+            const float* c = &cell.data[k * 16];
+            const float d = (Vec3{c[3], c[7], c[11]} - cam).Magnitude();
+            int8_t l = -1;
+            for (size_t j = 0; j < levels; ++j)
+                if (d < s.reach[j] * reachScale) {
+                    l = static_cast<int8_t>(j);
+                    break;
+                }
+            level[k] = l;
+            same = same && cell.levelOf[k] == l;
+        }
+        if (same) return true;
+        std::vector<size_t> order(n);
+        for (size_t k = 0; k < n; ++k) order[k] = k;
+        // Beyond every level (-1) last.
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            return static_cast<uint8_t>(level[a]) < static_cast<uint8_t>(level[b]);
+        });
+        std::vector<float> data(n * 16);
+        std::vector<int8_t> levelOf(n);
+        cell.first.assign(levels, 0);
+        cell.count.assign(levels, 0);
+        for (size_t k = 0; k < n; ++k) {
+            std::copy_n(&cell.data[order[k] * 16], 16, &data[k * 16]);
+            levelOf[k] = level[order[k]];
+            if (levelOf[k] >= 0) {
+                const size_t l = static_cast<size_t>(levelOf[k]);
+                if (cell.count[l]++ == 0) cell.first[l] = static_cast<GLsizei>(k);
+            }
+        }
+        cell.data = std::move(data);
+        cell.levelOf = std::move(levelOf);
+        // Fresh storage: draws still queued read the old order.
+        glBindBuffer(GL_ARRAY_BUFFER, cell.instVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(cell.data.size() * sizeof(float)), cell.data.data(), GL_STATIC_DRAW);
+        return true;
+    }
+
     // Forgets scatters whose component was not drawn for a while.
+    void PurgeWaterSplits() {
+        for (auto it = waterSplits.begin(); it != waterSplits.end();) {
+            if (frame - it->second.seenFrame > 60) {
+                it->second.gpu.Release();
+                it = waterSplits.erase(it);
+            } else ++it;
+        }
+    }
+
     void PurgeScatters() {
         for (auto it = scatters.begin(); it != scatters.end();) {
             if (frame - it->second.seenFrame > 60) {
@@ -965,17 +1060,88 @@ struct GlRenderer::Impl {
         }
     }
 
-    // Picks the water's program (with ground below or not, river or lake)
-    // and sets it up for material `m`.
-    Program& WaterUniforms(const Material& m, const Mat4& vp, Vec3 camPos, const std::vector<Terrain*>& ts) {
-        const Terrain* ground = nullptr;
+    // The water's triangles sorted by the ground under them: open water,
+    // too deep for shore foam, takes its depth from the ground at its
+    // corners (one lookup a vertex, not a pixel); the rest near the shore
+    // reads the ground per pixel for the foam's edge. Triangles the ground
+    // stands above everywhere are never seen and left out.
+    struct WaterSplit {
+        uint64_t key = 0;
+        GpuMesh gpu;          // indices: the open triangles, then the shore's
+        GLsizei open = 0;     // indices of open water
+        int seenFrame = 0;
+    };
+    std::map<std::pair<const Mesh*, size_t>, WaterSplit> waterSplits;
+
+    static const Terrain* GroundOf(const std::vector<Terrain*>& ts) {
         for (Terrain* t : ts)
-            if (t->terrainData && t->terrainData->valid()) {
-                ground = t;
-                break;
+            if (t->terrainData && t->terrainData->valid()) return t;
+        return nullptr;
+    }
+
+    WaterSplit& SplitWater(const Mesh& mesh, size_t sub, const Mat4& w, const Terrain& ground) {
+        const TerrainData& d = *ground.terrainData;
+        uint64_t key = mesh.version() * 1000003u + ground.version() * 131u + reinterpret_cast<uintptr_t>(&d);
+        for (float f : w.m) key = key * 31u + std::hash<float>{}(f);
+        WaterSplit& s = waterSplits[{&mesh, sub}];
+        s.seenFrame = frame;
+        if (s.key == key && s.gpu.vao) return s;
+        s.key = key;
+        size_t i0 = 0, i1 = mesh.indices.size();
+        if (sub < mesh.subMeshes.size()) {
+            i0 = std::min<size_t>(mesh.subMeshes[sub].indexStart, i1);
+            i1 = std::min<size_t>(i0 + mesh.subMeshes[sub].indexCount, i1);
+        }
+        // Deeper than this everywhere no foam shows (the water shader's
+        // 1 - depth * 3.3), with room for the long waves.
+        constexpr float kOpen = 0.31f + 0.2f, kWave = 0.2f;
+        const float cx = d.cellSizeX(), cz = d.cellSizeZ();
+        std::vector<uint32_t> open, shore;
+        for (size_t i = i0; i + 2 < i1; i += 3) {
+            const uint32_t t[3] = {mesh.indices[i], mesh.indices[i + 1], mesh.indices[i + 2]};
+            if (t[0] >= mesh.positions.size() || t[1] >= mesh.positions.size() || t[2] >= mesh.positions.size()) continue;
+            Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+            for (uint32_t k : t) {
+                const Vec3 p = w.MultiplyPoint3x4(mesh.positions[k]);
+                lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+                hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
             }
+            // The ground's samples around the triangle bound it between them.
+            const int c0 = static_cast<int>(std::floor((lo.x - d.origin.x) / cx)), c1 = static_cast<int>(std::ceil((hi.x - d.origin.x) / cx));
+            const int r0 = static_cast<int>(std::floor((lo.z - d.origin.z) / cz)), r1 = static_cast<int>(std::ceil((hi.z - d.origin.z) / cz));
+            float gLo = 1e30f, gHi = -1e30f;
+            for (int r = std::max(r0, -1); r <= std::min(r1, d.resolutionZ); ++r)
+                for (int c = std::max(c0, -1); c <= std::min(c1, d.resolutionX); ++c) {
+                    const float h = d.origin.y + d.Sample(c, r);
+                    gLo = std::min(gLo, h);
+                    gHi = std::max(gHi, h);
+                }
+            if (gLo > hi.y + kWave) continue;
+            std::vector<uint32_t>& to = gHi < lo.y - kOpen ? open : shore;
+            to.insert(to.end(), t, t + 3);
+        }
+        Mesh m;
+        m.positions = mesh.positions;
+        m.normals = mesh.normals;
+        m.colors = mesh.colors;
+        m.uv = mesh.uv;
+        m.bounds = mesh.bounds;
+        m.indices = std::move(open);
+        s.open = static_cast<GLsizei>(m.indices.size());
+        m.indices.insert(m.indices.end(), shore.begin(), shore.end());
+        s.gpu.Upload(m);
+        return s;
+    }
+
+    // Picks the water's program (river or lake; with ground below or not,
+    // read per pixel or, for open water, per vertex) and sets it up for
+    // material `m`.
+    enum class WaterGround { Pixel, Vertex };
+    Program& WaterUniforms(const Material& m, const Mat4& vp, Vec3 camPos, const std::vector<Terrain*>& ts,
+                           WaterGround reads = WaterGround::Pixel) {
+        const Terrain* ground = GroundOf(ts);
         const float riverFoam = m.GetFloat("flowFoam", 0.0f);
-        Program& P = water[(ground ? 1 : 0) + (riverFoam > 0.0f ? 2 : 0)];
+        Program& P = water[(ground ? (reads == WaterGround::Vertex ? 2 : 1) : 0) + (riverFoam > 0.0f ? 3 : 0)];
         SceneUniforms(P, vp, camPos);
         const Color tint = m.color;
         const auto lit = [&](Color c, float k) {
@@ -1032,7 +1198,7 @@ GlRenderer::~GlRenderer() {
     ForgetCaches();
     auto& I = *impl_;
     for (GLuint p : {I.lit.id, I.litTextured.id, I.litShadowedTextured.id, I.blend.id, I.litInstanced.id, I.litShadowed.id, I.litInstancedShadowed.id, I.shadowCast.id,
-                     I.shadowCastInstanced.id, I.water[0].id, I.water[1].id, I.water[2].id, I.water[3].id,
+                     I.shadowCastInstanced.id, I.water[0].id, I.water[1].id, I.water[2].id, I.water[3].id, I.water[4].id, I.water[5].id,
                      I.sky.id, I.ui.id, I.present.id})
         if (p) glDeleteProgram(p);
     glDeleteTextures(1, &I.white);
@@ -1085,6 +1251,8 @@ void GlRenderer::ForgetCaches() {
     I.shadowSize = 0;
     for (auto& [k, s] : I.scatters) s.Release();
     I.scatters.clear();
+    for (auto& [k, s] : I.waterSplits) s.gpu.Release();
+    I.waterSplits.clear();
 }
 
 void GlRenderer::RegisterSprite(std::string name, PicturePtr picture) { impl_->sprites[std::move(name)] = std::move(picture); }
@@ -1104,8 +1272,9 @@ bool GlRenderer::Init(std::string* error) {
         return false;
     if (!Link(I.shadowCast, shaders::kShadowVS, shaders::kShadowFS, error)) return false;
     if (!Link(I.shadowCastInstanced, shaders::kShadowVS, shaders::kShadowFS, error, "#define INSTANCED 1\n")) return false;
-    for (int k = 0; k < 4; ++k) {
-        const std::string defines = std::string(k & 1 ? "#define GROUND 1\n" : "") + (k & 2 ? "#define RIVER 1\n" : "");
+    for (int k = 0; k < 6; ++k) {
+        const std::string defines = std::string(k % 3 ? "#define GROUND 1\n" : "") + (k % 3 == 2 ? "#define OPEN 1\n" : "") +
+                                    (k >= 3 ? "#define RIVER 1\n" : "");
         if (!Link(I.water[k], shaders::kWaterVS, shaders::kWaterFS, error, defines)) return false;
     }
     if (!Link(I.sky, shaders::kSkyVS, shaders::kSkyFS, error)) return false;
@@ -1228,6 +1397,8 @@ struct Later {
 };
 
 using Impl = GlRenderer::Impl;
+
+bool Shows(const Impl& I, uint32_t pass) { return !(I.leaveOut & pass); }
 
 void ReadSceneValues(Impl& I, World& world, const RenderSettings& S) {
     I.quality = S.qualityLevel;
@@ -1356,6 +1527,16 @@ void DrawRenderer(Impl& I, const View& v, const std::vector<Terrain*>& terrains,
         int kind = isWater ? 1 : (IsTransparent(m) ? 2 : 0);
         if (kind != pass) continue;
         if (isWater) {
+            const Terrain* ground = Impl::GroundOf(terrains);
+            if (ground && I.quality > 0) {
+                // Open water reading the ground per vertex, then the shore.
+                Impl::WaterSplit& s = I.SplitWater(*r->gameObject().GetComponent<MeshFilter>()->mesh, g->subs.empty() ? SIZE_MAX : i, w, *ground);
+                I.Model(I.WaterUniforms(*m, v.vp, v.camPos, terrains, Impl::WaterGround::Vertex), w);
+                if (s.open > 0) I.DrawGpu(s.gpu, 0, s.open);
+                I.Model(I.WaterUniforms(*m, v.vp, v.camPos, terrains), w);
+                if (s.gpu.count > s.open) I.DrawGpu(s.gpu, s.open, s.gpu.count - s.open);
+                continue;
+            }
             I.Model(I.WaterUniforms(*m, v.vp, v.camPos, terrains), w);
         } else {
             if (!modelSet) {
@@ -1630,7 +1811,7 @@ std::vector<Later> DrawOpaque(Impl& I, const View& v, const SceneLists& L) {
     }
     std::sort(opaque.begin(), opaque.end(), [](const Later& a, const Later& b) { return a.dist < b.dist; });
     for (const Later& o : opaque)
-        DrawRenderer(I, v, L.terrains, o.r, 0);
+        if (Shows(I, GlRenderer::kMoving)) DrawRenderer(I, v, L.terrains, o.r, 0);
     std::vector<std::pair<float, Impl::Batch*>> order;
     for (auto& b : I.batches) {
         if (!(mask & b.layerBit) || !v.fr.Box(b.gpu.bounds)) continue;
@@ -1639,11 +1820,12 @@ std::vector<Later> DrawOpaque(Impl& I, const View& v, const SceneLists& L) {
     std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first < b.first; });
     I.Use(I.Lit());
     I.Model(I.Lit(), Mat4::Identity());
+    if (!Shows(I, GlRenderer::kBatches)) order.clear();
     for (auto& [d, b] : order) {
         I.UseMaterial(b->material.get());
         I.DrawGpu(b->gpu);
     }
-    DrawScattered(I, v, L);
+    if (Shows(I, GlRenderer::kScattered)) DrawScattered(I, v, L);
     // When something worth seeing is under the surface, the water marks the
     // stencil where it is the surface seen and the terrain clears the mark
     // where it stands in front, so that thing can be shown through it later.
@@ -1655,10 +1837,10 @@ std::vector<Later> DrawOpaque(Impl& I, const View& v, const SceneLists& L) {
         glStencilFunc(GL_ALWAYS, kWaterStencil, 0xFF);
     }
     for (const Later& o : waters)
-        DrawRenderer(I, v, L.terrains, o.r, 1);
+        if (Shows(I, GlRenderer::kWater)) DrawRenderer(I, v, L.terrains, o.r, 1);
     glStencilFunc(GL_ALWAYS, 0, 0xFF);
     I.Use(I.Lit());
-    I.DrawTerrains(L.terrains, v.fr, camPos, mask, I.Lit());
+    if (Shows(I, GlRenderer::kTerrain)) I.DrawTerrains(L.terrains, v.fr, camPos, mask, I.Lit());
     glDisable(GL_STENCIL_TEST);
     I.swapLit = false;
     if (!under.empty()) DrawUnderwater(I, under, level);
@@ -2191,6 +2373,7 @@ void GlRenderer::Render(World& world, const RenderSettings* rs, UISystem* ui, in
     auto& I = *impl_;
     stats_ = {};
     ++I.frame;
+    I.leaveOut = leaveOut;
     I.time = static_cast<float>(world.time().unscaledTime);
     RenderSettings def;
     const RenderSettings& S = rs ? *rs : def;
@@ -2226,21 +2409,21 @@ void GlRenderer::Render(World& world, const RenderSettings* rs, UISystem* ui, in
         GLsizei vh = 0;
         if (!StartCamera(I, cam, width, height, &vh)) continue;
         const View v(cam, vh);
-        I.shadowing = shadows && cam == mainCam;
+        I.shadowing = shadows && cam == mainCam && Shows(I, GlRenderer::kShadowMap);
         std::vector<Later> transparent = DrawOpaque(I, v, L);
-        if (I.shadowing) DrawMovingShadows(I, v, L);
+        if (I.shadowing && Shows(I, GlRenderer::kMovingShadows)) DrawMovingShadows(I, v, L);
         I.shadowing = false;
-        if (cam->clearFlags == Camera::ClearFlags::Skybox) DrawSky(I, v);
-        DrawTransparent(I, v, L, transparent);
-        DrawLines(I, v, L);
-        DrawTexts(I, v, L);
+        if (cam->clearFlags == Camera::ClearFlags::Skybox && Shows(I, GlRenderer::kSky)) DrawSky(I, v);
+        if (Shows(I, GlRenderer::kSeeThrough)) DrawTransparent(I, v, L, transparent);
+        if (Shows(I, GlRenderer::kLines)) DrawLines(I, v, L);
+        if (Shows(I, GlRenderer::kTexts)) DrawTexts(I, v, L);
         I.Model(I.blend, Mat4::Identity());
         if (I.rain > 0.0f) DrawRain(I, v, L);
         glEnable(GL_CULL_FACE);
         I.cullOff = false;
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
-        if (cam == mainCam) DrawOutlineGlow(I, world, v, L);
+        if (cam == mainCam && Shows(I, GlRenderer::kGlow)) DrawOutlineGlow(I, world, v, L);
     }
 
     glDisable(GL_SCISSOR_TEST);
@@ -2248,11 +2431,12 @@ void GlRenderer::Render(World& world, const RenderSettings* rs, UISystem* ui, in
 
     // ---- interface --------------------------------------------------------
     glViewport(0, 0, windowW, windowH);
-    if (ui) DrawInterface(I, *ui, windowW, windowH);
+    if (ui && Shows(I, GlRenderer::kInterface)) DrawInterface(I, *ui, windowW, windowH);
     glBindVertexArray(0);
     if (I.frame % 120 == 0) {
         I.Purge();
         I.PurgeScatters();
+        I.PurgeWaterSplits();
     }
 }
 

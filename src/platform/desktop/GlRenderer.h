@@ -73,6 +73,15 @@ public:
     float renderScale = 0.0f;
     static float AutoRenderScale(int qualityLevel);
 
+    // Parts of the frame left out, to measure what each costs (benchmarks
+    // only; a bit each).
+    enum Pass : uint32_t {
+        kMoving = 1, kBatches = 2, kScattered = 4, kWater = 8, kTerrain = 16, kMovingShadows = 32, kSky = 64,
+        kSeeThrough = 128, kLines = 256, kTexts = 512, kInterface = 1024, kGlow = 2048,
+        kShadowMap = 4096,  // the map is not read (nor drawn again)
+    };
+    uint32_t leaveOut = 0;
+
     const RenderStats& stats() const { return stats_; }
     Font& font() { return font_; }
 

@@ -165,7 +165,9 @@ void main() {}
 // tiling normal map per pixel, which sets the Fresnel mix of the water's
 // body with the sky it reflects and the sun's glint. With ground below
 // (GROUND), its depth gives the shallows' tint and the foam along the
-// shore; a river (RIVER) adds foam streaks drifting down its channel.
+// shore; open water too deep for foam (OPEN) reads that depth per vertex
+// instead of per pixel; a river (RIVER) adds foam streaks drifting down its
+// channel.
 // Software rendering runs every line of a pixel shader for every pixel,
 // whichever way its branches go, so the kinds of water are separate
 // programs and what holds across a triangle (the long waves' slope, how
@@ -188,6 +190,10 @@ out vec4 vRipple;         // xy normal-map position, zw foam position (drifting 
 out vec4 vSlope;          // slope = texel.xy * z + xy: the long waves' plus the ripples' kept at this distance
 out vec4 vToEye;          // xyz towards the eye, w fog
 out vec3 vGround;         // xy ground-texture position, z the height above its origin
+#ifdef OPEN
+uniform sampler2D uGround;
+out float vDepth;         // m of water over the ground
+#endif
 FOG_GLSL
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
@@ -212,6 +218,9 @@ void main() {
     vToEye = vec4(uCamPos - w.xyz, fogFactor(dist));
     vec2 g = (w.xz - uGroundRect.xy) / max(uGroundRect.zw, vec2(0.001));
     vGround = vec3((g * (uGroundRes.xy - 1.0) + 0.5) / max(uGroundRes.xy, vec2(1.0)), w.y - uGroundRes.z);
+#ifdef OPEN
+    vDepth = vGround.z - textureLod(uGround, vGround.xy, 0.0).r;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
@@ -222,6 +231,9 @@ in vec4 vRipple;
 in vec4 vSlope;
 in vec4 vToEye;
 in vec3 vGround;
+#ifdef OPEN
+in float vDepth;
+#endif
 uniform vec3 uDeep;
 uniform vec3 uShallow;
 uniform vec3 uRim;          // foam
@@ -250,7 +262,10 @@ void main() {
     float s = max(dot(v, uSunDir) - 2.0 * nv * rs * (dot(uSunDir.xz, a) + uSunDir.y), 0.0);
     float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s64 = s16 * s16 * s16 * s16;
     vec3 glint = uSunColor * (s64 * s64 * 3.0 + s16 * 0.08);
-#ifdef GROUND
+#ifdef OPEN
+    float depth = vDepth;
+    vec3 body = mix(uShallow, uDeep, clamp(depth * 0.4, 0.0, 1.0));
+#elif defined(GROUND)
     float depth = vGround.z - texture(uGround, vGround.xy).r;
     vec3 body = mix(uShallow, uDeep, clamp(depth * 0.4, 0.0, 1.0));
 #else
@@ -258,7 +273,7 @@ void main() {
 #endif
     vec3 c = mix(body, sky, fresnel) + glint;
     float foam = 0.0;
-#ifdef GROUND
+#if defined(GROUND) && !defined(OPEN)
     // Where the water thins out over the shore, broken up by the noise.
     float shore = clamp(1.0 - depth * 3.3, 0.0, 1.0);
     foam = clamp(shore * (0.55 + r1.a) * 2.5 - 0.875, 0.0, 1.0) + shore * 0.25;
