@@ -10,6 +10,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "flow/GameScenes.h"
 #include "flow/Scenario.h"
@@ -149,7 +150,9 @@ TEST(Outing, SnagIsResolvedOneWayOrTheOther) {
 class EveryFishery : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(EveryFishery, StarterTackleLandsAFishOnEverySeed) {
-    for (const char* seed : {"1", "2", "3"}) {
+    // The short form plays the first seed: the others play the same code again.
+    const std::vector<const char*> seeds = test::ShortForm() ? std::vector<const char*>{"1"} : std::vector<const char*>{"1", "2", "3"};
+    for (const char* seed : seeds) {
         SCOPED_TRACE(std::string("seed ") + seed);
         RunResult r = RunHeadless({"--bot", "outing", "--scene", GetParam(), "--seed", seed, "--quiet"});
         ASSERT_EQ(r.code, 0) << r.err << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
