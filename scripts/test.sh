@@ -12,8 +12,9 @@ phase install scripts/install-deps.sh
 # information would cost a quarter of the compile time.
 phase build scripts/build.sh "$dir" -DRW_WERROR=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "$@"
 jobs="${JOBS:-$(nproc)}"
-# Tests run side by side; a software renderer spreading each drawing test
-# over every core only adds switching (a quarter more CPU time on 15 cores).
-export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
+# Tests run side by side, so the software renderer draws in each test's own
+# thread: threads of its own only add switching (a quarter more CPU time
+# with one per core on 15 cores, a tenth more with two).
+export LP_NUM_THREADS="${LP_NUM_THREADS:-0}"
 cd "$dir"
 phase tests xvfb-run -a -s "-screen 0 1280x720x24" ctest --output-on-failure -j "$jobs" --timeout 600
