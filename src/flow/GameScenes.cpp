@@ -137,7 +137,10 @@ void Register(World& w, const Options& o) {
         nameFisheries(world);
         BuildJournalScene(world);
     });
-    w.scenes().Register(kQuestScene, WithKeptObjects(opts, BuildQuestMapScene));
+    w.scenes().Register(kQuestScene, [fisheries, opts](World& world) {
+        EnsureKeptObjects(world, opts);
+        BuildQuestMapScene(world, *fisheries);
+    });
     // The screens the menu opens start on their own too (tests, screenshots).
     w.scenes().Register(TradeScenes::kShopScene, WithKeptObjects(opts, TradeScenes::BuildShop));
     w.scenes().Register(TradeScenes::kMarketScene, WithKeptObjects(opts, TradeScenes::BuildMarket));

@@ -251,10 +251,14 @@ std::string JournalScreen::FishName(int id) const {
 }
 
 std::string JournalScreen::FisheryName(int id) const {
+    std::string title;
     if (journal) {
         auto it = journal->fisheryNames.find(id);
-        if (it != journal->fisheryNames.end()) return it->second;
+        if (it != journal->fisheryNames.end()) title = it->second;
     }
+    // In the player's language, as the menu names it.
+    if (id >= 0) title = Say("LOC_" + std::to_string(id), title.c_str());
+    if (!title.empty()) return title;
     return id < 0 ? std::string("-") : Fill(Say("JOURNAL_FISHERY_N", "Fishery {0}"), {std::to_string(id)});
 }
 

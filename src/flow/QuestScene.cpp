@@ -233,7 +233,11 @@ void QuestScene::FillPanel(int id) {
     const auto& loc = c->questLocations[static_cast<size_t>(id)];
     locationQuestContainer->transform().SetAsLastSibling();
     locationQuestContainer->SetActive(true);
-    if (panel->locationImgage) panel->locationImgage->sprite = Sprite::Named(loc.LocationImage);
+    if (panel->locationImgage) {
+        Sprite view = locationView ? locationView(loc.locationID) : Sprite{};
+        panel->locationImgage->sprite = view.picture ? view : Sprite::Named(loc.LocationImage);
+        if (view.picture) panel->locationImgage->color = Color::White();
+    }
     LanguageManager* lm = LanguageManager::Instance();
     if (panel->questName) panel->questName->text = lm ? lm->GetText(loc.Language_key_desc) : loc.Namelocation;
     panel->scene_name = loc.SceneName;

@@ -6,11 +6,13 @@
 // Countries unlock one after another; returning after a completed
 // location pays its reward once (it is kept in the profile until paid).
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/Sprite.h"
 
 namespace rw {
 
@@ -50,6 +52,9 @@ public:
     bool isCameraZoom = false;
     bool isLocationViewMap = false;
     Text* rewardText = nullptr;                     // the location reward, when paid
+    // The location panel's picture of a fishery (by fishery id), painted by
+    // the scene's builder; unset or empty: the catalogue's named picture.
+    std::function<Sprite(int locationId)> locationView;
     int lastReward = 0;                             // coins paid at this start
 
     // ---- operations ----------------------------------------------------------------

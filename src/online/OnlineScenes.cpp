@@ -208,19 +208,24 @@ GameObject& Window(World& w, Transform* parent) {
     p.entryfeeText = &ui::Label(w, "EntryFee", c, {1, 1}, {-200, -175}, {360, 30}, 20);
     p.currentPrizepoolText = &ui::Label(w, "Prizepool", c, {1, 1}, {-200, -215}, {360, 30}, 20);
     p.timerText = &ui::Label(w, "Timer", c, {1, 1}, {-200, -265}, {360, 44}, 34);
-    p.joinButton = &ui::TextButton(w, "JoinButton", c, {0.5f, 0}, {0, 110}, {320, 64}, "", ui::theme::kGo, kButtonFont);
+    p.joinButton = &ui::TextButton(w, "JoinButton", c, {0.5f, 0}, {0, 118}, {320, 64}, "", ui::theme::kGo, kButtonFont);
     p.joinButtonEntryfee = p.joinButton->gameObject().GetComponentInChildren<Text>(true);
     p.joinButton->onClick.AddListener([&p] { p.JoinToTournament(); });
-    p.enterButton = &ui::TextButton(w, "EnterButton", c, {0.5f, 0}, {0, 110}, {320, 64}, OnlineTextOr("UI_PLAY", "Play"),
+    p.enterButton = &ui::TextButton(w, "EnterButton", c, {0.5f, 0}, {0, 118}, {320, 64}, OnlineTextOr("UI_PLAY", "Play"),
                                     ui::theme::kGo, kButtonFont);
     p.enterButton->onClick.AddListener([&p] { p.EnterToTournament(); });
     p.enterButton->gameObject().SetActive(false);
     p.permitText = &ui::Label(w, "PermitText", c, {0.5f, 0}, {0, 185}, {700, 50}, 20);
     p.permitText->gameObject().SetActive(false);
     p.content->SetActive(false);
-    Text& na = ui::Label(w, "NotAvailable", r, {0.5f, 0.5f}, {0, 0}, {700, 60}, 26);
+    // No tournament: its sign, faint, over the words (and the next one's time under them).
+    auto& naNotice = ui::Element(w, "NotAvailableNotice", r, {0.5f, 0.5f}, {0, 40}, {700, 170});
+    auto& naSign = ui::Element(w, "NotAvailableIcon", &naNotice.transform(), {0.5f, 1}, {0, -45}, {90, 90});
+    ui::AddImage(naSign, {ui::theme::kTextMuted.r, ui::theme::kTextMuted.g, ui::theme::kTextMuted.b, 0.45f}, "icon_tournament")
+        .raycastTarget = false;
+    Text& na = ui::Label(w, "NotAvailable", &naNotice.transform(), {0.5f, 0}, {0, 30}, {700, 60}, 26);
     na.text = OnlineTextOr("TOURNAMENT_NOT_AVAILABLE", "No tournament right now.");
-    p.notavailableText = &na.gameObject();
+    p.notavailableText = &naNotice.gameObject();
     p.notavailableText->SetActive(false);
     p.notavailableTextNext = &ui::Label(w, "NotAvailableNext", r, {0.5f, 0.5f}, {0, -60}, {700, 60}, 22);
     p.notavailableTextNext->gameObject().SetActive(false);
@@ -293,7 +298,7 @@ void BuildLeaderboard(World& w) {
     IconOnlyButton(w, "PrevButton", root, {0, 0.5f}, {60, 0}, "icon_previous").onClick.AddListener([&lb] { lb.PrweRanking(); });
     IconOnlyButton(w, "NextButton", root, {1, 0.5f}, {-60, 0}, "icon_next").onClick.AddListener([&lb] { lb.NextRanking(); });
     Button& back = ui::TextButton(w, "BackButton", root, {0, 1}, {100, -40}, {170, 56}, OnlineTextOr("UI_BACK", "Back"),
-                                  kButton, kButtonFont);
+                                  ui::theme::kQuiet, kButtonFont);
     ui::AddButtonIcon(w, back, "icon_back");
     back.onClick.AddListener([&lb] { lb.BackToMainScene(); });
 
@@ -304,11 +309,16 @@ void BuildLeaderboard(World& w) {
     error.gameObject().AddComponent<UIOverlay>();
     lb.ErrorConectingText = &error.gameObject();
     lb.ErrorConectingText->SetActive(false);
-    Text& empty = ui::Label(w, "EmptyRanking", root, {0.5f, 0.5f}, {0, -30}, {800, 60}, 24);
+    // The empty ranking: its sign, faint, over the words.
+    auto& emptyNotice = ui::Element(w, "EmptyRankingNotice", root, {0.5f, 0.5f}, {0, 0}, {800, 180});
+    emptyNotice.gameObject().AddComponent<UIOverlay>();
+    auto& emptySign = ui::Element(w, "EmptyRankingIcon", &emptyNotice.transform(), {0.5f, 1}, {0, -40}, {72, 72});
+    ui::AddImage(emptySign, {ui::theme::kTextMuted.r, ui::theme::kTextMuted.g, ui::theme::kTextMuted.b, 0.45f}, "icon_rankings")
+        .raycastTarget = false;
+    Text& empty = ui::Label(w, "EmptyRanking", &emptyNotice.transform(), {0.5f, 0}, {0, 40}, {800, 60}, 24);
     empty.text = OnlineTextOr("RANKING_EMPTY", "Nobody is in this ranking yet. Catch a fish and be the first!");
     empty.color = ui::theme::kTextMuted;
-    empty.gameObject().AddComponent<UIOverlay>();
-    lb.emptyText = &empty.gameObject();
+    lb.emptyText = &emptyNotice.gameObject();
     lb.emptyText->SetActive(false);
     auto& spin = ui::Element(w, "Downloading", root, {0.5f, 0.5f}, {0, -30}, {80, 80});
     spin.gameObject().AddComponent<UIOverlay>();  // turns over the list while it loads
@@ -381,7 +391,7 @@ void BuildTournamentWindowScene(World& world) {
     auto toMenu = [w] { w->scenes().LoadScene("MainScene"); };
     if (Button* away = window->GetComponent<Button>()) away->onClick.AddListener(toMenu);
     Transform* panel = window->transform().Find("TournamentWindowPanel");
-    Button& close = ui::TextButton(world, "TournamentWindowClose", panel ? panel : root, {0.5f, 0}, {0, 36}, {200, 52},
+    Button& close = ui::TextButton(world, "TournamentWindowClose", panel ? panel : root, {0.5f, 0}, {0, 44}, {200, 52},
                                    OnlineTextOr("UI_CLOSE", "Close"), ui::theme::kStop, 22);
     ui::AddButtonIcon(world, close, "icon_close");
     close.onClick.AddListener(toMenu);

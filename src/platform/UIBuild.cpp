@@ -48,7 +48,9 @@ Button& TextButton(World& w, std::string name, Transform* parent, Vec2 anchor, V
     auto& rt = Element(w, name, parent, anchor, pos, size);
     AddImage(rt, back);
     auto& b = rt.gameObject().AddComponent<Button>();
-    Text& caption = Label(w, name + "Text", &rt.transform(), {0.5f, 0.5f}, {0, 0}, size, fontSize);
+    // A little room at both ends: a long caption shrinks before it touches the edges.
+    const float pad = std::min(8.0f, size.x * 0.08f);
+    Text& caption = Label(w, name + "Text", &rt.transform(), {0.5f, 0.5f}, {0, 0}, {size.x - 2 * pad, size.y}, fontSize);
     caption.text = text;
     // A longer wording (another language) shrinks rather than spilling off the button.
     caption.minFontSize = std::max(10, fontSize * 2 / 3);

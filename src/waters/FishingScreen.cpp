@@ -240,7 +240,8 @@ void BuildDragSlider(World& w, Transform* root, FishingScreen& s) {
 // The landed fish: what it is, keep or release. Laid over the screen
 // without dimming it (the fish is in the hands behind it).
 void BuildLandedPanel(World& w, Transform* root, FishingScreen& s) {
-    auto& landed = ui::Element(w, "FishInfoUI", root, {0.5f, 0.5f}, {0, -120}, {520, 200});
+    // Low on the screen: the fish held up in the hands stays in view above it.
+    auto& landed = ui::Element(w, "FishInfoUI", root, {0.5f, 0.5f}, {0, -165}, {520, 200});
     landed.gameObject().AddComponent<UIOverlay>();
     // Slightly see-through: the fish held up behind it and the tutorial's
     // hand under it still show.

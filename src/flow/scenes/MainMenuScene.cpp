@@ -310,7 +310,7 @@ GameObject& BuildSettingsWindow(World& w, Transform* parent, std::function<void(
         if (nameField.text() != PlayerName::Current(*world)) SaveName(*world, nameField, nameStatus);
     });
 
-    Button& close = ui::TextButton(w, "SettingsWindowClose", r, {0.5f, 0}, {0, 36}, {200, 52}, "Close", kRed, 22);
+    Button& close = ui::TextButton(w, "SettingsWindowClose", r, {0.5f, 0}, {0, 44}, {200, 52}, "Close", kRed, 22);
     ui::AddButtonIcon(w, close, "icon_close");
     Say(close, "UI_CLOSE");
     GameObject* self = &win;
@@ -430,11 +430,11 @@ void BuildMainScene(World& w, const std::vector<FisheryDesc>& fisheries) {
         h.prizeLicenceButtonText = buy.gameObject().GetComponentInChildren<Text>(true);
         buy.onClick.AddListener([&h] { h.BuyLicence(); });
     }
-    closeButton(fishing, {0, 36});
+    closeButton(fishing, {0, 44});
 
     GameObject* tour = BuildTournamentWindow(w, root);
     if (tour) {
-        closeButton(*tour, {0, 36});
+        closeButton(*tour, {0, 44});
         // The window shows the tournament's fishery as painted from its description.
         if (TournamentPanel* tp = tour->GetComponent<TournamentPanel>())
             for (const FisheryDesc& d : fisheries) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 
 #include "core/GameManager.h"
 #include "flow/LanguageManager.h"
@@ -20,7 +22,10 @@
 #include "platform/Text.h"
 #include "platform/UIBuild.h"
 #include "platform/UIOverlay.h"
+#include "platform/UITheme.h"
 #include "platform/World.h"
+#include "waters/scenes/FisheryDesc.h"
+#include "waters/scenes/FisheryPicture.h"
 
 namespace rw {
 
@@ -156,7 +161,7 @@ void RegisterQuestMapTemplates(World& w) {
     w.RegisterTemplate("QuestTargetItem", [](World& world) -> GameObject& { return TargetRowTemplate(world); });
 }
 
-void BuildQuestMapScene(World& w) {
+void BuildQuestMapScene(World& w, const std::vector<FisheryDesc>& fisheries) {
     if (RenderSettings* rs = w.services().render) {
         rs->ResetScene();
         rs->ambientLight = {0.28f, 0.30f, 0.36f, 1};
@@ -182,6 +187,16 @@ void BuildQuestMapScene(World& w) {
     GameObject& sceneObj = w.CreateObject("QuestScene");
     QuestScene& q = sceneObj.AddComponent<QuestScene>();
     q.map = &globe;
+    // Painted when its panel first shows, a wide strip to fit the panel's frame.
+    q.locationView = [fisheries, cache = std::make_shared<std::map<int, Sprite>>()](int id) {
+        if (auto it = cache->find(id); it != cache->end()) return it->second;
+        for (const FisheryDesc& d : fisheries)
+            if (d.locationID == id) {
+                PicturePtr view = FisheryPicture(d, 400, 110);
+                return (*cache)[id] = Sprite::Create(view, Rect{0, 0, float(view->width), float(view->height)});
+            }
+        return Sprite{};
+    };
 
     GameObject& canvasObj = CreateUIObject(w, "Canvas", nullptr);
     canvasObj.AddComponent<Canvas>();
@@ -198,7 +213,7 @@ void BuildQuestMapScene(World& w) {
     auto& bar = ui::Element(w, "TopBar", root, {0.5f, 1}, {0, -36}, {1280, 72});
     bar.SetPlacement({0, 1}, {1, 1}, {0, -36}, {0, 72});  // across the whole width at any window shape
     ui::AddImage(bar, {0.04f, 0.07f, 0.10f, 0.80f}).raycastTarget = false;
-    Button& back = ui::TextButton(w, "BackButton", &bar.transform(), {0, 0.5f}, {100, 0}, {170, 52}, "Back", kBlue, 24);
+    Button& back = ui::TextButton(w, "BackButton", &bar.transform(), {0, 0.5f}, {100, 0}, {170, 52}, "Back", ui::theme::kQuiet, 24);
     ui::AddButtonIcon(w, back, "icon_back");
     Say(Caption(back), "UI_BACK");
     back.onClick.AddListener([&q] { q.BackToMainScene(); });

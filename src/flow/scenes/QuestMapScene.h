@@ -5,11 +5,15 @@
 // back to the menu. Drags on the globe turn it; a tap on a quest country
 // chooses it like its button.
 
+#include <vector>
+
 namespace rw {
 
 class World;
+struct FisheryDesc;
 
 void RegisterQuestMapTemplates(World& world);
-void BuildQuestMapScene(World& world);
+// `fisheries`: painted into the location panel's picture of each fishery.
+void BuildQuestMapScene(World& world, const std::vector<FisheryDesc>& fisheries = {});
 
 }  // namespace rw

@@ -136,7 +136,8 @@ TextLayout Font::FitLayout(const std::vector<TextRun>& runs, float fontPx, float
         // Sizes set per run shrink with the rest.
         const float k = px / fontPx;
         TextLayout lay = Layout(runs, px, box, anchor, wrap, lineSpacing, pxPerUnit * k);
-        if (px - 1.0f < minPx || (lay.width <= box.width + 0.5f && lay.height <= box.height + 0.5f)) return lay;
+        // A word split across two lines does not fit either: it shrinks whole first.
+        if (px - 1.0f < minPx || (lay.width <= box.width + 0.5f && lay.height <= box.height + 0.5f && !lay.brokeWord)) return lay;
     }
 }
 
@@ -184,6 +185,8 @@ TextLayout Font::Layout(const std::vector<TextRun>& runs, float fontPx, Rect box
                 if (sp >= 0) {
                     next.items.assign(ln->items.begin() + sp + 1, ln->items.end());
                     ln->items.resize(static_cast<size_t>(sp));
+                } else {
+                    out.brokeWord = true;
                 }
                 float x = 0;
                 for (auto& it : next.items) {

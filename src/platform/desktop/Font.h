@@ -31,6 +31,7 @@ struct TextLayout {
     float width = 0;   // px of the widest line
     float height = 0;  // px of all lines
     int lines = 0;
+    bool brokeWord = false;  // a word wider than the box was split inside it
 };
 
 class Font {

@@ -213,7 +213,7 @@ void RegisterCoinTemplates(World& world) {
 
 CoinsPanel& BuildCoinsPanel(World& w, Transform* parent, Vec2 anchor, Vec2 pos, const SoundBank* sounds) {
     auto& rt = ui::Element(w, "Panel Coin", parent, anchor, pos, {260, 64});
-    ui::AddImage(rt, kPanel);
+    ui::AddImage(rt, ui::theme::kRow);  // a plate of its own, also on a bar of the panel's colour
     auto& icon = ui::Element(w, "CoinIcon", &rt.transform(), {0, 0.5f}, {34, 0}, {48, 48});
     ui::AddImage(icon, Color::White(), "coin").raycastTarget = false;
     auto& panel = rt.gameObject().AddComponent<CoinsPanel>();

@@ -369,8 +369,11 @@ void BuildMarket(World& w) {
     market.sellAllButton = &all.gameObject();
 
     // The empty state says what the screen is for.
-    auto& empty = ui::Element(w, "EmptyKeepnet", root, {0.5f, 0.5f}, {-110, 60}, {620, 110});
-    Say(ui::Label(w, "InfoText", &empty.transform(), {0.5f, 1}, {0, -25}, {620, 50}, 28), "UI_KEEPNET_EMPTY", "Your keepnet is empty.");
+    auto& empty = ui::Element(w, "EmptyKeepnet", root, {0.5f, 0.5f}, {-110, 90}, {620, 190});
+    auto& sign = ui::Element(w, "EmptyKeepnetIcon", &empty.transform(), {0.5f, 1}, {0, -36}, {72, 72});
+    ui::AddImage(sign, {ui::theme::kTextMuted.r, ui::theme::kTextMuted.g, ui::theme::kTextMuted.b, 0.5f}, "icon_keepnet")
+        .raycastTarget = false;
+    Say(ui::Label(w, "InfoText", &empty.transform(), {0.5f, 1}, {0, -105}, {620, 50}, 28), "UI_KEEPNET_EMPTY", "Your keepnet is empty.");
     Text& hint = Say(ui::Label(w, "EmptyHint", &empty.transform(), {0.5f, 0}, {0, 20}, {620, 40}, 20), "UI_MARKET_EMPTY_HINT",
                      "Keep the fish you catch on an outing and sell them here.");
     hint.color = ui::theme::kTextMuted;

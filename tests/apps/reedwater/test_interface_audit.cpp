@@ -90,6 +90,26 @@ ui::TextMeasure MeasureWith(const Font& font) {
     };
 }
 
+// Texts that split a word across two lines (a translation longer than its
+// box that wrapping could not place whole).
+std::vector<std::string> SplitWords(const std::vector<UIDrawItem>& items, const Font& font) {
+    std::vector<std::string> out;
+    if (!font.loaded()) return out;
+    for (const UIDrawItem& it : items) {
+        if (it.kind != UIDrawItem::Kind::Text || !it.object || it.color.a < 0.05f || !it.wrap) continue;
+        const float px = static_cast<float>(it.fontSize) * it.scale;
+        if (!font.FitLayout(it.runs, px, static_cast<float>(it.minFontSize) * it.scale, it.rect, it.alignment, it.wrap,
+                            it.lineSpacing, it.scale)
+                 .brokeWord)
+            continue;
+        std::string path = it.object->name, text;
+        for (const Transform* t = it.object->transform().parent(); t; t = t->parent()) path = t->gameObject().name + "/" + path;
+        for (const TextRun& r : it.runs) text += r.text;
+        out.push_back(path + " \"" + text.substr(0, 40) + "\" splits a word across lines");
+    }
+    return out;
+}
+
 std::string ShotPath(const std::string& name) {
     const std::filesystem::path d = std::filesystem::path(RW_BIN_DIR) / "screens";
     std::filesystem::create_directories(d);
@@ -303,7 +323,9 @@ public:
             run.input.SetScreenSize(static_cast<int>(size.x), static_cast<int>(size.y));
             ui::AuditOptions o;
             o.screen = size;
-            report(where(size), ui::AuditLayout(run.ui.BuildDrawList(), o, measure));
+            const std::vector<UIDrawItem> items = run.ui.BuildDrawList();
+            report(where(size), ui::AuditLayout(items, o, measure));
+            for (const std::string& s : SplitWords(items, run.renderer.font())) faults.push_back(v.name + " @" + where(size) + " word: " + s);
         }
         run.input.SetScreenSize(kWindowW, kWindowH);
         run.ui.Refresh();

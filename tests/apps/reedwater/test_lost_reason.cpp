@@ -86,8 +86,8 @@ TEST(LostReason, TheLandedPanelSaysWhenTheKeepnetIsFull) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
     const std::string shot = std::filesystem::temp_directory_path().string() + "/rw-keepnet-full-" + std::to_string(getpid()) + ".png";
     ASSERT_EQ(Shoot(shot, 20, 40, true), 0);
-    // The landed panel sits 120 units under the middle: its notice row is
-    // about rows 450..480 from the top.
-    EXPECT_GT(OrangeIn(shot, 440, 490), 300) << shot;
+    // The landed panel sits 165 units under the middle: its notice row is
+    // about rows 508..538 from the top.
+    EXPECT_GT(OrangeIn(shot, 490, 545), 300) << shot;
     if (!std::getenv("RW_KEEP_SHOTS")) std::filesystem::remove(shot);
 }

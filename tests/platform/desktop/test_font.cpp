@@ -92,6 +92,15 @@ TEST(Font, FitLayoutShrinksOnlyWhatOverflowsAndStopsAtTheFloor) {
             EXPECT_GE(lay.height, f.Layout(runs, c.minPx, button, TextAnchor::MiddleCenter, true).height - 0.5f) << c.text;
         }
     }
+    // A word wider than its button, with room for two lines: it shrinks
+    // whole rather than splitting ("Kappe" over "n").
+    const Rect narrow{0, 0, 80, 60};
+    const auto word = ParseRichText("<b>Kappen</b>", Color::White());
+    EXPECT_TRUE(f.Layout(word, 26, narrow, TextAnchor::MiddleCenter, true).brokeWord);
+    const TextLayout whole = f.FitLayout(word, 26, 17, narrow, TextAnchor::MiddleCenter, true);
+    EXPECT_EQ(whole.lines, 1);
+    EXPECT_FALSE(whole.brokeWord);
+    EXPECT_LE(whole.width, narrow.width + 0.5f);
 }
 
 TEST(Font, WrapsAtSpacesInsideTheBoxAndKeepsRunColours) {
