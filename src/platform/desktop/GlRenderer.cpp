@@ -378,7 +378,19 @@ struct GlRenderer::Impl {
         int col0, row0, cols, rows;
         GpuMesh lod[3];
         bool built[3] = {false, false, false};
+        // Each detail level's triangles in four quarters of the chunk, so
+        // the quarters beyond the shadow map's ball can skip its lookup:
+        // first every quarter's triangles not wholly under the water line,
+        // then every quarter's under it. With the camera above the water
+        // that hides the bed, those are not drawn (their pixels would
+        // cost the depth test).
+        struct Quarter {
+            Bounds bounds;
+            GLsizei dry = 0, dryCount = 0, wet = 0, wetCount = 0;  // index ranges
+        };
+        Quarter quarters[3][4];
     };
+    static constexpr float kBedHidden = 0.15f;  // m under the water line a triangle is out of sight
     struct TerrainCache {
         uint64_t version = 0;
         const TerrainData* data = nullptr;
@@ -522,7 +534,7 @@ struct GlRenderer::Impl {
     }
 
     void DrawGpu(const GpuMesh& g, GLint start = 0, GLsizei count = -1) {
-        if (!g.count) return;
+        if (!g.count || count == 0) return;
         if (count < 0) count = g.count;
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(static_cast<uintptr_t>(start) * 4));
@@ -628,6 +640,15 @@ struct GlRenderer::Impl {
         }
     }
 
+    // What a draw takes by where it stands to the shadow map's ball.
+    enum class Ball { Any, Inside, Outside };
+    bool InShadowBall(const Bounds& b) const {
+        const Vec3 c = shadowCenter;
+        const Vec3 d{std::max({b.min.x - c.x, 0.0f, c.x - b.max.x}), std::max({b.min.y - c.y, 0.0f, c.y - b.max.y}),
+                     std::max({b.min.z - c.z, 0.0f, c.z - b.max.z})};
+        return d.SqrMagnitude() < shadowRadius * shadowRadius;
+    }
+
     // ---- terrain ----------------------------------------------------------
     static constexpr int kChunkCells = 32;
     void PrepareTerrain(const Terrain& t) {
@@ -703,13 +724,56 @@ struct GlRenderer::Impl {
             // Both windings: cheaper than working out which side faces out.
             m->indices.insert(m->indices.end(), {a, b, b2, a, b2, a2, a, b2, b, a, a2, b2});
         }
+        std::vector<uint32_t> parts[2][4];  // [under the water][quarter]
+        const float bed = t.palette.waterLevel - kBedHidden;
+        const float midX = ch.bounds.center().x, midZ = ch.bounds.center().z;
+        Chunk::Quarter* qs = ch.quarters[lod];
+        for (int k = 0; k < 4; ++k) qs[k] = {};
+        for (int k = 0; k < 4; ++k) qs[k].bounds = {{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
+        for (size_t i = 0; i + 2 < m->indices.size(); i += 3) {
+            const uint32_t* tri = &m->indices[i];
+            const Vec3 a = m->positions[tri[0]], b = m->positions[tri[1]], c = m->positions[tri[2]];
+            const bool under = a.y < bed && b.y < bed && c.y < bed;
+            const int quarter = ((a.x + b.x + c.x) / 3.0f < midX ? 0 : 1) + ((a.z + b.z + c.z) / 3.0f < midZ ? 0 : 2);
+            parts[under][quarter].insert(parts[under][quarter].end(), tri, tri + 3);
+            for (const Vec3& p : {a, b, c}) qs[quarter].bounds.Encapsulate(p);
+        }
+        m->indices.clear();
+        for (int under = 0; under < 2; ++under)
+            for (int k = 0; k < 4; ++k) {
+                (under ? qs[k].wet : qs[k].dry) = static_cast<GLsizei>(m->indices.size());
+                (under ? qs[k].wetCount : qs[k].dryCount) = static_cast<GLsizei>(parts[under][k].size());
+                m->indices.insert(m->indices.end(), parts[under][k].begin(), parts[under][k].end());
+            }
+        m->subMeshes.clear();
         ch.lod[lod].Upload(*m);
         ch.built[lod] = true;
     }
 
     // With `prog` the lit program, or the shadow map's (`shade` false):
     // the same detail levels either way, picked by the distance to `cam`.
-    void DrawTerrains(const std::vector<Terrain*>& ts, const Frustum& fr, Vec3 cam, uint32_t mask, Program& prog, bool shade = true) {
+    // `water` (xz, and its height in y) is opaque water seen from above:
+    // the ground's bed wholly under it there is left out.
+    void DrawTerrains(const std::vector<Terrain*>& ts, const Frustum& fr, Vec3 cam, uint32_t mask, Program& prog, bool shade = true,
+                      const Bounds* water = nullptr) {
+        // Shaded with the shadow map: the quarters in its ball with `prog`,
+        // then the rest with the program without the map's lookup.
+        const bool split = shade && shadowing;
+        for (int part = 0; part < (split ? 2 : 1); ++part) {
+            if (part == 1) {
+                shadowing = false;
+                Use(Lit());
+            }
+            DrawTerrainsPart(ts, fr, cam, mask, part == 1 ? Lit() : prog, shade, water, !split ? Ball::Any : (part == 0 ? Ball::Inside : Ball::Outside));
+        }
+        if (split) {
+            shadowing = true;
+            Use(prog);
+        }
+    }
+
+    void DrawTerrainsPart(const std::vector<Terrain*>& ts, const Frustum& fr, Vec3 cam, uint32_t mask, Program& prog, bool shade,
+                          const Bounds* water, Ball ball) {
         for (Terrain* t : ts) {
             if (!(mask & (1u << (t->gameObject().layer & 31)))) continue;
             PrepareTerrain(*t);
@@ -726,12 +790,38 @@ struct GlRenderer::Impl {
                 visible.push_back({dv.Magnitude(), &ch});
             }
             std::sort(visible.begin(), visible.end(), [](auto& a, auto& b) { return a.first < b.first; });
+            // The water the bed is measured against must be the terrain's own
+            // water line, and above it the camera.
+            const bool bedHidden = water && std::fabs(water->center().y - t->palette.waterLevel) < 0.05f && cam.y > water->max.y;
             for (auto& [dist, chp] : visible) {
                 Chunk& ch = *chp;
                 int lod = dist < 30.0f ? 0 : (dist < 90.0f ? 1 : 2);
                 if (quality <= 0) lod = std::min(2, lod + 1);
                 if (!ch.built[lod]) BuildChunkLod(*t, ch, lod);
-                DrawGpu(ch.lod[lod]);
+                const bool covered = bedHidden && ch.bounds.min.x >= water->min.x && ch.bounds.max.x <= water->max.x &&
+                                     ch.bounds.min.z >= water->min.z && ch.bounds.max.z <= water->max.z;
+                bool take[4];
+                for (int k = 0; k < 4; ++k) {
+                    const Chunk::Quarter& q = ch.quarters[lod][k];
+                    take[k] = q.bounds.valid() && (ball == Ball::Any || InShadowBall(q.bounds) == (ball == Ball::Inside));
+                }
+                // Neighbouring ranges drawn as one.
+                for (int under = 0; under < (covered ? 1 : 2); ++under) {
+                    GLsizei from = 0, count = 0;
+                    for (int k = 0; k < 4; ++k) {
+                        const Chunk::Quarter& q = ch.quarters[lod][k];
+                        const GLsizei at = under ? q.wet : q.dry, n = under ? q.wetCount : q.dryCount;
+                        if (!take[k] || n == 0) continue;
+                        if (count > 0 && from + count == at) {
+                            count += n;
+                            continue;
+                        }
+                        DrawGpu(ch.lod[lod], from, count);
+                        from = at;
+                        count = n;
+                    }
+                    DrawGpu(ch.lod[lod], from, count);
+                }
             }
         }
     }
@@ -924,12 +1014,13 @@ struct GlRenderer::Impl {
 
     // Draws the patches in view with `prog` (the lit or shadow program);
     // `reachScale` stretches every level's distance.
-    void DrawScatter(Scatter& s, Program& prog, const Frustum& fr, Vec3 cam, float reachScale, bool shade = true) {
+    void DrawScatter(Scatter& s, Program& prog, const Frustum& fr, Vec3 cam, float reachScale, bool shade = true, Ball ball = Ball::Any) {
         if (s.cells.empty() || s.reach.empty()) return;
         const size_t levels = std::min(s.meshes.size(), s.reach.size());
         const float last = s.reach[levels - 1] * reachScale;
         for (ScatterCell& cell : s.cells) {
             if (!fr.Box(cell.bounds)) continue;
+            if (ball != Ball::Any && InShadowBall(cell.bounds) != (ball == Ball::Inside)) continue;
             const Bounds& box = s.byPatch ? cell.patch : cell.bounds;
             const Vec3 c = box.center(), e = box.extents();
             const Vec3 dv{std::max(0.0f, std::fabs(cam.x - c.x) - e.x), std::max(0.0f, std::fabs(cam.y - c.y) - e.y),
@@ -1575,14 +1666,19 @@ Impl::Scatter& ScatterFor(Impl& I, const InstancedMesh& im) {
 }
 
 void DrawScattered(Impl& I, const View& v, const SceneLists& L) {
-    Program& P = I.LitInstanced();
-    I.SceneUniforms(P, v.vp, v.camPos);
-    glUniform1f(P["uOutline"], 0.0f);
-    glUniform1f(P["uFlat"], 0.0f);
-    for (Impl::Scatter* s : Scatters(I, L, v.mask)) I.DrawScatter(*s, P, v.fr, v.camPos, 1.0f);
-    for (InstancedMesh* im : L.scattered) {
-        if (!(v.mask & (1u << (im->gameObject().layer & 31)))) continue;
-        I.DrawScatter(ScatterFor(I, *im), P, v.fr, v.camPos, ScatterReach(I.quality));
+    // Patches beyond the shadow map's ball without its lookup.
+    const bool shadowing = I.shadowing;
+    for (int part = 0; part < (shadowing ? 2 : 1); ++part) {
+        Program& P = shadowing && part == 1 ? I.litInstanced : I.LitInstanced();
+        I.SceneUniforms(P, v.vp, v.camPos);
+        glUniform1f(P["uOutline"], 0.0f);
+        glUniform1f(P["uFlat"], 0.0f);
+        const auto ball = !shadowing ? Impl::Ball::Any : (part == 0 ? Impl::Ball::Inside : Impl::Ball::Outside);
+        for (Impl::Scatter* s : Scatters(I, L, v.mask)) I.DrawScatter(*s, P, v.fr, v.camPos, 1.0f, true, ball);
+        for (InstancedMesh* im : L.scattered) {
+            if (!(v.mask & (1u << (im->gameObject().layer & 31)))) continue;
+            I.DrawScatter(ScatterFor(I, *im), P, v.fr, v.camPos, ScatterReach(I.quality), true, ball);
+        }
     }
     if (I.cullOff) {
         glEnable(GL_CULL_FACE);
@@ -1781,6 +1877,12 @@ std::vector<Later> DrawOpaque(Impl& I, const View& v, const SceneLists& L) {
     const uint32_t mask = v.mask;
     I.SceneUniforms(I.blend, v.vp, camPos);
     glUniform1f(I.blend["uOutline"], 0.0f);
+    // Beyond the shadow map's ball what stands still takes the programs
+    // without the map's lookup (its shade has faded out there anyway).
+    for (Program* p : {&I.litTextured, &I.lit}) {
+        I.SceneUniforms(*p, v.vp, camPos);
+        glUniform1f((*p)["uOutline"], 0.0f);
+    }
     I.SceneUniforms(I.LitTextured(), v.vp, camPos);
     glUniform1f(I.LitTextured()["uOutline"], 0.0f);
     I.SceneUniforms(I.Lit(), v.vp, camPos);
@@ -1818,13 +1920,19 @@ std::vector<Later> DrawOpaque(Impl& I, const View& v, const SceneLists& L) {
         order.push_back({(b.gpu.bounds.center() - camPos).SqrMagnitude(), &b});
     }
     std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    I.Use(I.Lit());
-    I.Model(I.Lit(), Mat4::Identity());
     if (!Shows(I, GlRenderer::kBatches)) order.clear();
-    for (auto& [d, b] : order) {
-        I.UseMaterial(b->material.get());
-        I.DrawGpu(b->gpu);
+    const bool shadowing = I.shadowing;
+    for (int part = 0; part < (shadowing ? 2 : 1); ++part) {
+        I.shadowing = shadowing && part == 0;
+        I.Use(I.Lit());
+        I.Model(I.Lit(), Mat4::Identity());
+        for (auto& [d, b] : order) {
+            if (shadowing && I.InShadowBall(b->gpu.bounds) != (part == 0)) continue;
+            I.UseMaterial(b->material.get());
+            I.DrawGpu(b->gpu);
+        }
     }
+    I.shadowing = shadowing;
     if (Shows(I, GlRenderer::kScattered)) DrawScattered(I, v, L);
     // When something worth seeing is under the surface, the water marks the
     // stencil where it is the surface seen and the terrain clears the mark
@@ -1840,7 +1948,8 @@ std::vector<Later> DrawOpaque(Impl& I, const View& v, const SceneLists& L) {
         if (Shows(I, GlRenderer::kWater)) DrawRenderer(I, v, L.terrains, o.r, 1);
     glStencilFunc(GL_ALWAYS, 0, 0xFF);
     I.Use(I.Lit());
-    if (Shows(I, GlRenderer::kTerrain)) I.DrawTerrains(L.terrains, v.fr, camPos, mask, I.Lit());
+    const Bounds water = waters.empty() ? Bounds{} : waters.front().r->worldBounds();
+    if (Shows(I, GlRenderer::kTerrain)) I.DrawTerrains(L.terrains, v.fr, camPos, mask, I.Lit(), true, waters.empty() ? nullptr : &water);
     glDisable(GL_STENCIL_TEST);
     I.swapLit = false;
     if (!under.empty()) DrawUnderwater(I, under, level);
