@@ -100,14 +100,25 @@ run() {  # mode count threads connections seconds
   "${pin[@]}" wrk -t"$3" -c"$4" -d"$5"s --timeout 5s -s scripts/load_server.lua "$url" -- "$1" "$tokens" "$2"
 }
 figure() { sed -n "s|^$1 *||p" "$2"; }
-# The server's own p99 of an operation (from its request-time histogram:
-# the bucket bound in ms under which 99% of them finished), apart from the
-# client's, which also counts the load generator's own waits.
-server_p99() {  # operation
-  curl -fsS "$admin/metrics" | awk -v op="$1" '
-    index($0, "reedwater_request_seconds_bucket{operation=\"" op "\"") == 1 {
-      match($0, /le="[^"]*"/); le = substr($0, RSTART + 4, RLENGTH - 5); n[++k] = $NF; b[k] = le }
-    END { total = n[k]; for (i = 1; i <= k; i++) if (n[i] >= 0.99 * total) { print (b[i] == "+Inf" ? "over 1000" : b[i] * 1000); exit } }'
+# The server's own figures, apart from the client's (which also count the
+# load generator's own waits on the same cores): from a request read whole
+# to its reply written (reedwater_reply_seconds: worker and writer queues
+# included), per phase as the difference of two scrapes. Printed as the
+# bucket bounds in ms under which 50% and 99% of the phase's replies were
+# written. Beside it the time inside the game's rules alone
+# (reedwater_request_seconds of the operation), which older builds have too.
+scrape() { curl --noproxy '*' -fsS "$admin/metrics" | grep '^reedwater_re[a-z]*_seconds_bucket' || true; }
+server_times() {  # series before-file after-file -> "p50 p99"
+  awk -v series="$1" '
+    index($0, series ",le=") != 1 { next }
+    { match($0, /le="[^"]*"/); le = substr($0, RSTART + 4, RLENGTH - 5) }
+    FNR == NR { before[le] = $NF; next }
+    { n[++k] = $NF - before[le]; b[k] = le }
+    END {
+      total = n[k]; if (total <= 0) { print "? ?"; exit }
+      for (i = 1; i <= k; i++) if (p50 == "" && n[i] >= 0.5 * total) p50 = (b[i] == "+Inf" ? "over 1000" : b[i] * 1000)
+      for (i = 1; i <= k; i++) if (n[i] >= 0.99 * total) { p99 = (b[i] == "+Inf" ? "over 1000" : b[i] * 1000); break }
+      print p50, p99 }' "$2" "$3"
 }
 
 # The tournament's entries, once.
@@ -143,7 +154,9 @@ measure() {  # program tag
   load_rank=$(load)
   echo
   echo "== [$2] the ceiling: a constant reply through the same stack, $conns connections, ${secs}s"
+  scrape >"$work/m0-$2"
   run const "$players" "$threads" "$conns" "$secs" | tee "$work/const-$2"
+  scrape >"$work/m1-$2"
   local load_const load_fish
   load_const=$(load)
   echo
@@ -154,8 +167,11 @@ measure() {  # program tag
   sampler=$!
   run fish "$joined" "$threads" "$conns" "$fish_secs" | tee "$work/fish-$2"
   load_fish=$(load)
-  local fish_server_p99
-  fish_server_p99=$(server_p99 ADD_TOURNAMENT_FISH || echo "?")
+  scrape >"$work/m2-$2"
+  local const_server fish_server fish_rules
+  const_server=$(server_times 'reedwater_reply_seconds_bucket{path="constant"' "$work/m0-$2" "$work/m1-$2")
+  fish_server=$(server_times 'reedwater_reply_seconds_bucket{path="endpoint"' "$work/m1-$2" "$work/m2-$2")
+  fish_rules=$(server_times 'reedwater_request_seconds_bucket{operation="ADD_TOURNAMENT_FISH"' "$work/m1-$2" "$work/m2-$2")
   kill "$sampler" 2>/dev/null || true
   wait "$sampler" 2>/dev/null || true
   sampler=""
@@ -176,8 +192,8 @@ measure() {  # program tag
   ratio=$(awk -v f="$fish_rps" -v c="$const_rps" 'BEGIN { printf "%.2f", f / c }')
   {
     echo "[$2] rankings: ${rank_rps}/s, p99 ${rank_p99} us, refused ${rank_bad} (load average $load_rank)"
-    echo "[$2] ceiling:  ${const_rps}/s, p99 ${const_p99} us (load average $load_const)"
-    echo "[$2] fish:     ${fish_rps}/s = ${ratio} of the ceiling, p99 ${fish_p99} us (in the server: within ${fish_server_p99} ms), refused ${fish_bad}, lost $lost (load average $load_fish)"
+    echo "[$2] ceiling:  ${const_rps}/s, p99 ${const_p99} us (in the server: p50/p99 within ${const_server/ //} ms) (load average $load_const)"
+    echo "[$2] fish:     ${fish_rps}/s = ${ratio} of the ceiling, p99 ${fish_p99} us (in the server: p50/p99 within ${fish_server/ //} ms; in the rules ${fish_rules/ //} ms), refused ${fish_bad}, lost $lost (load average $load_fish)"
     echo "[$2] fish acknowledged: $ok, stored: $stored (in flight at the stop: $((stored - ok)))"
     echo "[$2] write-ahead log: at most $(( wal_max / 1048576 )) MB ($wal_max bytes) over $wal_samples samples"
   } >>"$work/summary"

@@ -212,6 +212,8 @@ private:
         stream_.expires_never();
         if (impl_.queued.load() >= o().maxQueuedRequests) return Respond(http::status::service_unavailable, "", false, 1);
         ++impl_.queued;
+        readAt_ = std::chrono::steady_clock::now();
+        timed_ = true;
         asio::post(impl_.workers, [self = shared_from_this(), body = std::move(parser_->get().body())]() mutable {
             // A write is answered by the store's writer after its batch's
             // commit; the worker is free as soon as it is handed over.
@@ -277,6 +279,13 @@ private:
         res_.prepare_payload();
         stream_.expires_after(Ms(o().requestSeconds));
         http::async_write(stream_, res_, [self = shared_from_this(), keep](beast::error_code ec, std::size_t) {
+            if (self->timed_) {
+                self->timed_ = false;
+                using Path = ServerMetrics::Path;
+                self->impl_.game.Metrics().CountReply(
+                    self->constant_ ? Path::Constant : Path::Endpoint,
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - self->readAt_).count());
+            }
             if (ec) return;
             if (!keep) {
                 beast::error_code ignored;
@@ -297,6 +306,8 @@ private:
     http::response<http::string_body> res_;
     bool constant_ = false;
     bool admin_ = false;
+    bool timed_ = false;  // a game or constant request: its reply time is counted
+    std::chrono::steady_clock::time_point readAt_;
     std::string requestId_;
     std::string clientAddress_;  // the peer, or the client a trusted balancer names
 };

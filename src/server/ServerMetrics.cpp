@@ -20,14 +20,38 @@ std::string_view ServerMetrics::NameOf(int index) {
     return std::size_t(index) < ops.size() ? ops[std::size_t(index)].query : std::string_view("other");
 }
 
+void ServerMetrics::Histogram::Count(double seconds) {
+    std::size_t b = 0;
+    while (b < kBuckets.size() && seconds > kBuckets[b]) ++b;
+    buckets[b].fetch_add(1, std::memory_order_relaxed);
+    micros.fetch_add(std::uint64_t(seconds * 1e6), std::memory_order_relaxed);
+}
+
+void ServerMetrics::Histogram::Write(const char* metric, const std::string& labels, std::string* out) const {
+    char line[256];
+    std::uint64_t cumulative = 0;
+    for (std::size_t b = 0; b <= kBuckets.size(); ++b) {
+        cumulative += buckets[b].load();
+        if (b < kBuckets.size())
+            std::snprintf(line, sizeof line, "%s_bucket{%s,le=\"%g\"} %llu\n", metric, labels.c_str(), kBuckets[b],
+                          static_cast<unsigned long long>(cumulative));
+        else
+            std::snprintf(line, sizeof line, "%s_bucket{%s,le=\"+Inf\"} %llu\n", metric, labels.c_str(),
+                          static_cast<unsigned long long>(cumulative));
+        *out += line;
+    }
+    std::snprintf(line, sizeof line, "%s_sum{%s} %.6f\n%s_count{%s} %llu\n", metric, labels.c_str(),
+                  double(micros.load()) / 1e6, metric, labels.c_str(), static_cast<unsigned long long>(cumulative));
+    *out += line;
+}
+
 void ServerMetrics::CountRequest(std::string_view operation, Reply reply, double seconds) {
     Op& op = ops_[std::size_t(IndexOf(operation))];
     op.replies[std::size_t(reply)].fetch_add(1, std::memory_order_relaxed);
-    std::size_t b = 0;
-    while (b < kBuckets.size() && seconds > kBuckets[b]) ++b;
-    op.buckets[b].fetch_add(1, std::memory_order_relaxed);
-    op.micros.fetch_add(std::uint64_t(seconds * 1e6), std::memory_order_relaxed);
+    op.time.Count(seconds);
 }
+
+void ServerMetrics::CountReply(Path path, double seconds) { replyTimes_[std::size_t(path)].Count(seconds); }
 
 std::string ServerMetrics::Text(std::int64_t connections, std::int64_t queued) const {
     static constexpr const char* kReplyNames[kReplies] = {"ok", "error", "rate_limited", "unknown_player"};
@@ -49,26 +73,14 @@ std::string ServerMetrics::Text(std::int64_t connections, std::int64_t queued) c
            "# TYPE reedwater_request_seconds histogram\n";
     for (int i = 0; i < kOperations; ++i) {
         if (i >= int(protocol::Operations().size()) && i != kOperations - 1) continue;
-        const std::string name(NameOf(i));
-        const Op& op = ops_[std::size_t(i)];
-        std::uint64_t cumulative = 0;
-        for (std::size_t b = 0; b <= kBuckets.size(); ++b) {
-            cumulative += op.buckets[b].load();
-            if (b < kBuckets.size())
-                std::snprintf(line, sizeof line, "reedwater_request_seconds_bucket{operation=\"%s\",le=\"%g\"} %llu\n",
-                              name.c_str(), kBuckets[b], static_cast<unsigned long long>(cumulative));
-            else
-                std::snprintf(line, sizeof line, "reedwater_request_seconds_bucket{operation=\"%s\",le=\"+Inf\"} %llu\n",
-                              name.c_str(), static_cast<unsigned long long>(cumulative));
-            out += line;
-        }
-        std::snprintf(line, sizeof line,
-                      "reedwater_request_seconds_sum{operation=\"%s\"} %.6f\n"
-                      "reedwater_request_seconds_count{operation=\"%s\"} %llu\n",
-                      name.c_str(), double(op.micros.load()) / 1e6, name.c_str(),
-                      static_cast<unsigned long long>(cumulative));
-        out += line;
+        ops_[std::size_t(i)].time.Write("reedwater_request_seconds", "operation=\"" + std::string(NameOf(i)) + "\"",
+                                        &out);
     }
+    out += "# HELP reedwater_reply_seconds From a request read whole to its reply written, waits for a worker and "
+           "for the store's writer included.\n"
+           "# TYPE reedwater_reply_seconds histogram\n";
+    replyTimes_[std::size_t(Path::Endpoint)].Write("reedwater_reply_seconds", "path=\"endpoint\"", &out);
+    replyTimes_[std::size_t(Path::Constant)].Write("reedwater_reply_seconds", "path=\"constant\"", &out);
     out += "# HELP reedwater_store_errors_total Batches of writes the store could not commit.\n"
            "# TYPE reedwater_store_errors_total counter\n"
            "reedwater_store_errors_total " + std::to_string(storeErrors_.load()) + "\n" +

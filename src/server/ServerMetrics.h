@@ -21,6 +21,11 @@ public:
     // `operation` is the request's QUERY (any other text counts as
     // "other"); `seconds` is the time spent answering it.
     void CountRequest(std::string_view operation, Reply reply, double seconds);
+    // From a request read whole to its reply written to the socket, the
+    // waits for a worker and for the store's writer included: the game's
+    // endpoint, and the constant reply of load tests beside it.
+    enum class Path { Endpoint, Constant, kCount };
+    void CountReply(Path path, double seconds);
     void CountStoreError() { storeErrors_.fetch_add(1, std::memory_order_relaxed); }
     void CountRedisError() { redisErrors_.fetch_add(1, std::memory_order_relaxed); }
     // Shown once a shared index is in use: 1 while answers and limits come
@@ -32,18 +37,26 @@ public:
     std::string Text(std::int64_t connections, std::int64_t queued) const;
 
 private:
-    static constexpr std::array<double, 10> kBuckets = {0.0001, 0.00025, 0.0005, 0.001, 0.0025,
+    // 2 ms: what a fish submission should take under full load.
+    static constexpr std::array<double, 10> kBuckets = {0.0001, 0.00025, 0.0005, 0.001, 0.002,
                                                         0.005,  0.01,    0.05,   0.25,  1.0};
     static constexpr int kReplies = int(Reply::kCount);
-    struct Op {
-        std::array<std::atomic<std::uint64_t>, kReplies> replies{};
+    struct Histogram {
         std::array<std::atomic<std::uint64_t>, kBuckets.size() + 1> buckets{};  // last: +Inf
         std::atomic<std::uint64_t> micros{0};
+        void Count(double seconds);
+        // The exposition's lines of one series; `labels` without braces.
+        void Write(const char* metric, const std::string& labels, std::string* out) const;
+    };
+    struct Op {
+        std::array<std::atomic<std::uint64_t>, kReplies> replies{};
+        Histogram time;
     };
     static int IndexOf(std::string_view operation);
     static std::string_view NameOf(int index);
 
     std::array<Op, kOperations> ops_{};
+    std::array<Histogram, int(Path::kCount)> replyTimes_{};
     std::atomic<std::uint64_t> storeErrors_{0};
     std::atomic<std::uint64_t> redisErrors_{0};
     std::atomic<int> redisInUse_{-1};  // -1: no Redis
