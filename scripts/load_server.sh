@@ -5,8 +5,12 @@
 #      same workers (--constant-reply-path), same connections;
 #   3. a minute of tournament fish submissions at full load, sampling the
 #      store's write-ahead log every 0.2 s (target: always < 64 MB); fish
-#      must reach >= 0.5 of the ceiling with p99 < 2 ms, and every "1" reply
-#      must be a row in the store afterwards.
+#      must reach >= 0.5 of the ceiling, and every "1" reply must be a row
+#      in the store afterwards;
+#   4. latency: the ceiling and the fish again from scripts/load_client.cpp
+#      (same connections, one thread each, every round trip timed; wrk's
+#      own latency figures break Little's law on a loaded machine, so they
+#      are printed but not judged): fish p99 < 2 ms.
 #
 #   scripts/load_server.sh [fish seconds, default 60] [other phases, default 15]
 #
@@ -55,6 +59,8 @@ command -v sqlite3 >/dev/null || { echo "sqlite3 is needed (scripts/install-deps
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRW_DESKTOP=OFF -DRW_TESTS=OFF -DRW_BENCH=OFF >/dev/null
 off ninja -C "$dir" -j3 reedwater-server >/dev/null
 server="$dir/reedwater-server"
+client="$dir/load_client"
+[ "$client" -nt scripts/load_client.cpp ] || off c++ -O2 -std=c++20 -pthread scripts/load_client.cpp -o "$client"
 
 content=content
 [ -f content/catalogue.json ] || content=tests/server/fixture
@@ -168,18 +174,29 @@ measure() {  # program tag
   run fish "$joined" "$threads" "$conns" "$fish_secs" | tee "$work/fish-$2"
   load_fish=$(load)
   scrape >"$work/m2-$2"
+  kill "$sampler" 2>/dev/null || true
+  wait "$sampler" 2>/dev/null || true
+  sampler=""
+  echo
+  echo "== [$2] latency: the ceiling, then fish, from the closed-loop client, $conns connections, ${secs}s each"
+  local port="${url##*:}" lat_const lat_fish load_lat
+  lat_const=$("${pin[@]}" "$client" "$port" "$conns" "$secs" /constant "$tokens" "$joined")
+  lat_fish=$("${pin[@]}" "$client" "$port" "$conns" "$secs" /Reedwater/connector43.php "$tokens" "$joined")
+  load_lat=$(load)
+  echo "ceiling: $lat_const"
+  echo "fish:    $lat_fish"
   local const_server fish_server fish_rules
   const_server=$(server_times 'reedwater_reply_seconds_bucket{path="constant"' "$work/m0-$2" "$work/m1-$2")
   fish_server=$(server_times 'reedwater_reply_seconds_bucket{path="endpoint"' "$work/m1-$2" "$work/m2-$2")
   fish_rules=$(server_times 'reedwater_request_seconds_bucket{operation="ADD_TOURNAMENT_FISH"' "$work/m1-$2" "$work/m2-$2")
-  kill "$sampler" 2>/dev/null || true
-  wait "$sampler" 2>/dev/null || true
-  sampler=""
   down
   local wal_max wal_samples ok stored lost rank_rps rank_p99 rank_bad const_rps const_p99 fish_rps fish_p99 fish_bad ratio
   wal_max=$(sort -n "$work/wal-$2" | tail -1)
   wal_samples=$(wc -l <"$work/wal-$2")
-  ok=$(figure OK "$work/fish-$2")
+  # The client's fish are stored too.
+  local lat_ok
+  lat_ok=$(echo "$lat_fish" | sed -n 's/.*OK \([0-9]*\).*/\1/p')
+  ok=$(( $(figure OK "$work/fish-$2") + lat_ok ))
   stored=$(sqlite3 "$db" "SELECT COUNT(*) FROM tournament_fish WHERE tournament_id = 1")
   # Replies still in flight when wrk stops are stored but never counted, so
   # the store may hold up to one more fish per connection; fewer is a loss.
@@ -190,14 +207,21 @@ measure() {  # program tag
   fish_rps=$(figure Requests/sec: "$work/fish-$2"); fish_p99=$(figure P99_US "$work/fish-$2")
   fish_bad=$(figure BAD "$work/fish-$2")
   ratio=$(awk -v f="$fish_rps" -v c="$const_rps" 'BEGIN { printf "%.2f", f / c }')
+  local lc_rate lc_p99 lf_rate lf_p99 lf_p50 lf_max lat_ratio
+  field() { echo "$1" | sed -n "s/.*$2 \([0-9.]*\).*/\1/p"; }
+  lc_rate=$(field "$lat_const" RATE); lc_p99=$(field "$lat_const" P99_US)
+  lf_rate=$(field "$lat_fish" RATE); lf_p99=$(field "$lat_fish" P99_US); lf_p50=$(field "$lat_fish" P50_US)
+  lf_max=$(field "$lat_fish" MAX_US)
+  lat_ratio=$(awk -v f="$lf_rate" -v c="$lc_rate" 'BEGIN { printf "%.2f", f / c }')
   {
     echo "[$2] rankings: ${rank_rps}/s, p99 ${rank_p99} us, refused ${rank_bad} (load average $load_rank)"
     echo "[$2] ceiling:  ${const_rps}/s, p99 ${const_p99} us (in the server: p50/p99 within ${const_server/ //} ms) (load average $load_const)"
     echo "[$2] fish:     ${fish_rps}/s = ${ratio} of the ceiling, p99 ${fish_p99} us (in the server: p50/p99 within ${fish_server/ //} ms; in the rules ${fish_rules/ //} ms), refused ${fish_bad}, lost $lost (load average $load_fish)"
+    echo "[$2] client:   ceiling ${lc_rate}/s p99 ${lc_p99} us; fish ${lf_rate}/s = ${lat_ratio} of it, p50 ${lf_p50} us, p99 ${lf_p99} us, max ${lf_max} us (load average $load_lat)"
     echo "[$2] fish acknowledged: $ok, stored: $stored (in flight at the stop: $((stored - ok)))"
     echo "[$2] write-ahead log: at most $(( wal_max / 1048576 )) MB ($wal_max bytes) over $wal_samples samples"
   } >>"$work/summary"
-  echo "$ratio $fish_p99 $wal_max $lost $((stored - ok)) $fish_bad $rank_rps $rank_p99 $rank_bad" >"$work/result-$2"
+  echo "$ratio $lf_p99 $wal_max $lost $((stored - ok)) $fish_bad $rank_rps $rank_p99 $rank_bad" >"$work/result-$2"
 }
 [ -z "$compare" ] || measure "$compare" compared
 measure "$server" this
@@ -207,8 +231,8 @@ cat "$work/summary"
 read -r ratio fish_p99 wal_max lost extra fish_bad rank_rps rank_p99 rank_bad <"$work/result-this"
 status=0
 awk -v r="$rank_rps" -v p="$rank_p99" 'BEGIN { exit !(r >= 20000 && p < 2000) }' || { echo "ranking target missed"; status=1; }
-awk -v r="$ratio" -v p="$fish_p99" 'BEGIN { exit !(r >= 0.5 && p < 2000) }' || { echo "fish target missed (>= 0.5 of the ceiling, p99 < 2 ms)"; status=1; }
+awk -v r="$ratio" -v p="$fish_p99" 'BEGIN { exit !(r >= 0.5 && p < 2000) }' || { echo "fish target missed (>= 0.5 of the ceiling, client p99 < 2 ms)"; status=1; }
 [ "$wal_max" -lt $((64 * 1048576)) ] || { echo "the write-ahead log passed 64 MB"; status=1; }
-[ "$lost" = 0 ] && [ "$extra" -le "$conns" ] || { echo "fish lost or miscounted"; status=1; }
+[ "$lost" = 0 ] && [ "$extra" -le $((2 * conns)) ] || { echo "fish lost or miscounted"; status=1; }
 [ "$rank_bad" = 0 ] && [ "$fish_bad" = 0 ] || { echo "requests refused"; status=1; }
 exit $status
