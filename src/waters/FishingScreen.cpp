@@ -275,10 +275,20 @@ void BuildKeepnetPanel(World& w, Transform* root, FishingScreen& s) {
     Text& netTitle = ui::Label(w, "FishNetTitle", &netPanel.transform(), {0.5f, 1}, {0, -30}, {500, 40}, 30);
     netTitle.text = "<b>Keepnet</b>";
     Say(netTitle, "UI_KEEPNET", true);
-    Text& empty = Say(ui::Label(w, "FishNetEmpty", &netPanel.transform(), {0.5f, 0.5f}, {0, 20}, {500, 60}, 24),
-                      "UI_KEEPNET_EMPTY");
-    empty.text = "Your keepnet is empty.";
-    empty.color = ui::theme::kTextMuted;
+    // The empty keepnet: its sign, faint, the words and where the fish go.
+    auto& emptyNotice = ui::Element(w, "FishNetEmptyNotice", &netPanel.transform(), {0.5f, 0.5f}, {0, 30}, {520, 200});
+    auto& sign = ui::Element(w, "FishNetEmptyIcon", &emptyNotice.transform(), {0.5f, 1}, {0, -40}, {72, 72});
+    ui::AddImage(sign, {ui::theme::kTextMuted.r, ui::theme::kTextMuted.g, ui::theme::kTextMuted.b, 0.5f}, "icon_keepnet")
+        .raycastTarget = false;
+    Text& emptyWords = Say(ui::Label(w, "FishNetEmpty", &emptyNotice.transform(), {0.5f, 0}, {0, 70}, {500, 40}, 24),
+                           "UI_KEEPNET_EMPTY");
+    emptyWords.text = "Your keepnet is empty.";
+    emptyWords.color = ui::theme::kTextMuted;
+    Text& emptyHint = Say(ui::Label(w, "FishNetEmptyHint", &emptyNotice.transform(), {0.5f, 0}, {0, 25}, {500, 44}, 18),
+                          "UI_KEEPNET_EMPTY_HINT");
+    emptyHint.text = "Fish you keep wait here until you sell them at the fish market.";
+    emptyHint.color = ui::theme::kTextMuted;
+    GameObject& empty = emptyNotice.gameObject();
     auto& list = ui::Element(w, "FishNetItems", &netPanel.transform(), {0.5f, 1}, {0, -240}, {540, 360});
     auto& grid = list.gameObject().AddComponent<GridLayoutGroup>();
     grid.cellSize = {520, 64};
@@ -286,10 +296,10 @@ void BuildKeepnetPanel(World& w, Transform* root, FishingScreen& s) {
     grid.constraint = GridLayoutGroup::Constraint::FixedColumnCount;
     grid.constraintCount = 1;
     s.keepnetList = &list.gameObject();
-    s.keepnetEmpty = &empty.gameObject();
+    s.keepnetEmpty = &empty;
     auto& emptyState = netWindow.AddComponent<EmptyListNotice>();
     emptyState.list = &list.gameObject();
-    emptyState.notice = &empty.gameObject();
+    emptyState.notice = &empty;
     s.keepnetClose = &Say(ui::TextButton(w, "FishNetClose", &netPanel.transform(), {0.5f, 0}, {0, 40}, {200, 56},
                                          "Close", kRed, kButtonFont), "UI_CLOSE");
     ui::AddButtonIcon(w, *s.keepnetClose, "icon_close");

@@ -257,7 +257,7 @@ TEST(Outing, ScriptedOutingIsDeterministic) {
     RunResult b = RunHeadless(args);
     ASSERT_EQ(a.code, 0) << a.err;
     EXPECT_EQ(a.out, b.out);
-    constexpr uint64_t kGolden = 12397746148211546069ull;
+    constexpr uint64_t kGolden = 16541082543558598010ull;
     const std::string state = FinalState(a.out);
     ASSERT_FALSE(state.empty());
     EXPECT_EQ(Fnv(state), kGolden) << "final state hash changed: " << Fnv(state);

@@ -265,38 +265,40 @@ Transform* PanelOf(GameObject& window) {
 }  // namespace
 
 GameObject& BuildSettingsWindow(World& w, Transform* parent, std::function<void()> onClose) {
+    // Rows 46 units apart under the title: all ten and the Close fit with room at the window's foot.
+    auto Row = [](int i) { return -86.0f - 46.0f * static_cast<float>(i); };
     const Device* device = w.services().device;
     const bool desktop = device && device->hasWindow;
-    GameObject& win = Window(w, parent, "SettingsWindow", {700, desktop ? 680.0f : 500.0f}, "UI_SETTINGS", "Settings");
+    GameObject& win = Window(w, parent, "SettingsWindow", {700, desktop ? 640.0f : 500.0f}, "UI_SETTINGS", "Settings");
     Transform* r = PanelOf(win);
     SettingsPanel& p = win.AddComponent<SettingsPanel>();
-    p.graphicsOptionSlider = &SettingRow(w, r, "Graphics", -90, "UI_GRAPHICS", "Graphics", 0, 3, "UI_LOW", "Low", "UI_HIGH", "High");
-    p.soundsOptionSlider = &SettingRow(w, r, "Sound", -140, "UI_SOUND", "Sound", 0, 1, "UI_OFF", "Off", "UI_ON", "On");
-    p.weightOptionSlider = &SettingRow(w, r, "Weight", -190, "UI_WEIGHT_UNIT", "Weight unit", 0, 1, "UI_KG", "kg", "UI_LB", "lb");
-    p.vibrationOptionSlider = &SettingRow(w, r, "Vibration", -240, "UI_VIBRATION", "Vibration", 0, 1, "UI_OFF", "Off", "UI_ON", "On");
-    p.joystickOptionSlider = &SettingRow(w, r, "Joystick", -290, "UI_JOYSTICK_SIDE", "Joystick side", 0, 1, "UI_LEFT", "Left", "UI_RIGHT", "Right");
+    p.graphicsOptionSlider = &SettingRow(w, r, "Graphics", Row(0), "UI_GRAPHICS", "Graphics", 0, 3, "UI_LOW", "Low", "UI_HIGH", "High");
+    p.soundsOptionSlider = &SettingRow(w, r, "Sound", Row(1), "UI_SOUND", "Sound", 0, 1, "UI_OFF", "Off", "UI_ON", "On");
+    p.weightOptionSlider = &SettingRow(w, r, "Weight", Row(2), "UI_WEIGHT_UNIT", "Weight unit", 0, 1, "UI_KG", "kg", "UI_LB", "lb");
+    p.vibrationOptionSlider = &SettingRow(w, r, "Vibration", Row(3), "UI_VIBRATION", "Vibration", 0, 1, "UI_OFF", "Off", "UI_ON", "On");
+    p.joystickOptionSlider = &SettingRow(w, r, "Joystick", Row(4), "UI_JOYSTICK_SIDE", "Joystick side", 0, 1, "UI_LEFT", "Left", "UI_RIGHT", "Right");
     p.graphicsOptionSlider->onValueChanged.AddListener([&p](float) { p.OnChangeGraphics(); });
     p.soundsOptionSlider->onValueChanged.AddListener([&p](float) { p.OnChangeSound(); });
     p.weightOptionSlider->onValueChanged.AddListener([&p](float) { p.OnChangeWeight(); });
     p.vibrationOptionSlider->onValueChanged.AddListener([&p](float) { p.OnChangeVibration(); });
     p.joystickOptionSlider->onValueChanged.AddListener([&p](float) { p.OnSetJoystickPosition(); });
     if (desktop) {
-        p.musicVolumeSlider = &SettingRow(w, r, "Music", -340, "UI_MUSIC_VOLUME", "Music", 0, 1, "UI_VOLUME_LOW", "Quiet", "UI_VOLUME_HIGH", "Loud");
+        p.musicVolumeSlider = &SettingRow(w, r, "Music", Row(5), "UI_MUSIC_VOLUME", "Music", 0, 1, "UI_VOLUME_LOW", "Quiet", "UI_VOLUME_HIGH", "Loud");
         p.musicVolumeSlider->wholeNumbers = false;
-        p.effectsVolumeSlider = &SettingRow(w, r, "Effects", -390, "UI_EFFECTS_VOLUME", "Effects", 0, 1, "UI_VOLUME_LOW", "Quiet", "UI_VOLUME_HIGH", "Loud");
+        p.effectsVolumeSlider = &SettingRow(w, r, "Effects", Row(6), "UI_EFFECTS_VOLUME", "Effects", 0, 1, "UI_VOLUME_LOW", "Quiet", "UI_VOLUME_HIGH", "Loud");
         p.effectsVolumeSlider->wholeNumbers = false;
-        p.windowSizeSlider = &SettingRow(w, r, "WindowSize", -440, "UI_WINDOW_SIZE", "Window size", 0,
+        p.windowSizeSlider = &SettingRow(w, r, "WindowSize", Row(7), "UI_WINDOW_SIZE", "Window size", 0,
                                          static_cast<float>(p.windowSizes.size() - 1));
-        p.windowSizeText = &ui::Label(w, "WindowSizeValue", r, {0.5f, 1}, {290, -440}, {90, 30}, 16, TextAnchor::MiddleLeft);
+        p.windowSizeText = &ui::Label(w, "WindowSizeValue", r, {0.5f, 1}, {290, Row(7)}, {90, 30}, 16, TextAnchor::MiddleLeft);
         p.windowSizeText->color = ui::theme::kTextMuted;
-        p.fullscreenSlider = &SettingRow(w, r, "Fullscreen", -490, "UI_FULLSCREEN", "Fullscreen", 0, 1, "UI_OFF", "Off", "UI_ON", "On");
+        p.fullscreenSlider = &SettingRow(w, r, "Fullscreen", Row(8), "UI_FULLSCREEN", "Fullscreen", 0, 1, "UI_OFF", "Off", "UI_ON", "On");
         p.musicVolumeSlider->onValueChanged.AddListener([&p](float) { p.OnChangeMusicVolume(); });
         p.effectsVolumeSlider->onValueChanged.AddListener([&p](float) { p.OnChangeEffectsVolume(); });
         p.windowSizeSlider->onValueChanged.AddListener([&p](float) { p.OnChangeWindow(); });
         p.fullscreenSlider->onValueChanged.AddListener([&p](float) { p.OnChangeWindow(); });
     }
     // The player's name, as the rankings show it.
-    const float nameY = desktop ? -540.0f : -340.0f;
+    const float nameY = Row(desktop ? 9 : 5) - 4;
     Text& nameLabel = ui::Label(w, "PlayerNameLabel", r, {0.5f, 1}, {-220, nameY}, {230, 36}, 22, TextAnchor::MiddleLeft);
     nameLabel.text = "Player name";
     nameLabel.gameObject().AddComponent<LocalizationUIText>("UI_PLAYER_NAME");
