@@ -403,10 +403,14 @@ struct GlRenderer::Impl {
     GpuMesh stream;  // lines, rain, 3D text: rebuilt per draw
     GpuMesh skyDome, sunDisc;
 
+    // The sky dome's rings (degrees of elevation), close together near the
+    // horizon where the colours change; each band between two rings is
+    // kSkySegments quads, bands from the lowest up.
+    static constexpr float kSkyRings[] = {-90, -30, -12, -5, -2, 0, 2, 4, 7, 11, 16, 22, 30, 40, 52, 66, 80, 90};
+    static constexpr int kSkySegments = 48;
     void BuildSky() {
-        // Rings close together near the horizon, where the colours change.
-        static const float kRings[] = {-90, -30, -12, -5, -2, 0, 2, 4, 7, 11, 16, 22, 30, 40, 52, 66, 80, 90};
-        constexpr int kSegments = 48;
+        const auto& kRings = kSkyRings;
+        constexpr int kSegments = kSkySegments;
         Mesh dome;
         const int rings = static_cast<int>(std::size(kRings));
         for (int r = 0; r < rings; ++r)
@@ -535,7 +539,7 @@ struct GlRenderer::Impl {
 
     void DrawGpu(const GpuMesh& g, GLint start = 0, GLsizei count = -1) {
         if (!g.count || count == 0) return;
-        if (count < 0) count = g.count;
+        if (count < 0) count = g.count - start;
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(static_cast<uintptr_t>(start) * 4));
         stats->drawCalls++;
@@ -1956,8 +1960,35 @@ std::vector<Later> DrawOpaque(Impl& I, const View& v, const SceneLists& L) {
     return transparent;
 }
 
-// Sky fills what the scenery left (depth still at the far plane).
-void DrawSky(Impl& I, const View& v) {
+// The elevation (degrees) below which no sky can show: the camera stands
+// over ground covered everywhere by opaque water or rising above it, so a
+// ray going down steeper than this meets the water's level before that
+// ground's edge (or the far plane). -90 when nothing is known to cover.
+float SkyHiddenBelow(const View& v, const SceneLists& L) {
+    const Terrain* ground = Impl::GroundOf(L.terrains);
+    if (!ground || !(v.mask & (1u << (ground->gameObject().layer & 31)))) return -90.0f;
+    const MeshRenderer* water = nullptr;
+    for (MeshRenderer* r : L.renderers) {
+        if (water || !(v.mask & (1u << (r->gameObject().layer & 31)))) continue;
+        for (const MaterialPtr& m : r->materials)
+            if (m && m->shader == "water") water = r;
+    }
+    if (!water) return -90.0f;
+    const TerrainData& d = *ground->terrainData;
+    const Bounds wb = water->worldBounds();
+    const float x0 = std::max(d.origin.x, wb.min.x), x1 = std::min(d.origin.x + d.sizeX, wb.max.x);
+    const float z0 = std::max(d.origin.z, wb.min.z), z1 = std::min(d.origin.z + d.sizeZ, wb.max.z);
+    const Vec3 c = v.camPos;
+    const float above = c.y - wb.max.y;
+    const float edge = std::min({c.x - x0, x1 - c.x, c.z - z0, z1 - c.z, v.cam->farClipPlane});
+    if (above <= 0.0f || edge <= 1.0f) return -90.0f;
+    return -std::atan2(above, edge) * kRad2Deg;
+}
+
+// Sky fills what the scenery left (depth still at the far plane); the
+// dome's rings wholly below `hiddenBelow` degrees are not drawn (their
+// pixels would each cost a depth test).
+void DrawSky(Impl& I, const View& v, float hiddenBelow) {
     const Mat4& vp = v.vp;
     const Vec3 camPos = v.camPos;
     Camera* cam = v.cam;
@@ -1986,7 +2017,10 @@ void DrawSky(Impl& I, const View& v) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, I.cloudTex);
     glDepthMask(GL_FALSE);
-    I.DrawGpu(I.skyDome);
+    // A degree of room: the dome's faces are chords of its rings.
+    int band = 0;
+    while (band + 2 < static_cast<int>(std::size(Impl::kSkyRings)) && Impl::kSkyRings[band + 1] < hiddenBelow - 1.0f) ++band;
+    I.DrawGpu(I.skyDome, band * Impl::kSkySegments * 6);
     if (I.sunDir.y < 0.1f) {  // above the horizon (sunDir is where the light travels)
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE);
@@ -2522,7 +2556,7 @@ void GlRenderer::Render(World& world, const RenderSettings* rs, UISystem* ui, in
         std::vector<Later> transparent = DrawOpaque(I, v, L);
         if (I.shadowing && Shows(I, GlRenderer::kMovingShadows)) DrawMovingShadows(I, v, L);
         I.shadowing = false;
-        if (cam->clearFlags == Camera::ClearFlags::Skybox && Shows(I, GlRenderer::kSky)) DrawSky(I, v);
+        if (cam->clearFlags == Camera::ClearFlags::Skybox && Shows(I, GlRenderer::kSky)) DrawSky(I, v, SkyHiddenBelow(v, L));
         if (Shows(I, GlRenderer::kSeeThrough)) DrawTransparent(I, v, L, transparent);
         if (Shows(I, GlRenderer::kLines)) DrawLines(I, v, L);
         if (Shows(I, GlRenderer::kTexts)) DrawTexts(I, v, L);
