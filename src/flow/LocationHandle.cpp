@@ -51,6 +51,7 @@ void LocationHandle::CheckIsLicence() {
     const bool has = p.HasLicence(ID);
     if (requestLicencePanel) requestLicencePanel->SetActive(!has);
     if (startBtn) startBtn->SetActive(has);
+    if (picture) picture->sprite = has ? openPicture : closedPicture;
     if (has) return;
     if (requestLicenceText)
         requestLicenceText->text = Say("REQUEST_LICENCE", "Fishing permit required. Recommended player level:") +

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Component.h"
+#include "platform/Sprite.h"
 
 namespace rw {
 
@@ -21,6 +22,10 @@ public:
     GameObject* requestLicencePanel = nullptr;
     Text* requestLicenceText = nullptr;
     Text* prizeLicenceButtonText = nullptr;
+    // The tile's picture of the fishery: clear while it is open to the
+    // player, shaded over while its permit is offered on it.
+    Image* picture = nullptr;
+    Sprite openPicture, closedPicture;
     int currentWeatherID = -1;                // the weather type shown
     bool isLicenceRequest = true;             // check the permit when shown
     GameObject* loadingMaskPanel = nullptr;   // the menu's loading cover

@@ -62,7 +62,8 @@ TEST(ShoreScatter, EveryFisheryGrowsWhatItAsksForOffTheWaterPathsLanesAndTheStan
                     EXPECT_GT(s, -0.6f) << "kind " << kind << " on the water";
                 }
                 EXPECT_GE((p - Stand(d)).Magnitude(), ClearanceFor(static_cast<ShoreKind>(k))) << "kind " << kind << " where the angler stands";
-                for (const auto& path : keep.paths) EXPECT_GE(DistanceToPath(p, path.points), path.width * 0.5f);
+                for (const auto* list : {&keep.paths, &keep.spans})
+                    for (const auto& path : *list) EXPECT_GE(DistanceToPath(p, path.points), path.width * 0.5f) << "on a path";
                 for (const auto& a : keep.areas) EXPECT_GE((p - a.at).Magnitude(), a.radius);
                 EXPECT_NEAR(c.position.y, g.HeightAt(p.x, p.y), 0.1f) << "not on the ground";
             }

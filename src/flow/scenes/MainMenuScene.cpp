@@ -39,6 +39,44 @@ namespace {
 
 const Color kPanel = ui::theme::kPanel;
 const Color kTile = ui::theme::kRow;
+
+// A tile's picture of its fishery: the middle of the tournament window's
+// painted view (the same picture, kept once) brought down to the tile's
+// size without stretching, its top shaded to the tile's own colour where
+// the name sits, so the name reads on it; `below` shades the rest too
+// (under a permit's offer).
+Sprite TilePicture(const FisheryDesc& d, int width, int height, float nameBand, float below) {
+    const PicturePtr view = FisheryPicture(d);
+    auto pic = std::make_shared<Picture>();
+    pic->width = width;
+    pic->height = height;
+    pic->name = view->name + "_tile";
+    pic->rgba.assign(static_cast<size_t>(width) * height * 4, 255);
+    const float scale = static_cast<float>(view->height) / static_cast<float>(height);  // source px per tile px
+    const float left = (static_cast<float>(view->width) - scale * static_cast<float>(width)) * 0.5f;
+    const int band = static_cast<int>(nameBand);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            // The mean of the source pixels under this one.
+            float sum[3] = {0, 0, 0};
+            int n = 0;
+            const int sx0 = static_cast<int>(left + scale * static_cast<float>(x)), sy0 = static_cast<int>(scale * static_cast<float>(y));
+            const int sx1 = std::max(sx0 + 1, static_cast<int>(left + scale * static_cast<float>(x + 1)));
+            const int sy1 = std::max(sy0 + 1, static_cast<int>(scale * static_cast<float>(y + 1)));
+            for (int sy = sy0; sy < std::min(sy1, view->height); ++sy)
+                for (int sx = std::max(0, sx0); sx < std::min(sx1, view->width); ++sx, ++n)
+                    for (int k = 0; k < 3; ++k) sum[k] += view->rgba[(static_cast<size_t>(sy) * view->width + sx) * 4 + k];
+            // Full under the name, fading out over the next ten rows.
+            const float shade = std::max(below, y < band ? 0.9f : 0.9f * (1.0f - static_cast<float>(y - band) / 10.0f));
+            const float tile[3] = {kTile.r * 255.0f, kTile.g * 255.0f, kTile.b * 255.0f};
+            uint8_t* p = &pic->rgba[(static_cast<size_t>(y) * width + x) * 4];
+            for (int k = 0; k < 3; ++k) {
+                const float c = n > 0 ? sum[k] / static_cast<float>(n) : tile[k];
+                p[k] = static_cast<uint8_t>(std::clamp(c + (tile[k] - c) * shade, 0.0f, 255.0f));
+            }
+        }
+    return Sprite::Create(pic, Rect{0, 0, static_cast<float>(width), static_cast<float>(height)});
+}
 const Color kGreen = ui::theme::kGo;
 const Color kBlue = ui::theme::kAction;
 const Color kGold = ui::theme::kPrize;
@@ -405,10 +443,16 @@ void BuildMainScene(World& w, const std::vector<FisheryDesc>& fisheries) {
         const FisheryDesc& d = *order[i];
         const float tx = -330.0f + 220.0f * static_cast<float>(i % 4), ty = 175.0f - 145.0f * static_cast<float>(i / 4);
         auto& tile = ui::Element(w, "Location_" + std::to_string(d.locationID), PanelOf(fishing), {0.5f, 0.5f}, {tx, ty - 20}, {206, 134});
-        ui::AddImage(tile, kTile, "panel").raycastTarget = false;
+        // The tile is the fishery's picture, at the tile's own size.
+        Image& picture = ui::AddImage(tile, Color::White());
+        picture.raycastTarget = false;
         Transform* t = &tile.transform();
         LocationHandle& h = tile.gameObject().AddComponent<LocationHandle>();
         h.ID = d.locationID;
+        h.picture = &picture;
+        h.openPicture = TilePicture(d, 206, 134, 40.0f, 0.0f);
+        h.closedPicture = TilePicture(d, 206, 134, 40.0f, 0.85f);
+        picture.sprite = h.openPicture;
         Text& name = ui::Label(w, "Name", t, {0.5f, 1}, {-18, -22}, {160, 34}, 19);
         name.text = d.title;
         name.minFontSize = 14;  // long names keep clear of the weather

@@ -41,6 +41,7 @@
 #include "waters/scenes/EquipmentScreen.h"
 #include "waters/scenes/ModelTemplates.h"
 #include "waters/scenes/SceneryModels.h"
+#include "waters/scenes/ShorePaths.h"
 #include "waters/scenes/ShoreScatter.h"
 #include "waters/scenes/TackleMotion.h"
 
@@ -623,7 +624,9 @@ FisheryScene BuildFishery(World& w, const FisheryDesc& d, const SoundBank* sound
     TerrainDataPtr ground = MakeGround(d);
     out.terrain = &BuildTerrain(w, d, ground);
     // The shore grows round where the angler will stand.
-    PlantShore(w, d, PlanShore(d, *ground, ClearingsFor(d, StandingSpot(d))));
+    ShoreClearings keep = ClearingsFor(d, StandingSpot(d));
+    DrawShorePaths(w, keep.paths, *ground, d.waterLevel, d.seed);
+    PlantShore(w, d, PlanShore(d, *ground, keep));
     out.water = &BuildWater(w, d);
     BuildScenery(w, d, *ground);
 
@@ -637,5 +640,8 @@ FisheryScene BuildFishery(World& w, const FisheryDesc& d, const SoundBank* sound
     BuildScreen(w, out, closeUps, sp, sounds);
     return out;
 }
+
+TerrainDataPtr FisheryGround(const FisheryDesc& desc) { return MakeGround(desc); }
+Vec2 FisheryStand(const FisheryDesc& desc) { return StandingSpot(desc); }
 
 }  // namespace rw

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/Math.h"
+#include "platform/TerrainData.h"
 #include "waters/FishingScreen.h"
 
 namespace rw {
@@ -54,6 +55,11 @@ struct AnglerRig {
     static constexpr float kRotateSpeed = 1.0f;   // x 90 deg/s at full stick
     static constexpr float kHandSpeed = 30.0f;    // deg of rod arm at full stick
 };
+
+// The fishery's ground as its scene builds it, and where its angler
+// stands on the bank; for pictures of it drawn without a scene.
+TerrainDataPtr FisheryGround(const FisheryDesc& desc);
+Vec2 FisheryStand(const FisheryDesc& desc);
 
 // `sounds` may be null: the clips the fishery needs are made then.
 FisheryScene BuildFishery(World& world, const FisheryDesc& desc, const SoundBank* sounds = nullptr);

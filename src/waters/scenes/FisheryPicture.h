@@ -1,9 +1,10 @@
 #pragma once
 // A painted view of a fishery for the screens that name one (the
-// tournament window): its sky, its hills in its own grass colour with
-// trees, its water (a lake's round bay or a river's bend) and the near
-// bank, all from the fishery's description and seed, so each fishery
-// looks like itself and no window shows an empty frame.
+// tournament window, the free-fishing tiles): the fishery's own ground,
+// water, trees and landmark, drawn in software from its description and
+// seed as the angler would see them from up the bank, so each fishery
+// looks like itself and no window shows an empty frame. Painted once per
+// fishery and size, then kept.
 
 #include "platform/Picture.h"
 

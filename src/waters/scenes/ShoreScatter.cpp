@@ -101,6 +101,84 @@ float DistanceToPath(Vec2 p, const std::vector<Vec2>& pts) {
     return best;
 }
 
+namespace {
+
+Vec2 Turned(Vec2 v, float degrees) {
+    const float a = degrees * kDeg2Rad, c = std::cos(a), s = std::sin(a);
+    return {c * v.x - s * v.y, s * v.x + c * v.y};
+}
+
+// Uphill away from the water: the way the distance from the shore grows,
+// over a few metres so the shore line's small wanders do not turn it.
+Vec2 AwayFromWater(const FisheryDesc& d, Vec2 p) {
+    constexpr float r = 6.0f;
+    const Vec2 g{d.ShoreDistance(p.x + r, p.y) - d.ShoreDistance(p.x - r, p.y), d.ShoreDistance(p.x, p.y + r) - d.ShoreDistance(p.x, p.y - r)};
+    return g.Magnitude() > 1e-4f ? g.Normalized() : Vec2{0, 1};
+}
+
+// Slid across the bank until it is `metres` from the water's edge.
+Vec2 OnBank(const FisheryDesc& d, Vec2 p, float metres) {
+    for (int i = 0; i < 8; ++i) p = p + AwayFromWater(d, p) * (metres - d.ShoreDistance(p.x, p.y));
+    return p;
+}
+
+// The path the angler looks at across the water: along the far bank for a
+// stretch, then up the hill in easy bends. None where no far bank lies
+// straight ahead on the ground.
+bool FarBankPath(const FisheryDesc& d, Vec2 stand, Vec2 out, FisheryPath& path) {
+    const float margin = 8.0f;
+    auto onGround = [&](Vec2 p) {
+        return p.x > d.origin.x + margin && p.y > d.origin.y + margin && p.x < d.origin.x + d.size - margin &&
+               p.y < d.origin.y + d.size - margin;
+    };
+    bool wet = false;
+    Vec2 shore{};
+    for (float t = 2.0f;; t += 1.0f) {
+        const Vec2 p = stand + out * t;
+        if (!onGround(p)) return false;
+        if (d.ShoreDistance(p.x, p.y) < 0) {
+            wet = true;
+        } else if (wet) {
+            // The far bank, not an island: dry ground for a good way on.
+            bool bank = true;
+            for (float k = 1.0f; k <= 12.0f && bank; k += 1.0f) bank = d.ShoreDistance(p.x + out.x * k, p.y + out.y * k) >= 0;
+            if (bank) {
+                shore = p;
+                break;
+            }
+        }
+    }
+    Rng r(d.seed, 93);
+    const Vec2 side = Vec2{out.y, -out.x} * (r.Next() < 0.5f ? -1.0f : 1.0f);
+    path.width = 2.6f;
+    path.points.clear();
+    for (float along : {26.0f, 14.0f}) {
+        const Vec2 q = OnBank(d, shore + side * along, 4.0f);
+        if (d.ShoreDistance(q.x, q.y) > 1.0f) path.points.push_back(q);
+    }
+    Vec2 p = shore + out * 4.0f;
+    path.points.push_back(p);
+    for (int i = 0; i < 10; ++i) {
+        // Bends one way then the other, as a path takes a slope; where the
+        // bank turns, the other way or straight up.
+        const float bend = ((i / 2) % 2 == 0 ? 38.0f : -38.0f) + r.Range(-10.0f, 10.0f);
+        bool stepped = false;
+        for (float turn : {bend, -bend, 0.0f}) {
+            const Vec2 q = p + Turned(AwayFromWater(d, p), turn) * 7.0f;
+            if (onGround(q) && d.ShoreDistance(q.x, q.y) > d.ShoreDistance(p.x, p.y) + 0.5f) {
+                p = q;
+                stepped = true;
+                break;
+            }
+        }
+        if (!stepped) break;
+        path.points.push_back(p);
+    }
+    return path.points.size() >= 5;
+}
+
+}  // namespace
+
 ShoreClearings ClearingsFor(const FisheryDesc& d, Vec2 stand) {
     ShoreClearings k;
     k.stands.push_back(stand);
@@ -118,6 +196,8 @@ ShoreClearings ClearingsFor(const FisheryDesc& d, Vec2 stand) {
             p = p - out * 7.0f + side * r.Range(-2.5f, 2.5f);
         }
         k.paths.push_back(std::move(path));
+        FisheryPath far;
+        if (FarBankPath(d, stand, out, far)) k.paths.push_back(std::move(far));
     }
     k.lanes = d.boatLanes;
     if (k.lanes.empty()) k.lanes.push_back({{stand, stand + out * 40.0f}, 8.0f});
@@ -127,7 +207,7 @@ ShoreClearings ClearingsFor(const FisheryDesc& d, Vec2 stand) {
         if (span > 0) {
             const float h = d.landmark.heading * kDeg2Rad;
             const Vec2 along{std::sin(h), std::cos(h)};
-            k.paths.push_back({{d.landmark.position - along * 2.0f, d.landmark.position + along * (span + 2.0f)}, foot * 2.0f});
+            k.spans.push_back({{d.landmark.position - along * 2.0f, d.landmark.position + along * (span + 2.0f)}, foot * 2.0f});
         } else {
             k.areas.push_back({d.landmark.position, foot});
         }
@@ -143,8 +223,9 @@ bool Kept(const ShoreClearings& k, Vec2 p, float standClear, float pathMargin, b
         if ((p - s).SqrMagnitude() < standClear * standClear) return false;
     for (const auto& a : k.areas)
         if ((p - a.at).SqrMagnitude() < a.radius * a.radius) return false;
-    for (const auto& path : k.paths)
-        if (DistanceToPath(p, path.points) < path.width * 0.5f + pathMargin) return false;
+    for (const auto* list : {&k.paths, &k.spans})
+        for (const auto& path : *list)
+            if (DistanceToPath(p, path.points) < path.width * 0.5f + pathMargin) return false;
     if (onWater)
         for (const auto& lane : k.lanes)
             if (DistanceToPath(p, lane.points) < lane.width * 0.5f) return false;

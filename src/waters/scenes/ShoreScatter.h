@@ -33,7 +33,8 @@ struct ShoreClearings {
     // Where the angler stands: grass may grow close, taller things farther
     // off so the view to the water stays open (see ClearanceFor).
     std::vector<Vec2> stands;
-    std::vector<FisheryPath> paths;  // on land: nothing on them
+    std::vector<FisheryPath> paths;  // on land: nothing on them; drawn on the ground
+    std::vector<FisheryPath> spans;  // under a bridge or jetty: nothing on them
     std::vector<FisheryPath> lanes;  // on the water: no reeds in them
     std::vector<Area> areas;         // landmarks, the jetty
 };
@@ -43,8 +44,8 @@ float ClearanceFor(ShoreKind kind);
 float TreeClearance();
 
 // The clearings of a fishery whose angler starts at `stand`: its authored
-// paths and lanes, or one path back up the bank and one lane straight out
-// from the stand; its landmark and jetty.
+// paths and lanes, or a path back up the bank, one up the far bank across
+// the water and a lane straight out from the stand; its landmark and jetty.
 ShoreClearings ClearingsFor(const FisheryDesc& d, Vec2 stand);
 
 // Distance in the ground plane from `p` to a polyline.
