@@ -4,7 +4,7 @@
 # for 13 frames, and a tenth of the difference is one frame, split into the
 # calling thread (game, vertex work, binning) and the two rasterizer
 # threads (pixels). The rasterizers' count repeats to ~0.1%; the calling
-# thread's to a few million. Takes ~4 minutes a build on one core.
+# thread's can differ by ~20 million between two counts, so count it twice. Takes ~4 minutes a build on one core.
 #   scripts/count_render.sh [build-dir]     COMPARE=/path/to/other/reedwater SCENE=Fishery_Lake_0
 set -euo pipefail
 cd "$(dirname "$0")/.."
