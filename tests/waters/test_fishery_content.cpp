@@ -36,6 +36,23 @@ namespace {
 
 using test::GameWorld;
 
+// A fish of `kg` on, the float lying still on the water at `at` (its
+// height taken from the water) and the line just reaching it, as a strike
+// leaves them. Returns the line's reach, m.
+float HookFishAt(World& w, FishingScript& fishing, FishManager& fish, Vec3 at, float kg) {
+    at.y = w.FindWithTag("Water")->transform().position().y;
+    fishing.floatPointRope->transform().SetPosition(at);
+    fishing.floatPointRope->GetComponent<Rigidbody>()->isKinematic = true;
+    fishing.Mode = FishingMode::Fishing;
+    fishing.isFishingMode = true;
+    const float reach = Vec3::Distance(at, fishing.lineRodAttach->transform().position());
+    fishing.virtual_rope_lenght = reach;
+    fish.fish_weight = kg;
+    fish.CreateFish(3);
+    FishManager::isCatch = true;
+    return reach;
+}
+
 // The species every quest of fishery `id` names.
 std::set<int> QuestSpecies(const GameManager& gm, int id) {
     std::set<int> out;
@@ -188,18 +205,8 @@ TEST(Landing, AtFullDragANetSizedFishIsNettedOrBreaksWithinTwoMinutes) {
         auto* wheel = w.FindObjectOfType<SteeringWheel>(true);
         ASSERT_TRUE(fishing && fish && wheel && fishing->breakSlider && fishing->floatPointRope);
         // The float 12 m out on the water, a 1.5 kg fish on.
-        GameObject* water = w.FindWithTag("Water");
-        Transform& angler = fishing->transform();
-        Vec3 out = angler.position() + angler.forward() * 12.0f;
-        out.y = water->transform().position().y;
-        fishing->floatPointRope->transform().SetPosition(out);
-        fishing->floatPointRope->GetComponent<Rigidbody>()->isKinematic = true;
-        fishing->Mode = FishingMode::Fishing;
-        fishing->isFishingMode = true;
-        fishing->virtual_rope_lenght = Vec3::Distance(out, fishing->lineRodAttach->transform().position());
-        fish->fish_weight = 1.5f;
-        fish->CreateFish(3);
-        FishManager::isCatch = true;
+        const Transform& angler = fishing->transform();
+        HookFishAt(w, *fishing, *fish, angler.position() + angler.forward() * 12.0f, 1.5f);
         fishing->breakSlider->SetValueWithoutNotify(1.0f);
         auto* tackle = w.FindObjectOfType<ActiveEqupment>();
         ASSERT_NE(tackle, nullptr);
@@ -242,20 +249,10 @@ TEST(Landing, EveryNetSizedFishBroughtInIsNettedAtOnce) {
     auto* fishing = w.FindObjectOfType<FishingScript>();
     auto* fish = w.FindObjectOfType<FishManager>();
     ASSERT_TRUE(fishing && fish && fishing->floatPointRope && fishing->lineRodAttach && fishing->podbierak);
-    GameObject* water = w.FindWithTag("Water");
     for (int n = 1; n <= 3; ++n) {
         SCOPED_TRACE("fish " + std::to_string(n));
         // The float brought in under the rod tip, a 2 kg fish on.
-        Vec3 in = fishing->lineRodAttach->transform().position() + fishing->transform().forward() * 0.6f;
-        in.y = water->transform().position().y;
-        fishing->floatPointRope->transform().SetPosition(in);
-        fishing->floatPointRope->GetComponent<Rigidbody>()->isKinematic = true;
-        fishing->Mode = FishingMode::Fishing;
-        fishing->isFishingMode = true;
-        fishing->virtual_rope_lenght = Vec3::Distance(in, fishing->lineRodAttach->transform().position());
-        fish->fish_weight = 2.0f;
-        fish->CreateFish(3);
-        FishManager::isCatch = true;
+        HookFishAt(w, *fishing, *fish, fishing->lineRodAttach->transform().position() + fishing->transform().forward() * 0.6f, 2.0f);
         const Quat heading = fishing->transform().rotation();
         int netted = -1;
         float turned = 0.0f;
@@ -297,18 +294,8 @@ TEST(Landing, ABetterReelBringsTheSameFishInSoonerAndGivesLessLine) {
         // -1: the dearest reel in the shop.
         tackle->ChangeReel(reel >= 0 ? reel : static_cast<int>(GameManager::Instance()->game_reels.size()) - 1);
         tackle->currentLineTenson = GameManager::Instance()->Line(4)->Tenson;  // a line this fish cannot part
-        GameObject* water = w.FindWithTag("Water");
-        Transform& angler = fishing->transform();
-        Vec3 at = angler.position() + angler.forward() * 12.0f;
-        at.y = water->transform().position().y;
-        fishing->floatPointRope->transform().SetPosition(at);
-        fishing->floatPointRope->GetComponent<Rigidbody>()->isKinematic = true;
-        fishing->Mode = FishingMode::Fishing;
-        fishing->isFishingMode = true;
-        const float reach = Vec3::Distance(at, fishing->lineRodAttach->transform().position());
-        fish->fish_weight = 1.5f;
-        fish->CreateFish(3);
-        FishManager::isCatch = true;
+        const Transform& angler = fishing->transform();
+        const float reach = HookFishAt(w, *fishing, *fish, angler.position() + angler.forward() * 12.0f, 1.5f);
 
         // Pulling against the eased drag: the line is 3 m short of the fish.
         fishing->breakSlider->SetValueWithoutNotify(0.5f);
