@@ -5,12 +5,14 @@
 // the process is gone. Both ends are closed on exec, so no other program
 // the tests start holds the pipe open.
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
+#include <type_traits>
 
 extern char** environ;
 
@@ -55,5 +57,37 @@ private:
     pid_t pid_ = -1;
     int pipe_ = -1;
 };
+
+// Plays a test process that dies outright: `start(tell)` runs in a child
+// and calls `tell` with what it started (`Told`, plain data) while it all
+// still runs; `tell` hands that to this process and kills the child with
+// SIGKILL, so none of its destructors runs. A child that returns without
+// telling tells a default `Told`. False when nothing came.
+template <class Told, class Start>
+bool TellThenDie(Told& told, Start start) {
+    static_assert(std::is_trivially_copyable_v<Told>, "Told crosses a pipe");
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    const pid_t child = fork();
+    if (child < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return false;
+    }
+    if (child == 0) {
+        close(fds[0]);
+        const auto tell = [&](const Told& mine) {
+            if (write(fds[1], &mine, sizeof mine) != ssize_t(sizeof mine)) _exit(2);
+            raise(SIGKILL);
+        };
+        start(tell);
+        tell(Told{});
+    }
+    close(fds[1]);
+    const bool got = read(fds[0], &told, sizeof told) == ssize_t(sizeof told);
+    close(fds[0]);
+    waitpid(child, nullptr, 0);
+    return got;
+}
 
 }  // namespace rw::test

@@ -115,33 +115,21 @@ TEST(ClusterEndToEnd, AKilledTestLeavesNothingRunning) {
         pid_t postmaster = 0, balancer = 0;
         char folder[200] = {};
     };
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(fds[0]);
-        Cluster cluster;
-        Started s;
-        if (cluster.Up()) {
-            const auto c = cluster.Folder() / "c";
-            long pid = 0;
-            std::ifstream(c / "pg" / "data" / "postmaster.pid") >> pid;
-            s.postmaster = pid_t(pid);
-            pid = 0;
-            std::ifstream(c / "haproxy.pid") >> pid;
-            s.balancer = pid_t(pid);
-            std::snprintf(s.folder, sizeof s.folder, "%s", cluster.Folder().c_str());
-        }
-        if (write(fds[1], &s, sizeof s) != ssize_t(sizeof s)) _exit(2);
-        raise(SIGKILL);  // no destructor runs
-    }
-    close(fds[1]);
     Started s;
-    const bool told = read(fds[0], &s, sizeof s) == ssize_t(sizeof s);
-    close(fds[0]);
-    waitpid(child, nullptr, 0);
-    ASSERT_TRUE(told);
+    ASSERT_TRUE(TellThenDie(s, [](const auto& tell) {
+        Cluster cluster;
+        if (!cluster.Up()) return;
+        Started mine;
+        const auto c = cluster.Folder() / "c";
+        long pid = 0;
+        std::ifstream(c / "pg" / "data" / "postmaster.pid") >> pid;
+        mine.postmaster = pid_t(pid);
+        pid = 0;
+        std::ifstream(c / "haproxy.pid") >> pid;
+        mine.balancer = pid_t(pid);
+        std::snprintf(mine.folder, sizeof mine.folder, "%s", cluster.Folder().c_str());
+        tell(mine);  // the cluster still up
+    }));
     ASSERT_GT(s.postmaster, 0) << "the cluster did not start";
     ASSERT_GT(s.balancer, 0);
     const std::filesystem::path folder = s.folder;

@@ -292,35 +292,23 @@ TEST(TempPostgresGuard, AKilledTestLeavesNoClusterBehind) {
     };
     for (const bool watcherKilledToo : {false, true}) {
         SCOPED_TRACE(watcherKilledToo ? "watcher killed too: the next start cleans up" : "the watcher cleans up");
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
+        Started s;
+        ASSERT_TRUE(::rw::test::TellThenDie(s, [&](const auto& tell) {
             TempPostgres pg;
             std::string why;
-            Started s;
-            if (pg.Start(&why)) {
-                std::ifstream pidFile(pg.Folder() / "data" / "postmaster.pid");
-                long pid = 0;
-                pidFile >> pid;
-                s.postmaster = pid_t(pid);
-                std::snprintf(s.folder, sizeof s.folder, "%s", pg.Folder().c_str());
-                if (watcherKilledToo) {
-                    kill(pg.WatcherPid(), SIGKILL);
-                    waitpid(pg.WatcherPid(), nullptr, 0);
-                }
+            if (!pg.Start(&why)) return;
+            Started mine;
+            std::ifstream pidFile(pg.Folder() / "data" / "postmaster.pid");
+            long pid = 0;
+            pidFile >> pid;
+            mine.postmaster = pid_t(pid);
+            std::snprintf(mine.folder, sizeof mine.folder, "%s", pg.Folder().c_str());
+            if (watcherKilledToo) {
+                kill(pg.WatcherPid(), SIGKILL);
+                waitpid(pg.WatcherPid(), nullptr, 0);
             }
-            if (write(fds[1], &s, sizeof s) != ssize_t(sizeof s)) _exit(2);
-            raise(SIGKILL);  // no destructor runs
-        }
-        close(fds[1]);
-        Started s;
-        const bool told = read(fds[0], &s, sizeof s) == ssize_t(sizeof s);
-        close(fds[0]);
-        waitpid(child, nullptr, 0);
-        ASSERT_TRUE(told);
+            tell(mine);  // PostgreSQL still up
+        }));
         if (s.postmaster <= 0) GTEST_SKIP() << "no PostgreSQL to test against";
         const std::filesystem::path folder = s.folder;
         if (watcherKilledToo) {
