@@ -46,8 +46,14 @@ void QuestPanelDone::Start() {
         permitText->text = names.empty() ? std::string() : (head.empty() ? "Permit granted" : head) + ": " + names;
         permitText->gameObject().SetActive(!names.empty());
     }
-    if (!SuccessDoneType) return;
     GameManager* gm = GameManager::Instance();
+    if (levelText) {
+        LanguageManager* lang = LanguageManager::Instance();
+        const std::string word = lang ? lang->GetText("UI_LEVEL") : std::string();
+        levelText->text = (word.empty() ? "Level" : word) + " <b>" + std::to_string(gm ? gm->PlayerData_.Level : 1) + "</b>";
+        levelText->gameObject().SetActive(SuccessDoneType && gm);
+    }
+    if (!SuccessDoneType) return;
     if (!gm) return;
     if (gm->PlayerData_.GetIdQestTargetLocationIsNotReached(country_id, location_id) == -1 && NextTargetButton)
         NextTargetButton->SetActive(false);

@@ -18,6 +18,7 @@ public:
     int location_id = 0;
     GameObject* NextTargetButton = nullptr;
     Text* messageText = nullptr;         // the panel's headline (optional)
+    Text* levelText = nullptr;           // "Level 4": where the success has brought the player (optional); hidden on a time-out
     Text* permitText = nullptr;          // "Permit granted: ..." (optional); hidden when none was
     std::vector<int> permitsGranted;     // fisheries (location ids) whose permits this target earned
 

@@ -59,8 +59,10 @@ void BTconfig::DelayDetroy() {
 
 void BTconfig::SetSelected(bool on) {
     if (styled_ && on == selected_) return;
+    if (!styled_ && text) textNormal_ = text->color;
     styled_ = true;
     selected_ = on;
+    if (text) text->color = on ? textSelected : textNormal_;
     if (!image) image = gameObject().GetComponent<Image>();
     if (!image) return;
     image->sprite = on ? imageBtSelected : imageBtNormal;

@@ -26,6 +26,7 @@ public:
     Sprite imageBtSelected;
     Color colorNormal{0.16f, 0.22f, 0.30f, 0.95f};   // tints of the two backgrounds
     Color colorSelected{0.58f, 0.40f, 0.08f, 1.0f};  // deep amber: the white amount still reads on it
+    Color textSelected = Color::White();             // the amount on the chosen button (a gold one would not read)
     std::string itemType;               // category word ("Rod" ... "Catapult")
     int itemId = 0;                     // catalogue id
     bool shopButton = false;            // true: a button of the shop scene
@@ -56,6 +57,7 @@ private:
     bool selected_ = false;
     bool emptied_ = false;
     bool styled_ = false;
+    Color textNormal_ = Color::White();  // the amount's own colour, taken at the first styling
 };
 
 }  // namespace rw

@@ -19,7 +19,7 @@ public:
     int fishId = 0;              // species id
     float weight = 0.0f;         // not filled
     Color imageBtNormal{0.16f, 0.22f, 0.30f, 0.95f};
-    Color imageBtSelected{0.85f, 0.65f, 0.15f, 1.0f};
+    Color imageBtSelected{0.58f, 0.40f, 0.08f, 1.0f};  // deep amber: the white weight still reads on it
     Image* image = nullptr;      // fetched at start
     MarketManagerScript* market = nullptr;
 

@@ -89,7 +89,7 @@ void InfoPanelShop::LoadInfoPanelInformation(const std::string& itemType, int id
     const int owned = OwnedAmount(p, itemType, id);
     const bool fitted = FittedId(p, itemType) == id && owned != 0;
     std::string badge;
-    if (fitted) badge = "<color=green>" + TradeText("UI_FITTED", "Fitted") + "</color>";
+    if (fitted) badge = "<color=#5fd068>" + TradeText("UI_FITTED", "Fitted") + "</color>";
     else if (owned != 0) badge = "<color=yellow>" + TradeText("UI_OWNED", "Owned") + (owned > 0 ? " " + std::to_string(owned) : "") + "</color>";
 
     if (shop && Shop()->viewMode == ShopManagerScript::ViewMode::Shop) {
@@ -146,6 +146,7 @@ void InfoPanelShop::ButtonAction() {
             Set(confirmText, TradeText("UI_CONFIRM_BUY", "Buy this for") + " <b>" + std::to_string(currentItemPrice) + "</b> " +
                                  TradeText("COINS", "coins") + "?");
             Show(confirmPanel, true);
+            confirmPanel->transform().SetAsLastSibling();  // over the list built after it
             return;
         }
         Buy();

@@ -585,7 +585,8 @@ void ActiveEqupment::ShowReachFishRecord(int fish_id, float fish_weight, int typ
                                           canvas ? &canvas->transform() : nullptr);
     RW_ASSERT(obj, "a registered template built nothing");
     if (!obj) return;
-    EnsureRectTransform(*obj).SetAnchoredPosition({0.0f, 0.0f});
+    // Above the middle: clear of the drag slider and the hands below.
+    EnsureRectTransform(*obj).SetAnchoredPosition({0.0f, 70.0f});
     obj->transform().SetAsLastSibling();
     FishRecordPanel* panel = obj->GetComponentInChildren<FishRecordPanel>(true);
     const GameManager::GameFish* rec = gm->Fish(fish_id);

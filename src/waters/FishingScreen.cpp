@@ -212,7 +212,13 @@ void BuildDragSlider(World& w, Transform* root, FishingScreen& s) {
     // out to its half diagonal).
     auto& panel = ui::Element(w, "DragPanel", root, {0, 0}, {345, 160}, {64, 290});
     ui::AddImage(panel, kPanel, "rounded").raycastTarget = false;
-    Text& dragCaption = ui::Label(w, "DragLabel", &panel.transform(), {0.5f, 1}, {0, -16}, {64, 26}, 16);
+    // The panel's picture stretches its rounding down the long sides, so
+    // its head is nearly all corner: the caption gets a plate of its own,
+    // or bright water shows through behind the word.
+    auto& plate = ui::Element(w, "DragLabelPlate", &panel.transform(), {0.5f, 1}, {0, -17}, {62, 26});
+    ui::AddImage(plate, kPanel, "rounded").raycastTarget = false;
+    Text& dragCaption = ui::Label(w, "DragLabel", &plate.transform(), {0.5f, 0.5f}, {0, 0}, {62, 26}, 16);
+    dragCaption.minFontSize = 12;
     dragCaption.text = "Drag";
     Say(dragCaption, "UI_DRAG");
     auto& drag = ui::Element(w, "DragSlider", &panel.transform(), {0.5f, 0}, {0, 130}, {40, 240});

@@ -114,7 +114,11 @@ TEST(QuestRun, SuccessWritesLevelTargetAndPermitsTogether) {
     GameObject* done = r.g.world->Find("QuestPanelDone");
     ASSERT_NE(done, nullptr);
     EXPECT_FALSE(done->GetComponent<QuestPanelDone>()->NextTargetButton->activeSelf());
-    // The panel says which water the run has opened.
+    // The panel says where the run has brought the player and which water it has opened.
+    GameObject* level = r.g.world->Find("LevelText");
+    ASSERT_NE(level, nullptr);
+    EXPECT_TRUE(level->activeInHierarchy());
+    EXPECT_EQ(level->GetComponent<Text>()->text, "Level <b>2</b>");
     GameObject* permit = r.g.world->Find("PermitText");
     ASSERT_NE(permit, nullptr);
     EXPECT_TRUE(permit->activeInHierarchy());
@@ -145,7 +149,9 @@ TEST(QuestRun, TimeOutChangesNothingAndLaterFishDoNotCount) {
     r.Seconds(3.0f);
     EXPECT_TRUE(q.isDone);
     EXPECT_FALSE(q.isSuccess);
-    EXPECT_NE(r.g.world->Find("QuestPanelDoneTimeOut"), nullptr);
+    GameObject* timeOut = r.g.world->Find("QuestPanelDoneTimeOut");
+    ASSERT_NE(timeOut, nullptr);
+    EXPECT_FALSE(timeOut->GetComponent<QuestPanelDone>()->levelText->gameObject().activeSelf()) << "a time-out brings no level";
     for (int i = 0; i < 6; ++i) q.CheckQuestFishTarget(1, 1.0f);
     EXPECT_EQ(q.currentFishTotalTarget, 0);
     EXPECT_EQ(r.g.world->Find("QuestPanelDone"), nullptr);

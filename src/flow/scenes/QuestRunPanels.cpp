@@ -61,7 +61,10 @@ GameObject& DonePanel(World& w, bool success) {
     head.text = success ? "<color=green><b>Target reached!</b></color>" : "<color=red><b>Time is up. Try again!</b></color>";
     Say(head, success ? "UI_QUEST_DONE" : "UI_QUEST_FAILED");
     d.messageText = &head;
-    Text& permit = ui::Label(w, "PermitText", r, {0.5f, 1}, {0, -135}, {520, 40}, 24);
+    Text& level = ui::Label(w, "LevelText", r, {0.5f, 1}, {0, -138}, {520, 40}, 26);
+    d.levelText = &level;
+    level.gameObject().SetActive(false);
+    Text& permit = ui::Label(w, "PermitText", r, {0.5f, 1}, {0, -182}, {520, 40}, 24);
     permit.color = {1.0f, 0.85f, 0.3f, 1};
     d.permitText = &permit;
     permit.gameObject().SetActive(false);

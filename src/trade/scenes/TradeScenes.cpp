@@ -22,6 +22,7 @@
 #include "platform/ScrollRect.h"
 #include "platform/Text.h"
 #include "platform/UIBuild.h"
+#include "platform/UIOverlay.h"
 #include "platform/UITheme.h"
 #include "platform/World.h"
 #include "trade/BTconfig.h"
@@ -212,14 +213,17 @@ InfoPanelShop& ShopInfo(World& w, Transform* root) {
     info.fitButton = &fit.gameObject();
     fit.onClick.AddListener([&info] { info.FitItem(); });
     fit.gameObject().SetActive(false);
-    // Asked before a purchase over 1,000 coins.
-    auto& confirm = ui::Element(w, "ConfirmPanel", p, {0.5f, 0}, {0, 110}, {400, 200});
-    ui::AddImage(confirm, {0.1f, 0.14f, 0.2f, 1});
+    // Asked before a purchase over 1,000 coins: a modal window whose dimmed
+    // backdrop keeps the price and the buy button below out of reach.
+    auto& confirm = ui::Cover(w, "ConfirmPanel", root, ui::theme::kBackdrop);
+    confirm.gameObject().AddComponent<UIOverlay>();
+    auto& window = ui::Element(w, "ConfirmWindow", &confirm.transform(), {0.5f, 0.5f}, {0, 0}, {460, 220});
+    ui::AddImage(window, {0.1f, 0.14f, 0.2f, 1});
     info.confirmPanel = &confirm.gameObject();
-    info.confirmText = &ui::Label(w, "ConfirmText", &confirm.transform(), {0.5f, 1}, {0, -50}, {380, 80}, 24);
-    Say(ui::TextButton(w, "ConfirmYes", &confirm.transform(), {0.5f, 0}, {-95, 45}, {170, 60}, "", kGreen, 24), "UI_YES", "Yes")
+    info.confirmText = &ui::Label(w, "ConfirmText", &window.transform(), {0.5f, 1}, {0, -55}, {420, 80}, 24);
+    Say(ui::TextButton(w, "ConfirmYes", &window.transform(), {0.5f, 0}, {-100, 50}, {180, 60}, "", kGreen, 24), "UI_YES", "Yes")
         .onClick.AddListener([&info] { info.ConfirmYes(); });
-    Say(ui::TextButton(w, "ConfirmNo", &confirm.transform(), {0.5f, 0}, {95, 45}, {170, 60}, "", kRed, 24), "UI_NO", "No")
+    Say(ui::TextButton(w, "ConfirmNo", &window.transform(), {0.5f, 0}, {100, 50}, {180, 60}, "", kRed, 24), "UI_NO", "No")
         .onClick.AddListener([&info] { info.ConfirmNo(); });
     confirm.gameObject().SetActive(false);
     return info;
@@ -284,11 +288,13 @@ void BuildShop(World& w) {
         else b.onClick.AddListener([&shop, word] { shop.ChangeDownPanel(word); });
         y -= 47.0f;
     }
-    GameObject& other = Panel(w, "OtherPanel", root, {0, 1}, {290, y + 47.0f + 26.0f}, {200, 110}, {-320, 0}, false);
+    // The sub-menu opens as a row beside "Other": a column would reach up
+    // beside the stage's left arrow on a squarer screen.
+    GameObject& other = Panel(w, "OtherPanel", root, {0, 1}, {386, y + 47.0f}, {392, 58}, {-520, 0}, false);
     const CategoryKey kOther[] = {{"Net", "UI_CAT_NET", "Keepnets"}, {"Catapult", "UI_CAT_CATAPULT", "Catapults"}};
-    float oy = 27.0f;
+    float ox = -96.0f;
     for (const CategoryKey& c : kOther) {
-        Button& b = Say(ui::TextButton(w, std::string("Category") + c.word, &other.transform(), {0.5f, 0.5f}, {0, oy}, {184, 46}, "", kButton, 20), c.key, c.english);
+        Button& b = Say(ui::TextButton(w, std::string("Category") + c.word, &other.transform(), {0.5f, 0.5f}, {ox, 0}, {184, 46}, "", kButton, 20), c.key, c.english);
         auto& ctl = b.gameObject().AddComponent<ShopButtonController>();
         ctl.nameButton = c.word;
         ctl.button = &b;
@@ -296,7 +302,7 @@ void BuildShop(World& w) {
         shop.categoryButtons.push_back(&ctl);
         const std::string word = c.word;
         b.onClick.AddListener([&shop, word] { shop.ChangeDownPanel(word); });
-        oy -= 54.0f;
+        ox += 192.0f;
     }
     shop.otherButton = &other;
 
@@ -364,7 +370,7 @@ void BuildMarket(World& w) {
 
     // The whole keepnet at once.
     market.totalText = &ui::Label(w, "KeepnetTotal", root, {1, 0}, {-215, 150}, {410, 36}, 24);
-    Button& all = Say(ui::TextButton(w, "SellAllButton", root, {1, 0}, {-215, 95}, {260, 56}, "", {0.6f, 0.45f, 0.1f, 1}, 24), "UI_SELL_ALL", "Sell all");
+    Button& all = Say(ui::TextButton(w, "SellAllButton", root, {1, 0}, {-215, 95}, {260, 56}, "", {0.52f, 0.38f, 0.08f, 1}, 24), "UI_SELL_ALL", "Sell all");
     all.onClick.AddListener([&market] { market.SellAll(); });
     market.sellAllButton = &all.gameObject();
 

@@ -9,6 +9,7 @@
 #include "fishing/Real.h"
 #include "fishing/Rod.h"
 #include "fishing/RodBend.h"
+#include "flow/LocalizationUIText.h"
 #include "platform/Animator.h"
 #include "platform/AudioSource.h"
 #include "platform/Collider.h"
@@ -427,22 +428,27 @@ void RegisterScreenTemplates(World& world) {
             &ui::Label(w, "FishText", &panel.transform(), {0.5f, 0.5f}, {40, 0}, {360, 40}, 24, TextAnchor::MiddleLeft);
         auto& prize = ui::Element(w, "CoinsPrize", &panel.transform(), {0.5f, 0.5f}, {40, -60}, {300, 44});
         rp.coinsPrize = &prize.gameObject();
-        rp.prizeText = &ui::Label(w, "PrizeText", &prize.transform(), {0.5f, 0.5f}, {0, 0}, {300, 44}, 28);
+        auto& coin = ui::Element(w, "PrizeCoin", &prize.transform(), {0.5f, 0.5f}, {-60, 0}, {36, 36});
+        ui::AddImage(coin, Color::White(), "coin").raycastTarget = false;
+        rp.prizeText = &ui::Label(w, "PrizeText", &prize.transform(), {0.5f, 0.5f}, {40, 0}, {150, 44}, 28, TextAnchor::MiddleLeft);
         rp.prizeText->color = Color::Yellow();
         panel.gameObject().AddComponent<Button>().onClick.AddListener([&rp] { rp.DestroyByClick(); });
         return panel.gameObject();
     });
-    auto info = [&world](const char* name, const char* text) {
-        world.RegisterTemplate(name, [name, text](World& w) -> GameObject& {
+    auto info = [&world](const char* name, const char* key, const char* text) {
+        world.RegisterTemplate(name, [name, key, text](World& w) -> GameObject& {
             auto& panel = ui::Element(w, name, nullptr, {520, 70});
             ui::AddImage(panel, {0.45f, 0.08f, 0.06f, 0.85f}).raycastTarget = false;
-            ui::Label(w, "Text", &panel.transform(), {0.5f, 0.5f}, {0, 0}, {500, 60}, 28).text = text;
+            Text& t = ui::Label(w, "Text", &panel.transform(), {0.5f, 0.5f}, {0, 0}, {500, 60}, 28);
+            t.text = text;
+            t.fontStyle = FontStyle::Bold;
+            t.gameObject().AddComponent<LocalizationUIText>(key);
             panel.gameObject().AddComponent<NoticeTimer>().seconds = 3.0f;
             return panel.gameObject();
         });
     };
-    info(kFishOutInfo, "<b>The fish got away!</b>");
-    info(kLineBrokenInfo, "<b>The line broke on a snag</b>");
+    info(kFishOutInfo, "NOTICE_FISH_ESCAPED", "The fish got away.");
+    info(kLineBrokenInfo, "NOTICE_LINE_BROKEN", "The line broke!");
 }
 
 }  // namespace

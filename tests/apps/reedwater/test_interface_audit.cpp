@@ -18,7 +18,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <memory>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,7 +28,9 @@
 #include "core/GameManager.h"
 #include "fishing/FishManager.h"
 #include "fishing/FishingScript.h"
+#include "fishing/LostFishReason.h"
 #include "flow/GameScenes.h"
+#include "flow/InfoBoxUI.h"
 #include "flow/Journal.h"
 #include "flow/JournalScreen.h"
 #include "flow/LanguageManager.h"
@@ -42,6 +46,10 @@
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/GlRenderer.h"
 #include "reedwater/DesktopGame.h"
+#include "trade/FishRecordPanel.h"
+#include "trade/InfoPanelShop.h"
+#include "trade/ShopManagerScript.h"
+#include "waters/ActiveEqupment.h"
 
 using namespace rw;
 using namespace rw::desktop;
@@ -194,6 +202,125 @@ bool TimeIsUp(DesktopRun& run) {
     if (!q || !Shown(run.world, "QuestPanel")) return false;  // started, its clock set
     q->questTimerSec = 0.0f;
     return true;
+}
+
+// A set-up in steps taken in turn, each once the one before it has said
+// so and `wait` game frames have passed since; ready after the last. It
+// starts over with each scene load (the same view in another language).
+struct Step {
+    int wait = 0;
+    std::function<bool(DesktopRun&)> act;  // false: not yet, asked again next frame
+};
+std::function<bool(DesktopRun&)> InTurn(std::vector<Step> steps) {
+    struct At {
+        int load = -1;
+        size_t step = 0;
+        int waited = 0;
+    };
+    auto at = std::make_shared<At>();
+    return [at, steps = std::move(steps)](DesktopRun& run) {
+        if (at->load != run.world.scenes().loadCount()) *at = {run.world.scenes().loadCount(), 0, 0};
+        while (at->step < steps.size()) {
+            const Step& s = steps[at->step];
+            if (at->waited++ < s.wait) return false;
+            if (!s.act(run)) return false;
+            ++at->step;
+            at->waited = 0;
+        }
+        return true;
+    };
+}
+
+// Coins enough for anything the shop sells.
+void Rich(DesktopRun&) {
+    if (GameManager* gm = GameManager::Instance()) gm->PlayerData_.AddSubCoins(60000 - gm->PlayerData_.Coins);
+}
+
+// Five fish in a keepnet that holds them.
+void FishInKeepnet(DesktopRun& run) {
+    run.prefs.SetString("NET_FISHES", "3;2.35*10;4.2*0;0.4*7;6.5*5;1.15");
+    run.prefs.SetInt("NET", 3);
+    if (GameManager* gm = GameManager::Instance()) gm->PlayerData_.GetNets();
+}
+
+// The shop showing `type`, item `id` picked from its list.
+std::function<bool(DesktopRun&)> ShopItem(const std::string& type, int id) {
+    return [type, id](DesktopRun& run) {
+        auto* shop = run.world.FindObjectOfType<ShopManagerScript>();
+        if (!shop) return false;
+        shop->ClickInButtonOnScroll(type, id);
+        return true;
+    };
+}
+
+// The purchase of `id` (over a thousand coins) asked about.
+std::function<bool(DesktopRun&)> AskToBuy(const std::string& type, int id) {
+    return InTurn({{0, ShopItem(type, id)}, {60, [](DesktopRun& run) {
+                       auto* info = run.world.FindObjectOfType<InfoPanelShop>();
+                       if (!info) return false;
+                       info->ButtonAction();
+                       return Shown(run.world, "ConfirmPanel") != nullptr;
+                   }}});
+}
+
+// The quest's target reached with fish of its kind.
+bool TargetReached(DesktopRun& run) {
+    auto* q = run.world.FindObjectOfType<QuestManager>();
+    if (!q || !Shown(run.world, "QuestPanel")) return false;
+    const int fish = q->FishIdTarget >= 0 ? q->FishIdTarget : 2;
+    const float kg = std::max({q->FishWeightTarget, q->FishTotalWeightTarget, 0.5f}) + 0.1f;
+    for (int i = 0; i < 50 && !q->isDone; ++i) q->CheckQuestFishTarget(fish, kg);
+    return Shown(run.world, "QuestPanelDone") != nullptr;
+}
+
+// The line parted under a fish or on a snag: the notice and the reason under it.
+bool LineBroke(DesktopRun& run) {
+    auto* why = run.world.FindObjectOfType<LostFishReason>(true);
+    auto* box = run.world.FindObjectOfType<InfoBoxUI>(true);
+    if (!why || !box) return false;
+    box->ShowInfoBox(0);
+    why->LineBroke("2.54 kg", 2.02f, 1.0f);
+    return true;
+}
+bool SnagBroke(DesktopRun& run) {
+    auto* why = run.world.FindObjectOfType<LostFishReason>(true);
+    auto* box = run.world.FindObjectOfType<InfoBoxUI>(true);
+    if (!why || !box) return false;
+    box->ShowInfoBox(1);
+    why->SnagBroke(2.0f);
+    return true;
+}
+
+// A kept fish beat the fishery's record: the banner with its prize.
+bool RecordBeaten(DesktopRun& run) {
+    auto* tackle = run.world.FindObjectOfType<ActiveEqupment>();
+    if (!tackle) return false;
+    if (!run.world.FindObjectOfType<FishRecordPanel>()) tackle->ShowReachFishRecord(5, 3.2f, 1);
+    return true;
+}
+
+// Boat `id` on the water 7 m out with the angler in it, its bow on the
+// bank, and the way ashore offered as a touch of the bank offers it.
+std::function<bool(DesktopRun&)> AtTheBank(int id) {
+    return InTurn({{0, [id](DesktopRun& run) {
+                       auto* fishing = run.world.FindObjectOfType<FishingScript>();
+                       auto* tackle = run.world.FindObjectOfType<ActiveEqupment>();
+                       GameManager* gm = GameManager::Instance();
+                       GameObject* water = run.world.FindWithTag("Water");
+                       if (!fishing || !tackle || !gm || !water || !gm->Boat(id)) return false;
+                       const Transform& a = fishing->transform();
+                       Vec3 p = a.position() + a.forward() * 7.0f, f = a.forward();
+                       p.y = water->transform().position().y;
+                       f.y = 0;
+                       tackle->currentBoat = run.world.Instantiate(gm->Boat(id)->Model, p, Quat::LookRotation(f * -1.0f));
+                       return tackle->currentBoat != nullptr;
+                   }},
+                   {30, [](DesktopRun& run) {
+                        auto* tackle = run.world.FindObjectOfType<ActiveEqupment>();
+                        if (!tackle || !tackle->ExitFromBoatPanel) return false;
+                        tackle->ExitFromBoatPanel->SetActive(true);
+                        return true;
+                    }}});
 }
 
 class InterfaceAudit : public testing::Test {
@@ -387,5 +514,32 @@ TEST_F(InterfaceAudit, FisheryScreens) {
     for (const std::string& s : GameScenes::FisheryScenes())
         if (s != "Fishery_Lake_0") views.push_back({"fishery_" + s, s, {}, 40, {}, {}, false});
     const auto faults = Walk(views);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << Lines(faults);
+}
+
+TEST_F(InterfaceAudit, ShopAndMarket) {
+    std::vector<View> views;
+    for (const char* c : {"Reel", "Line", "Float", "Hook", "Bait", "Boat", "Sonar", "Groundbait"})
+        views.push_back({std::string("shop_") + c, "EquipmentAndShop", {std::string("Category") + c}, 60, Rich});
+    views.push_back({"shop_other", "EquipmentAndShop", {"CategoryOther"}, 40, Rich});
+    views.push_back({"shop_net", "EquipmentAndShop", {"CategoryOther", "CategoryNet"}, 60, Rich});
+    views.push_back({"shop_catapult", "EquipmentAndShop", {"CategoryOther", "CategoryCatapult"}, 60, Rich});
+    views.push_back({"shop_equipment", "EquipmentAndShop", {"EquipmentViewButton"}, 60, Rich});
+    views.push_back({"shop_confirm", "EquipmentAndShop", {}, 20, Rich, AskToBuy("Rod", 4)});
+    views.push_back({"market_fish", "Fishmarket", {}, 60, FishInKeepnet});
+    const auto faults = Walk(views);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << Lines(faults);
+}
+
+TEST_F(InterfaceAudit, FisheryMoments) {
+    const auto faults = Walk({
+        {"fishery_line_broke", "Fishery_Lake_0", {}, 30, {}, LineBroke},
+        {"fishery_snag_broke", "Fishery_Lake_0", {}, 30, {}, SnagBroke},
+        {"fishery_record", "Fishery_Lake_0", {}, 40, {}, RecordBeaten},
+        {"fishery_boat_exit", "Fishery_Lake_0", {}, 30, {}, AtTheBank(0)},
+        {"fishery_console_boat_exit", "Fishery_Lake_0", {}, 30, {}, AtTheBank(2)},
+        // The target reached changes the profile: last, so the run's other views find it as it was.
+        {"quest_success", "QuestScene", {"Country_0", "StartQuestButton"}, 60, {}, TargetReached},
+    });
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << Lines(faults);
 }
