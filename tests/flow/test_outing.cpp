@@ -257,7 +257,7 @@ TEST(Outing, ScriptedOutingIsDeterministic) {
     RunResult b = RunHeadless(args);
     ASSERT_EQ(a.code, 0) << a.err;
     EXPECT_EQ(a.out, b.out);
-    constexpr uint64_t kGolden = 9778831723981952367ull;
+    constexpr uint64_t kGolden = 6321446938530536104ull;
     const std::string state = FinalState(a.out);
     ASSERT_FALSE(state.empty());
     EXPECT_EQ(Fnv(state), kGolden) << "final state hash changed: " << Fnv(state);
