@@ -276,6 +276,7 @@ int DesktopHost::Run(const std::vector<std::string>& args) {
     int exitCode = 0;
     for (int frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
         run.frame = frame;
+        run.draw = true;
         input.BeginFrame();
         if (!window.PumpEvents(input)) break;
         auto now = Clock::now();
@@ -296,9 +297,14 @@ int DesktopHost::Run(const std::vector<std::string>& args) {
                 world.log().Warning("photo not saved: " + why);
         }
         photos.clear();
+        const bool lastShot = shot && frame == o.frames - 1;
+        if (!run.draw && !lastShot) {
+            if (run.stop || device.quitRequested()) break;
+            continue;
+        }
         auto r0 = Clock::now();
         renderer.Render(world, &render, &ui, window.drawableWidth(), window.drawableHeight());
-        if (shot && frame == o.frames - 1) {
+        if (lastShot) {
             Picture pic = renderer.ReadPixels(window.drawableWidth(), window.drawableHeight());
             if (!WritePng(o.screenshotPath, pic, &error)) {
                 std::cerr << "reedwater: " << error << "\n";

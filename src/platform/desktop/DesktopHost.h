@@ -88,6 +88,10 @@ struct DesktopRun {
     const DesktopOptions& options;
     int frame = 0;
     bool stop = false;  // a frame hook sets it to end the run after this frame
+    // A frame hook clears it for a frame nobody looks at (a run that only
+    // wants its pictures, taken by the hook or at the screenshot frame):
+    // the frame is played but not drawn. Set again before every frame.
+    bool draw = true;
 };
 
 class DesktopHost {

@@ -57,6 +57,7 @@ TEST(GlobeView, AColouredCountryShowsItsColourWhereTheSeaDoesNot) {
     InstallDesktopControls(host);
     host.AddSetup([](DesktopRun& run) { GameScenes::Register(run.world); });
     host.AddFrameHook([&](DesktopRun& run) {
+        run.draw = false;  // shoot draws the frames the checks look at
         if (GameObject* hello = run.world.Find("WheelFortune")) run.world.Destroy(*hello);
         Globe* globe = Globe::Instance();
         if (!globe || !globe->atlas || judged) return;

@@ -87,6 +87,7 @@ TEST(JournalScreenShot, ListAndABrokenLinesFight) {
     DesktopHost host;
     InstallDesktopGame(host);
     host.AddFrameHook([](DesktopRun& run) {
+        run.draw = false;  // only the screenshot frame is looked at
         if (run.frame != 5) return;
         if (auto* s = run.world.FindObjectOfType<JournalScreen>())
             for (auto* e : s->shown())
@@ -113,6 +114,7 @@ TEST(JournalPhoto, AKeptFishHasAPhotoOfTheHandsView) {
     DesktopHost host;
     InstallDesktopGame(host);
     host.AddFrameHook([](DesktopRun& run) {
+        run.draw = false;  // the photo and the screenshot frame are drawn all the same
         auto* fm = run.world.FindObjectOfType<FishManager>();
         if (!fm) return;
         if (run.frame == 10) {

@@ -43,6 +43,7 @@ int Shoot(const std::string& png, int tellAt, int frames, bool landFish = false)
     DesktopHost host;
     host.AddSetup([](DesktopRun& run) { GameScenes::Register(run.world); });
     host.AddFrameHook([tellAt, landFish](DesktopRun& run) {
+        run.draw = false;  // only the screenshot frame is looked at
         if (run.frame != tellAt) return;
         if (landFish) {
             // A 3 kg bream landed with the keepnet nearly full.

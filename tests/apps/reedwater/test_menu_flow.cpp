@@ -301,6 +301,7 @@ void TakePictures(MenuFlow& t, const std::vector<Shoot>& shots) {
         std::vector<std::pair<int, std::string>> clicks = s.clicks;
         const int code = t.Play(
             [&](DesktopRun& run) {
+                run.draw = false;  // only the screenshot frame is looked at
                 if (pressed >= 0 && run.frame == pressed + 2) {
                     Mouse(at, false, true);
                     pressed = -1;

@@ -74,6 +74,7 @@ protected:
         InstallDesktopControls(host);
         host.AddSetup([](DesktopRun& run) { GameScenes::Register(run.world); });
         host.AddFrameHook([each](DesktopRun& run) {
+            run.draw = false;  // Take draws the frames the checks look at
             // The player waves the new day's greeting away first.
             if (GameObject* hello = run.world.Find("WheelFortune")) run.world.Destroy(*hello);
             each(run);

@@ -65,6 +65,7 @@ int Shoot(const std::string& scene, const std::string& png, int frames, std::fun
         if (profile) profile(run.prefs);
         GameScenes::Register(run.world);
     });
+    host.AddFrameHook([](DesktopRun& run) { run.draw = false; });  // only the screenshot frame is looked at
     if (each) host.AddFrameHook(each);
     return host.Run({"--scene", scene, "--seed", "3", "--fixed-step", "--no-audio", "--width", std::to_string(kW), "--height",
                      std::to_string(kH), "--screenshot", png, "--frames", std::to_string(frames)});

@@ -303,6 +303,7 @@ TEST_F(TutorialDesktop, PicturesOfEveryChaptersPointingHand) {
     PerceptionBuilder eyes;
     std::vector<std::string> problems;
     const int code = Play(profile, 1280, 720, {}, [&](DesktopRun& run) {
+        run.draw = false;  // Snap draws the frames the checks look at
         if (run.frame < 5) return;
         if (!tm) {
             tm = run.world.FindObjectOfType<TutorialManager>();
