@@ -832,24 +832,23 @@ struct GlRenderer::Impl {
 
     // ---- many copies of one model (InstancedMesh, terrain trees/details) --
     // Copies are kept in patches of ground so a patch out of view or beyond
-    // every level costs nothing; a patch draws each level its distances
-    // overlap with one instanced draw per submesh, and the vertex stage
-    // drops the copies that belong to another level.
+    // every level costs nothing. Each frame the copies in view are gathered
+    // by level into one stream, so a level is one instanced draw per
+    // submesh however many patches it spans: software rendering pays for
+    // every copy's vertices and every draw on the calling thread, and a
+    // patch's box sees far more than the copies the camera does.
     static constexpr float kScatterCell = 32.0f;
     struct ScatterCell {
         Bounds bounds;
         Bounds patch;                  // the ground it stands on, for levels by patch
-        GLuint instVbo = 0;
-        GLsizei copies = 0;
-        std::vector<GLuint> vaos;      // one per level
-        std::vector<GLuint> vaoMesh;   // the mesh buffer each was made with
-        std::vector<GLsizei> vaoFirst; // the first copy each reads
-        // Where a patch spans two levels' distances, its copies are kept
-        // in the buffer sorted by the level the camera sees them at, so
-        // each level's draw shades only its own copies' vertices.
-        std::vector<float> data;       // the buffer's copies, 16 floats each
-        std::vector<int8_t> levelOf;   // per copy in `data`: its level, -1 beyond the last
-        std::vector<GLsizei> first, count;  // per level: its copies in the buffer
+        std::vector<float> data;       // the copies, 16 floats each: matrix rows, tint
+        std::vector<float> balls;      // per copy: the centre and radius holding it
+    };
+    // One level's copies of this frame, streamed.
+    struct ScatterStream {
+        GLuint vbo = 0, vao = 0;
+        GLuint vaoMesh = 0;            // the mesh buffer `vao` was made with
+        std::vector<float> data;
     };
     struct Scatter {
         uint64_t version = 0;
@@ -867,12 +866,13 @@ struct GlRenderer::Impl {
         uint32_t layerBit = 1;
         int seenFrame = 0;
         std::vector<ScatterCell> cells;
+        std::vector<ScatterStream> streams;  // per level
         void Release() {
-            for (auto& c : cells) {
-                glDeleteBuffers(1, &c.instVbo);
-                for (GLuint v : c.vaos)
-                    if (v) glDeleteVertexArrays(1, &v);
+            for (auto& st : streams) {
+                glDeleteBuffers(1, &st.vbo);
+                glDeleteVertexArrays(1, &st.vao);
             }
+            streams.clear();
             cells.clear();
         }
     };
@@ -894,6 +894,8 @@ struct GlRenderer::Impl {
             if (mesh && mesh->bounds.valid()) {
                 model.Encapsulate(mesh->bounds.min);
                 model.Encapsulate(mesh->bounds.max);
+                // A copy fading out shrinks towards its origin.
+                model.Encapsulate(Vec3::Zero());
             }
         if (!model.valid()) return;
         std::map<std::pair<int, int>, std::vector<const Copy*>> byCell;
@@ -901,11 +903,13 @@ struct GlRenderer::Impl {
             const Vec3 p{c.m.m[12], c.m.m[13], c.m.m[14]};
             byCell[{static_cast<int>(std::floor((p.x - origin.x) / cell.x)), static_cast<int>(std::floor((p.z - origin.y) / cell.y))}].push_back(&c);
         }
-        std::vector<float> data;
+        const Vec3 centre = model.center();
+        const float radius = model.extents().Magnitude();
         for (auto& [key, list] : byCell) {
             ScatterCell patch;
             patch.bounds = {{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
-            data.clear();
+            patch.data.reserve(list.size() * 16);
+            patch.balls.reserve(list.size() * 4);
             for (const Copy* c : list) {
                 for (int corner = 0; corner < 8; ++corner) {
                     Vec3 q{(corner & 1) ? model.max.x : model.min.x, (corner & 2) ? model.max.y : model.min.y,
@@ -913,42 +917,38 @@ struct GlRenderer::Impl {
                     patch.bounds.Encapsulate(c->m.MultiplyPoint(q));
                 }
                 for (int r = 0; r < 3; ++r)
-                    for (int k = 0; k < 4; ++k) data.push_back(c->m.m[k * 4 + r]);
-                data.insert(data.end(), {c->tint.r, c->tint.g, c->tint.b, c->tint.a});
+                    for (int k = 0; k < 4; ++k) patch.data.push_back(c->m.m[k * 4 + r]);
+                patch.data.insert(patch.data.end(), {c->tint.r, c->tint.g, c->tint.b, c->tint.a});
+                float stretch = 0.0f;
+                for (int k = 0; k < 3; ++k)
+                    stretch = std::max(stretch, Vec3{c->m.m[k * 4], c->m.m[k * 4 + 1], c->m.m[k * 4 + 2]}.Magnitude());
+                const Vec3 at = c->m.MultiplyPoint(centre);
+                patch.balls.insert(patch.balls.end(), {at.x, at.y, at.z, radius * stretch});
             }
             const float x0 = origin.x + key.first * cell.x, z0 = origin.y + key.second * cell.y;
             patch.patch = {{x0, patch.bounds.min.y, z0}, {x0 + cell.x, patch.bounds.max.y, z0 + cell.y}};
-            glGenBuffers(1, &patch.instVbo);
-            glBindBuffer(GL_ARRAY_BUFFER, patch.instVbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
-            patch.copies = static_cast<GLsizei>(list.size());
-            patch.vaos.assign(s.meshes.size(), 0);
-            patch.vaoMesh.assign(s.meshes.size(), 0);
-            patch.vaoFirst.assign(s.meshes.size(), 0);
-            patch.data = data;
             s.cells.push_back(std::move(patch));
         }
+        s.streams.resize(s.meshes.size());
     }
 
-    // The vertex array joining a level's mesh with a patch's copies from
-    // the `firstCopy`th on.
-    GLuint ScatterVao(ScatterCell& cell, size_t level, const GpuMesh& g, GLsizei firstCopy = 0) {
-        if (cell.vaos[level] && cell.vaoMesh[level] == g.vbo && cell.vaoFirst[level] == firstCopy) return cell.vaos[level];
-        if (!cell.vaos[level]) glGenVertexArrays(1, &cell.vaos[level]);
-        glBindVertexArray(cell.vaos[level]);
+    // The vertex array joining a level's mesh with its stream.
+    GLuint StreamVao(ScatterStream& st, const GpuMesh& g) {
+        if (st.vao && st.vaoMesh == g.vbo) return st.vao;
+        if (!st.vao) glGenVertexArrays(1, &st.vao);
+        if (!st.vbo) glGenBuffers(1, &st.vbo);
+        glBindVertexArray(st.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         SetupMeshAttribs();
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-        glBindBuffer(GL_ARRAY_BUFFER, cell.instVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, st.vbo);
         for (GLuint a = 0; a < 4; ++a) {
             glEnableVertexAttribArray(4 + a);
-            const uintptr_t at = (static_cast<uintptr_t>(firstCopy) * 16 + a * 4) * sizeof(float);
-            glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float), reinterpret_cast<void*>(at));
+            glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float), reinterpret_cast<void*>(static_cast<uintptr_t>(a) * 4 * sizeof(float)));
             glVertexAttribDivisor(4 + a, 1);
         }
-        cell.vaoMesh[level] = g.vbo;
-        cell.vaoFirst[level] = firstCopy;
-        return cell.vaos[level];
+        st.vaoMesh = g.vbo;
+        return st.vao;
     }
 
     Scatter& ScatterOf(const InstancedMesh& im) {
@@ -1016,49 +1016,78 @@ struct GlRenderer::Impl {
         }
     }
 
-    // Draws the patches in view with `prog` (the lit or shadow program);
-    // `reachScale` stretches every level's distance.
+    // Draws the copies in view with `prog` (the lit or shadow program);
+    // `reachScale` stretches every level's distance. `ball` keeps to the
+    // copies inside or outside the shadow map's ball.
     void DrawScatter(Scatter& s, Program& prog, const Frustum& fr, Vec3 cam, float reachScale, bool shade = true, Ball ball = Ball::Any) {
         if (s.cells.empty() || s.reach.empty()) return;
-        const size_t levels = std::min(s.meshes.size(), s.reach.size());
+        const size_t levels = std::min({s.meshes.size(), s.reach.size(), s.streams.size()});
         const float last = s.reach[levels - 1] * reachScale;
+        // Patches near to far, so nearer copies hide the pixels of farther
+        // ones before those are shaded.
+        std::vector<std::pair<float, ScatterCell*>> near;
         for (ScatterCell& cell : s.cells) {
             if (!fr.Box(cell.bounds)) continue;
-            if (ball != Ball::Any && InShadowBall(cell.bounds) != (ball == Ball::Inside)) continue;
             const Bounds& box = s.byPatch ? cell.patch : cell.bounds;
             const Vec3 c = box.center(), e = box.extents();
             const Vec3 dv{std::max(0.0f, std::fabs(cam.x - c.x) - e.x), std::max(0.0f, std::fabs(cam.y - c.y) - e.y),
                           std::max(0.0f, std::fabs(cam.z - c.z) - e.z)};
             const float nearest = dv.Magnitude();
-            const float farthest = Vec3{std::fabs(cam.x - c.x) + e.x, std::fabs(cam.y - c.y) + e.y, std::fabs(cam.z - c.z) + e.z}.Magnitude();
-            if (nearest >= last) continue;
-            if (!s.byPatch && SortByLevel(s, cell, cam, reachScale, levels, nearest, farthest)) {
-                // One draw per level of just its copies: the camera's
-                // distances were measured here, the vertex stage keeps them.
-                for (size_t level = 0; level < levels; ++level) {
-                    GpuMesh* g = cell.count[level] > 0 ? Gpu(s.meshes[level]) : nullptr;
-                    if (!g) continue;
-                    const bool isLast = level + 1 == levels;
-                    glUniform4f(prog["uLodRange"], 0.0f, 1e30f, isLast ? last : 1e30f, isLast ? std::max(0.001f, s.fade * reachScale) : 1.0f);
-                    glBindVertexArray(ScatterVao(cell, level, *g, cell.first[level]));
-                    DrawScatterLevel(s, *g, cell.count[level], shade);
+            if (nearest < last) near.push_back({nearest, &cell});
+        }
+        if (near.empty()) return;
+        std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& st : s.streams) st.data.clear();
+        const float r2 = shadowRadius * shadowRadius;
+        for (const auto& [nearest, cell] : near) {
+            // By patch, the whole patch takes the level of its nearest point.
+            int patchLevel = -1;
+            if (s.byPatch) {
+                float from = 0.0f;
+                for (size_t level = 0; level < levels && patchLevel < 0; ++level) {
+                    const float to = s.reach[level] * reachScale;
+                    if (nearest < to && nearest >= from) patchLevel = static_cast<int>(level);
+                    from = to;
                 }
-                continue;
+                if (patchLevel < 0) continue;
             }
-            float from = 0.0f;
-            for (size_t level = 0; level < levels; ++level) {
-                const float to = s.reach[level] * reachScale;
-                const bool overlaps = s.byPatch ? (nearest < to && nearest >= from) : (to > nearest && from <= farthest && to > from);
-                GpuMesh* g = overlaps ? Gpu(s.meshes[level]) : nullptr;
-                if (g) {
-                    const bool isLast = level + 1 == levels;
-                    if (s.byPatch) glUniform4f(prog["uLodRange"], 0.0f, 1e30f, 1e30f, 1.0f);
-                    else glUniform4f(prog["uLodRange"], from, to, isLast ? last : 1e30f, isLast ? std::max(0.001f, s.fade * reachScale) : 1.0f);
-                    glBindVertexArray(ScatterVao(cell, level, *g));
-                    DrawScatterLevel(s, *g, cell.copies, shade);
+            const size_t n = cell->balls.size() / 4;
+            for (size_t k = 0; k < n; ++k) {
+                const float* b = &cell->balls[k * 4];
+                const Vec3 at{b[0], b[1], b[2]};
+                if (!fr.Sphere(at, b[3])) continue;
+                if (ball != Ball::Any) {
+                    const float gap = std::max(0.0f, (at - shadowCenter).Magnitude() - b[3]);
+                    if ((gap * gap < r2) != (ball == Ball::Inside)) continue;
                 }
-                from = to;
+                const float* c = &cell->data[k * 16];
+                int level = patchLevel;
+                if (level < 0) {
+                    const float d = (Vec3{c[3], c[7], c[11]} - cam).Magnitude();
+                    for (size_t j = 0; j < levels; ++j)
+                        if (d < s.reach[j] * reachScale) {
+                            level = static_cast<int>(j);
+                            break;
+                        }
+                    if (level < 0) continue;
+                }
+                auto& out = s.streams[static_cast<size_t>(level)].data;
+                out.insert(out.end(), c, c + 16);
             }
+        }
+        for (size_t level = 0; level < levels; ++level) {
+            ScatterStream& st = s.streams[level];
+            GpuMesh* g = st.data.empty() ? nullptr : Gpu(s.meshes[level]);
+            if (!g) continue;
+            // The levels were picked here; the vertex stage only fades the
+            // last one out (a patch's copies show whole up to its edge).
+            const bool isLast = level + 1 == levels && !s.byPatch;
+            glUniform4f(prog["uLodRange"], 0.0f, 1e30f, isLast ? last : 1e30f, isLast ? std::max(0.001f, s.fade * reachScale) : 1.0f);
+            glBindVertexArray(StreamVao(st, *g));
+            glBindBuffer(GL_ARRAY_BUFFER, st.vbo);
+            // Fresh storage each time: draws still queued may read the last.
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(st.data.size() * sizeof(float)), st.data.data(), GL_STREAM_DRAW);
+            DrawScatterLevel(s, *g, static_cast<GLsizei>(st.data.size() / 16), shade);
         }
     }
 
@@ -1079,61 +1108,6 @@ struct GlRenderer::Impl {
             stats->drawCalls++;
             stats->triangles += static_cast<int64_t>(count / 3) * copies;
         }
-    }
-
-    // For a patch whose copies stand at more than one level's distance:
-    // sorts its buffer by level (again only when a copy changed level) and
-    // says where each level's copies are. False when one level holds them
-    // all, for the plain draw.
-    bool SortByLevel(const Scatter& s, ScatterCell& cell, Vec3 cam, float reachScale, size_t levels, float nearest, float farthest) {
-        int spanned = 0;
-        float from = 0.0f;
-        for (size_t level = 0; level < levels; ++level) {
-            const float to = s.reach[level] * reachScale;
-            if (to > nearest && from <= farthest && to > from) ++spanned;
-            from = to;
-        }
-        if (spanned < 2) return false;
-        const size_t n = static_cast<size_t>(cell.copies);
-        std::vector<int8_t> level(n);
-        bool same = cell.levelOf.size() == n;
-        for (size_t k = 0; k < n; ++k) {
-            const float* c = &cell.data[k * 16];
-            const float d = (Vec3{c[3], c[7], c[11]} - cam).Magnitude();
-            int8_t l = -1;
-            for (size_t j = 0; j < levels; ++j)
-                if (d < s.reach[j] * reachScale) {
-                    l = static_cast<int8_t>(j);
-                    break;
-                }
-            level[k] = l;
-            same = same && cell.levelOf[k] == l;
-        }
-        if (same) return true;
-        std::vector<size_t> order(n);
-        for (size_t k = 0; k < n; ++k) order[k] = k;
-        // Beyond every level (-1) last.
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            return static_cast<uint8_t>(level[a]) < static_cast<uint8_t>(level[b]);
-        });
-        std::vector<float> data(n * 16);
-        std::vector<int8_t> levelOf(n);
-        cell.first.assign(levels, 0);
-        cell.count.assign(levels, 0);
-        for (size_t k = 0; k < n; ++k) {
-            std::copy_n(&cell.data[order[k] * 16], 16, &data[k * 16]);
-            levelOf[k] = level[order[k]];
-            if (levelOf[k] >= 0) {
-                const size_t l = static_cast<size_t>(levelOf[k]);
-                if (cell.count[l]++ == 0) cell.first[l] = static_cast<GLsizei>(k);
-            }
-        }
-        cell.data = std::move(data);
-        cell.levelOf = std::move(levelOf);
-        // Fresh storage: draws still queued read the old order.
-        glBindBuffer(GL_ARRAY_BUFFER, cell.instVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(cell.data.size() * sizeof(float)), cell.data.data(), GL_STATIC_DRAW);
-        return true;
     }
 
     // Forgets scatters whose component was not drawn for a while.
