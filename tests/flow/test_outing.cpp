@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,6 +17,7 @@
 #include "flow/Scenario.h"
 #include "platform/HeadlessHost.h"
 #include "platform/SqlitePreferenceStore.h"
+#include "SceneLists.h"
 #include "ShortForm.h"
 #include "TempDir.h"
 
@@ -160,7 +162,7 @@ TEST_P(EveryFishery, StarterTackleLandsAFishOnEverySeed) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Outing, EveryFishery, ::testing::ValuesIn(GameScenes::FisheryScenes()),
+INSTANTIATE_TEST_SUITE_P(Outing, EveryFishery, ::testing::ValuesIn(test::FisheryScenes()),
                          [](const auto& info) { return info.param; });
 
 // Ten minutes at a water with big fish on the starter line, three seeds:
@@ -232,7 +234,11 @@ TEST(Readme, HeadlessCommandsWorkTwiceOnTheSameFolders) {
             args.push_back(w);
         }
         ++commands;
-        for (int run = 1; run <= 2; ++run) {
+        // A command without the folders reads nothing its first run left:
+        // the short form plays it once.
+        const bool onFolders = std::find(args.begin(), args.end(), dir.path()) != args.end();
+        const int runs = test::ShortForm() && !onFolders ? 1 : 2;
+        for (int run = 1; run <= runs; ++run) {
             SCOPED_TRACE(line + " (run " + std::to_string(run) + ")");
             std::ostringstream out, err;
             const int code = RunHeadlessProgram(args, out, err);
@@ -254,9 +260,10 @@ TEST(Outing, UnknownScenarioIsRefused) {
 TEST(Outing, ScriptedOutingIsDeterministic) {
     const std::vector<std::string> args{"--scenario", "cut-line", "--seed", "7"};
     RunResult a = RunHeadless(args);
-    RunResult b = RunHeadless(args);
     ASSERT_EQ(a.code, 0) << a.err;
-    EXPECT_EQ(a.out, b.out);
+    if (!test::ShortForm()) {
+        EXPECT_EQ(a.out, RunHeadless(args).out);
+    }
     constexpr uint64_t kGolden = 6321446938530536104ull;
     const std::string state = FinalState(a.out);
     ASSERT_FALSE(state.empty());

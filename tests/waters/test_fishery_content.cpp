@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "GameWorld.h"
+#include "SceneLists.h"
 #include "core/GameManager.h"
 #include "flow/GameScenes.h"
 #include "platform/RectTransform.h"
@@ -361,7 +362,7 @@ TEST(RodLook, FullLoadCurvesEveryRodAThirdOfACircleAtMostAndMovesNoFightPoint) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFishery, FisheryContent, ::testing::ValuesIn(GameScenes::FisheryScenes()),
+INSTANTIATE_TEST_SUITE_P(EveryFishery, FisheryContent, ::testing::ValuesIn(test::FisheryScenes()),
                          [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
 
 // Each fishery of the quest map has its scene, under the id the map gives it.

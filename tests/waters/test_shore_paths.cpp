@@ -8,6 +8,7 @@
 #include <string>
 
 #include "GameWorld.h"
+#include "SceneLists.h"
 #include "flow/GameScenes.h"
 #include "platform/Camera.h"
 #include "platform/MeshRenderer.h"
@@ -62,7 +63,7 @@ TEST_P(ShorePaths, TheBandLiesOnDryGroundAndPartOfItIsInTheFirstView) {
     EXPECT_GE(seen, 20) << "the paths are out of the first view";
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFishery, ShorePaths, ::testing::ValuesIn(GameScenes::FisheryScenes()),
+INSTANTIATE_TEST_SUITE_P(EveryFishery, ShorePaths, ::testing::ValuesIn(test::FisheryScenes()),
                          [](const auto& info) { return info.param.substr(8); });
 
 }  // namespace
