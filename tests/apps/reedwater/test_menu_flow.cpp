@@ -32,6 +32,7 @@
 #include "platform/Text.h"
 #include "platform/World.h"
 #include "platform/desktop/DesktopHost.h"
+#include "apps/reedwater/WalkFrames.h"
 
 using namespace rw;
 using namespace rw::desktop;
@@ -152,6 +153,7 @@ public:
              int width = kWalkW, int height = kWalkH) {
         DesktopHost host;
         host.AddSetup([](DesktopRun& run) { GameScenes::Register(run.world); });
+        host.AddFrameHook(test::DrawOneFrameInTen);  // the pictures' own hook leaves all but their last undrawn
         host.AddFrameHook(each);
         std::vector<std::string> args{"--scene", scene, "--seed", "3", "--fixed-step", "--no-audio", "--no-vsync", "--width",
                                       std::to_string(width), "--height", std::to_string(height), "--prefs", dir_.string()};

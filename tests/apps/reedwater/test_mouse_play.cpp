@@ -34,6 +34,7 @@
 #include "waters/SteeringWheel.h"
 #include "TempDir.h"
 #include "apps/reedwater/SdlMouse.h"
+#include "apps/reedwater/WalkFrames.h"
 
 using namespace rw;
 using namespace rw::desktop;
@@ -272,6 +273,7 @@ protected:
         DesktopHost host;
         InstallDesktopControls(host);
         host.AddSetup([](DesktopRun& run) { GameScenes::Register(run.world); });
+        host.AddFrameHook(test::DrawOneFrameInTen);
         host.AddFrameHook(each);
         return host.Run({"--scene", scene, "--seed", "3", "--fixed-step", "--no-audio", "--no-vsync", "--width",
                          std::to_string(kW), "--height", std::to_string(kH), "--prefs", dir_.path()});

@@ -20,6 +20,7 @@
 
 #include "TempDir.h"
 #include "apps/reedwater/SdlMouse.h"
+#include "apps/reedwater/WalkFrames.h"
 #include "core/GameManager.h"
 #include "fishing/FishManager.h"
 #include "fishing/FishingScript.h"
@@ -61,6 +62,7 @@ int Play(const std::string& profile, int w, int h, const std::function<void(Pref
         run.prefs.SetInt("GAME_OLD", 9);
         if (prepare) prepare(run.prefs);
     });
+    host.AddFrameHook(test::DrawOneFrameInTen);  // the pictures' own hook draws only what it snaps
     host.AddFrameHook(each);
     return host.Run({"--scene", "Tutorial", "--seed", "3", "--fixed-step", "--no-audio", "--no-vsync", "--width",
                      std::to_string(w), "--height", std::to_string(h), "--prefs", profile});
