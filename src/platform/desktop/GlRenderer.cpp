@@ -52,12 +52,23 @@ void SetupMeshAttribs() {
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
 }
 
+// A long thin part (a rod's section) seen as its axis: from the middle of
+// the vertices at one end of its longest extent to the middle of those at
+// the other, with the radius at each end.
+struct Stick {
+    bool is = false;
+    Vec3 a, b;
+    float ra = 0.0f, rb = 0.0f;
+};
+
 // A mesh on the GPU. Static meshes are uploaded once per version; dynamic
 // ones are streamed into buffers that only grow.
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei count = 0;
     uint64_t version = 0;
+    int stickKnown = 0;  // 0 not worked out since the upload, 1 known
+    Stick stick;
     std::weak_ptr<Mesh> src;
     std::vector<SubMesh> subs;
     Bounds bounds;
@@ -101,6 +112,7 @@ struct GpuMesh {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), usage);
         count = static_cast<GLsizei>(idx.size());
+        stickKnown = 0;
         subs = clean ? m.subMeshes : std::vector<SubMesh>{};
         version = m.version();
         bounds = m.bounds;
@@ -339,6 +351,21 @@ struct GlRenderer::Impl {
     Vec3 shadowCenter, shadowSun;
     float shadowRadius = 0.0f;
     uint64_t shadowCasters = 0;
+    // The static scenery's shade on the ground (and the water's surface over
+    // it), baked once per fishery: its sun and scenery stand still. The
+    // ground and what lies on it read it everywhere, so trees and landmarks
+    // far beyond the live map's ball shade the ground too.
+    Program litBaked, blendBaked, sunBake;
+    Program flatShade;  // moving things' projected shadows
+    GLuint bakeTex = 0;
+    uint64_t bakeKey = 0;
+    const Terrain* bakeGround = nullptr;
+    float bakeRect[4] = {0, 0, 1, 1};  // the baked ground's corner (x, z), 1 / its size
+    std::vector<uint8_t> bakeSeen;     // the bake read back, rows along z
+    int bakeSize = 0;
+    GLuint bakeFar = 0;                // sampler: the bake without filtering, for far ground
+    bool bakeReady = false;            // the bake holds for this frame's ground and sun
+    bool baked = false;                // this camera's ground reads the bake
     Program& Lit() { return shadowing ? litShadowed : lit; }
     Program& LitTextured() { return shadowing ? litShadowedTextured : litTextured; }
     Program& LitInstanced() { return shadowing ? litInstancedShadowed : litInstanced; }
@@ -567,6 +594,13 @@ struct GlRenderer::Impl {
             glActiveTexture(GL_TEXTURE0);
             glUniform1i(p["uShadowMap"], 3);
         }
+        if (&p == &litBaked || &p == &blendBaked) {
+            glUniform4f(p["uBakeRect"], bakeRect[0], bakeRect[1], bakeRect[2], bakeRect[3]);
+            glActiveTexture(GL_TEXTURE4);
+            glBindTexture(GL_TEXTURE_2D, bakeTex);
+            glActiveTexture(GL_TEXTURE0);
+            glUniform1i(p["uSunSeen"], 4);
+        }
     }
     void Model(Program& p, const Mat4& m) {
         lastModel = m;
@@ -651,6 +685,32 @@ struct GlRenderer::Impl {
         const Vec3 d{std::max({b.min.x - c.x, 0.0f, c.x - b.max.x}), std::max({b.min.y - c.y, 0.0f, c.y - b.max.y}),
                      std::max({b.min.z - c.z, 0.0f, c.z - b.max.z})};
         return d.SqrMagnitude() < shadowRadius * shadowRadius;
+    }
+
+    // The bake's share of the sun at (x, z), bilinear.
+    float BakedAt(float x, float z) const {
+        if (bakeSeen.empty()) return 1.0f;
+        const float u = mathf::Clamp01((x - bakeRect[0]) * bakeRect[2]) * bakeSize - 0.5f;
+        const float w = mathf::Clamp01((z - bakeRect[1]) * bakeRect[3]) * bakeSize - 0.5f;
+        const int i = std::clamp(static_cast<int>(std::floor(u)), 0, bakeSize - 2), j = std::clamp(static_cast<int>(std::floor(w)), 0, bakeSize - 2);
+        const float fu = mathf::Clamp01(u - i), fw = mathf::Clamp01(w - j);
+        const auto at = [&](int a, int b) { return bakeSeen[static_cast<size_t>(b) * bakeSize + a] / 255.0f; };
+        return (at(i, j) * (1 - fu) + at(i + 1, j) * fu) * (1 - fw) + (at(i, j + 1) * (1 - fu) + at(i + 1, j + 1) * fu) * fw;
+    }
+    // How much of the sun reaches something at `b` above the ground: the
+    // bake where the sun's ray through it meets the ground (the scenery's
+    // casters stand higher than the ground, so they shade both alike),
+    // spread over its size.
+    float SunSeenBy(const Bounds& b) const {
+        if (!bakeGround || bakeSeen.empty()) return 1.0f;
+        const Vec3 c = b.center();
+        const float ground = std::max(bakeGround->SampleHeight(c), bakeGround->palette.waterLevel);
+        const Vec3 d = sunDir.Normalized();
+        if (d.y > -0.05f) return 1.0f;
+        const float up = std::max(0.0f, c.y - ground);
+        const Vec3 q{c.x - d.x * up / d.y, ground, c.z - d.z * up / d.y};
+        const float r = std::min(std::max(b.extents().x, b.extents().z), 2.0f) * 0.5f;
+        return (BakedAt(q.x, q.z) * 2.0f + BakedAt(q.x - r, q.z) + BakedAt(q.x + r, q.z) + BakedAt(q.x, q.z - r) + BakedAt(q.x, q.z + r)) / 6.0f;
     }
 
     // ---- terrain ----------------------------------------------------------
@@ -758,17 +818,20 @@ struct GlRenderer::Impl {
     // the same detail levels either way, picked by the distance to `cam`.
     // `water` (xz, and its height in y) is opaque water seen from above:
     // the ground's bed wholly under it there is left out.
+    // `finest`: every chunk at its finest level, wherever `cam` is.
     void DrawTerrains(const std::vector<Terrain*>& ts, const Frustum& fr, Vec3 cam, uint32_t mask, Program& prog, bool shade = true,
-                      const Bounds* water = nullptr) {
+                      const Bounds* water = nullptr, bool finest = false) {
         // Shaded with the shadow map: the quarters in its ball with `prog`,
-        // then the rest with the program without the map's lookup.
-        const bool split = shade && shadowing;
+        // then the rest with the program without the map's lookup. The
+        // baked shade holds everywhere alike.
+        const bool split = shade && shadowing && &prog != &litBaked;
         for (int part = 0; part < (split ? 2 : 1); ++part) {
             if (part == 1) {
                 shadowing = false;
                 Use(Lit());
             }
-            DrawTerrainsPart(ts, fr, cam, mask, part == 1 ? Lit() : prog, shade, water, !split ? Ball::Any : (part == 0 ? Ball::Inside : Ball::Outside));
+            DrawTerrainsPart(ts, fr, cam, mask, part == 1 ? Lit() : prog, shade, water, !split ? Ball::Any : (part == 0 ? Ball::Inside : Ball::Outside),
+                             finest);
         }
         if (split) {
             shadowing = true;
@@ -777,7 +840,7 @@ struct GlRenderer::Impl {
     }
 
     void DrawTerrainsPart(const std::vector<Terrain*>& ts, const Frustum& fr, Vec3 cam, uint32_t mask, Program& prog, bool shade,
-                          const Bounds* water, Ball ball) {
+                          const Bounds* water, Ball ball, bool finest) {
         for (Terrain* t : ts) {
             if (!(mask & (1u << (t->gameObject().layer & 31)))) continue;
             PrepareTerrain(*t);
@@ -797,10 +860,18 @@ struct GlRenderer::Impl {
             // The water the bed is measured against must be the terrain's own
             // water line, and above it the camera.
             const bool bedHidden = water && std::fabs(water->center().y - t->palette.waterLevel) < 0.05f && cam.y > water->max.y;
+            bool farSampler = false;
             for (auto& [dist, chp] : visible) {
                 Chunk& ch = *chp;
                 int lod = dist < 30.0f ? 0 : (dist < 90.0f ? 1 : 2);
                 if (quality <= 0) lod = std::min(2, lod + 1);
+                if (finest) lod = 0;
+                // Beyond the finest level a bake texel is about a pixel or
+                // less: one texel does as well as four.
+                if (&prog == &litBaked && lod > 0 && !farSampler) {
+                    glBindSampler(4, bakeFar);
+                    farSampler = true;
+                }
                 if (!ch.built[lod]) BuildChunkLod(*t, ch, lod);
                 const bool covered = bedHidden && ch.bounds.min.x >= water->min.x && ch.bounds.max.x <= water->max.x &&
                                      ch.bounds.min.z >= water->min.z && ch.bounds.max.z <= water->max.z;
@@ -827,6 +898,7 @@ struct GlRenderer::Impl {
                     DrawGpu(ch.lod[lod], from, count);
                 }
             }
+            if (farSampler) glBindSampler(4, 0);
         }
     }
 
@@ -1267,12 +1339,13 @@ GlRenderer::~GlRenderer() {
     ForgetCaches();
     auto& I = *impl_;
     for (GLuint p : {I.lit.id, I.litTextured.id, I.litShadowedTextured.id, I.blend.id, I.litInstanced.id, I.litShadowed.id, I.litInstancedShadowed.id, I.shadowCast.id,
-                     I.shadowCastInstanced.id, I.water[0].id, I.water[1].id, I.water[2].id, I.water[3].id, I.water[4].id, I.water[5].id,
+                     I.shadowCastInstanced.id, I.litBaked.id, I.blendBaked.id, I.sunBake.id, I.flatShade.id, I.water[0].id, I.water[1].id, I.water[2].id, I.water[3].id, I.water[4].id, I.water[5].id,
                      I.sky.id, I.ui.id, I.present.id})
         if (p) glDeleteProgram(p);
     glDeleteTextures(1, &I.white);
     glDeleteTextures(1, &I.cloudTex);
     glDeleteTextures(1, &I.rippleTex);
+    if (I.bakeFar) glDeleteSamplers(1, &I.bakeFar);
     glDeleteTextures(Font::kFaces, I.fontTex);
     glDeleteVertexArrays(1, &I.emptyVao);
     if (I.uiVao) {
@@ -1318,6 +1391,11 @@ void GlRenderer::ForgetCaches() {
     }
     I.shadowFbo = I.shadowTex = 0;
     I.shadowSize = 0;
+    if (I.bakeTex) glDeleteTextures(1, &I.bakeTex);
+    I.bakeTex = 0;
+    I.bakeKey = 0;
+    I.bakeGround = nullptr;
+    I.bakeSeen.clear();
     for (auto& [k, s] : I.scatters) s.Release();
     I.scatters.clear();
     for (auto& [k, s] : I.waterSplits) s.gpu.Release();
@@ -1340,6 +1418,10 @@ bool GlRenderer::Init(std::string* error) {
     if (!Link(I.litInstancedShadowed, shaders::kLitVS, shaders::kLitFS, error, "#define INSTANCED 1\n#define SHADOWS 1\n#define TEXTURED 1\n"))
         return false;
     if (!Link(I.shadowCast, shaders::kShadowVS, shaders::kShadowFS, error)) return false;
+    if (!Link(I.litBaked, shaders::kLitVS, shaders::kLitFS, error, "#define BAKED 1\n")) return false;
+    if (!Link(I.blendBaked, shaders::kLitVS, shaders::kLitFS, error, "#define BAKED 1\n#define ALPHA_TEST 1\n")) return false;
+    if (!Link(I.sunBake, shaders::kSunBakeVS, shaders::kSunBakeFS, error)) return false;
+    if (!Link(I.flatShade, shaders::kFlatShadeVS, shaders::kFlatShadeFS, error)) return false;
     if (!Link(I.shadowCastInstanced, shaders::kShadowVS, shaders::kShadowFS, error, "#define INSTANCED 1\n")) return false;
     for (int k = 0; k < 6; ++k) {
         const std::string defines = std::string(k % 3 ? "#define GROUND 1\n" : "") + (k % 3 == 2 ? "#define OPEN 1\n" : "") +
@@ -1590,6 +1672,9 @@ void DrawRenderer(Impl& I, const View& v, const std::vector<Terrain*>& terrains,
     Mat4 w = LocalToWorldMatrix(r->transform());
     size_t n = g->subs.empty() ? 1 : g->subs.size();
     bool modelSet = false;
+    // A see-through surface laid on the ground (a path) takes the ground's
+    // baked shade.
+    const bool onGround = pass == 2 && I.baked && !r->materials.empty() && r->materials[0] && r->materials[0]->GetFloat("onGround") > 0.5f;
     for (size_t i = 0; i < n; ++i) {
         const Material* m = r->materials.empty() ? nullptr : r->materials[std::min(i, r->materials.size() - 1)].get();
         bool isWater = m && m->shader == "water";
@@ -1609,7 +1694,7 @@ void DrawRenderer(Impl& I, const View& v, const std::vector<Terrain*>& terrains,
             I.Model(I.WaterUniforms(*m, v.vp, v.camPos, terrains), w);
         } else {
             if (!modelSet) {
-                I.Use(pass == 2 ? I.blend : I.Lit());
+                I.Use(pass == 2 ? (onGround ? I.blendBaked : I.blend) : I.Lit());
                 I.Model(*I.cur, w);
             }
             modelSet = true;
@@ -1745,23 +1830,20 @@ bool FitShadows(Impl& I, Camera& cam, const SceneLists& L, bool* redraw) {
     return true;
 }
 
-// The static scenery that casts, into the map; `target` is bound again after.
-void DrawShadowMap(Impl& I, Camera& cam, const SceneLists& L, GLuint target) {
-    const Frustum fr(I.shadowVP);
-    const Vec3 eye = cam.transform().position();
-    const uint32_t mask = cam.cullingMask;
-    glBindFramebuffer(GL_FRAMEBUFFER, I.shadowFbo);
-    glViewport(0, 0, I.shadowSize, I.shadowSize);
-    glDisable(GL_SCISSOR_TEST);
+// The static scenery that casts, into the bound depth target seen through
+// `vp`: detail levels by the distance to `eye`, each level's reach
+// stretched by `reach`; the ground itself too when `ground`.
+void DrawShadowCasters(Impl& I, const SceneLists& L, uint32_t mask, const Mat4& vp, Vec3 eye, float reach, bool ground) {
+    const Frustum fr(vp);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     Program& P = I.shadowCast;
     I.Use(P);
-    glUniformMatrix4fv(P["uViewProj"], 1, GL_FALSE, I.shadowVP.m);
+    glUniformMatrix4fv(P["uViewProj"], 1, GL_FALSE, vp.m);
     for (MeshRenderer* r : L.renderers) {
         if (!r->isStatic || !r->castShadows || !(mask & (1u << (r->gameObject().layer & 31)))) continue;
         auto* f = r->gameObject().GetComponent<MeshFilter>();
@@ -1779,23 +1861,212 @@ void DrawShadowMap(Impl& I, Camera& cam, const SceneLists& L, GLuint target) {
     I.Model(P, Mat4::Identity());
     for (auto& b : I.batches)
         if ((mask & b.layerBit) && fr.Box(b.gpu.bounds)) I.DrawGpu(b.gpu);
-    I.DrawTerrains(L.terrains, fr, eye, mask, P, false);
+    if (ground) I.DrawTerrains(L.terrains, fr, eye, mask, P, false);
     Program& PI = I.shadowCastInstanced;
     I.Use(PI);
-    glUniformMatrix4fv(PI["uViewProj"], 1, GL_FALSE, I.shadowVP.m);
+    glUniformMatrix4fv(PI["uViewProj"], 1, GL_FALSE, vp.m);
     glUniform3f(PI["uCamPos"], eye.x, eye.y, eye.z);
     for (Impl::Scatter* s : Scatters(I, L, mask))
-        if (s->castShadows) I.DrawScatter(*s, PI, fr, eye, 1.0f, false);
+        if (s->castShadows) I.DrawScatter(*s, PI, fr, eye, reach, false);
     for (InstancedMesh* im : L.scattered) {
         if (!(mask & (1u << (im->gameObject().layer & 31)))) continue;
         Impl::Scatter& s = ScatterFor(I, *im);
-        if (s.castShadows) I.DrawScatter(s, PI, fr, eye, ScatterReach(I.quality), false);
+        if (s.castShadows) I.DrawScatter(s, PI, fr, eye, ScatterReach(I.quality) * reach, false);
     }
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glEnable(GL_CULL_FACE);
     I.cullOff = false;
+}
+
+// The static scenery that casts, into the map; `target` is bound again after.
+void DrawShadowMap(Impl& I, Camera& cam, const SceneLists& L, GLuint target) {
+    glBindFramebuffer(GL_FRAMEBUFFER, I.shadowFbo);
+    glViewport(0, 0, I.shadowSize, I.shadowSize);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    DrawShadowCasters(I, L, cam.cullingMask, I.shadowVP, cam.transform().position(), 1.0f, true);
     glBindFramebuffer(GL_FRAMEBUFFER, target);
+}
+
+// A depth texture the sun's shadow lookups compare against, outside the
+// map's cover lit.
+GLuint ShadowDepthTexture(int size) {
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float lit[4] = {1, 1, 1, 1};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, lit);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    return tex;
+}
+
+// World to a box seen along the sun (clip space): `r`, `u` across the sun's
+// rays, `f` along them; x, y in [lo, hi] of r and u, depth in [z0, z1] of f.
+Mat4 SunBox(Vec3 r, Vec3 u, Vec3 f, Vec2 lo, Vec2 hi, float z0, float z1) {
+    const float cx = (lo.x + hi.x) * 0.5f, cy = (lo.y + hi.y) * 0.5f;
+    const float sx = 2.0f / std::max(hi.x - lo.x, 0.001f), sy = 2.0f / std::max(hi.y - lo.y, 0.001f), sz = 2.0f / (z1 - z0);
+    Mat4 m;
+    const float rows[3][4] = {{r.x * sx, r.y * sx, r.z * sx, -cx * sx},
+                              {u.x * sy, u.y * sy, u.z * sy, -cy * sy},
+                              {f.x * sz, f.y * sz, f.z * sz, -z0 * sz - 1.0f}};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 4; ++col) m.m[col * 4 + row] = rows[row][col];
+    m.m[3] = m.m[7] = m.m[11] = 0.0f;
+    m.m[15] = 1.0f;
+    return m;
+}
+
+// The ground's share of the sun into `I.bakeTex`, when the ground, the sun's
+// direction or the static scenery changed since the last bake (at a
+// fishery's first frame). Each tile of the texture takes a shadow map of
+// its own, fitted to the ground it covers, so the whole fishery's shade
+// is about as sharp as the live map's near the angler. The ground does not
+// cast here: under a sun this high its slopes only shade themselves, which
+// their angle to the light already does. `target` is bound again after.
+constexpr int kBakeSize = 2048;      // texels across the ground
+constexpr int kBakeMapSize = 1024;     // texels across each tile's shadow map
+constexpr float kBakeTile = 80.0f;   // m of ground a tile covers at most
+constexpr float kCasterRise = 40.0f; // m over the highest ground a caster may reach
+// The casters take the detail levels the angler's first view sees them at,
+// a little further out: the shade of a far tree is its far model's.
+constexpr float kBakeReach = 1.5f;
+
+void BakeSun(Impl& I, const SceneLists& L, uint32_t mask, Vec3 eye, GLuint target) {
+    I.bakeReady = false;
+    const Terrain* t = L.terrains.size() == 1 ? Impl::GroundOf(L.terrains) : nullptr;
+    if (!t || I.quality <= 0 || I.sunDir.y > -0.05f || !(mask & (1u << (t->gameObject().layer & 31)))) return;
+    const TerrainData& d = *t->terrainData;
+    const Vec3 f = I.sunDir.Normalized();
+    uint64_t key = reinterpret_cast<uintptr_t>(&d) * 1000003u + t->version() * 131u + ShadowCastersVersion(I, L);
+    for (float k : {f.x, f.y, f.z, t->palette.waterLevel}) key = key * 31u + std::hash<float>{}(k);
+    I.bakeReady = true;
+    if (I.bakeTex && I.bakeGround == t && I.bakeKey == key) return;
+    I.bakeGround = t;
+    I.bakeKey = key;
+    I.bakeRect[0] = d.origin.x;
+    I.bakeRect[1] = d.origin.z;
+    I.bakeRect[2] = 1.0f / std::max(d.sizeX, 0.001f);
+    I.bakeRect[3] = 1.0f / std::max(d.sizeZ, 0.001f);
+    if (!I.bakeTex) {
+        glGenTextures(1, &I.bakeTex);
+        glBindTexture(GL_TEXTURE_2D, I.bakeTex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kBakeSize, kBakeSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    GLuint bakeFbo = 0, mapFbo = 0;
+    const GLuint mapTex = ShadowDepthTexture(kBakeMapSize);
+    glGenFramebuffers(1, &mapFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, mapFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, mapTex, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    glGenFramebuffers(1, &bakeFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, bakeFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, I.bakeTex, 0);
+    glDisable(GL_SCISSOR_TEST);
+
+    float lo = 1e30f, hi = -1e30f;
+    for (float h : d.heights) {
+        lo = std::min(lo, h);
+        hi = std::max(hi, h);
+    }
+    lo += d.origin.y;
+    hi += d.origin.y;
+    const float water = t->palette.waterLevel;
+    const Vec3 r = Vec3::Cross(std::fabs(f.y) > 0.99f ? Vec3{1, 0, 0} : Vec3{0, 1, 0}, f).Normalized();
+    const Vec3 u = Vec3::Cross(f, r);
+    // Depth: every caster over the whole ground.
+    float z0 = 1e30f, z1 = -1e30f;
+    for (int k = 0; k < 8; ++k) {
+        const Vec3 p{d.origin.x + ((k & 1) ? d.sizeX : 0.0f), (k & 2) ? hi + kCasterRise : lo - 1.0f, d.origin.z + ((k & 4) ? d.sizeZ : 0.0f)};
+        z0 = std::min(z0, Vec3::Dot(f, p));
+        z1 = std::max(z1, Vec3::Dot(f, p));
+    }
+    const int tiles = std::clamp(static_cast<int>(std::ceil(std::max(d.sizeX, d.sizeZ) / kBakeTile)), 1, 8);
+    const float yLo = std::max(lo, water) - 0.5f, yHi = std::max(hi, water) + 0.5f;
+    for (int ty = 0; ty < tiles; ++ty)
+        for (int tx = 0; tx < tiles; ++tx) {
+            const int i0 = tx * kBakeSize / tiles, i1 = (tx + 1) * kBakeSize / tiles;
+            const int j0 = ty * kBakeSize / tiles, j1 = (ty + 1) * kBakeSize / tiles;
+            const float x0 = d.origin.x + d.sizeX * i0 / kBakeSize, x1 = d.origin.x + d.sizeX * i1 / kBakeSize;
+            const float w0 = d.origin.z + d.sizeZ * j0 / kBakeSize, w1 = d.origin.z + d.sizeZ * j1 / kBakeSize;
+            // The map covers the tile's ground seen along the sun, with room
+            // for the soft edge's taps.
+            Vec2 a{1e30f, 1e30f}, b{-1e30f, -1e30f};
+            for (int k = 0; k < 8; ++k) {
+                const Vec3 p{(k & 1) ? x1 : x0, (k & 2) ? yHi : yLo, (k & 4) ? w1 : w0};
+                const float pr = Vec3::Dot(r, p), pu = Vec3::Dot(u, p);
+                a = {std::min(a.x, pr), std::min(a.y, pu)};
+                b = {std::max(b.x, pr), std::max(b.y, pu)};
+            }
+            a = a - Vec2{1.0f, 1.0f};
+            b = b + Vec2{1.0f, 1.0f};
+            const Mat4 vp = SunBox(r, u, f, a, b, z0, z1);
+            glBindFramebuffer(GL_FRAMEBUFFER, mapFbo);
+            glViewport(0, 0, kBakeMapSize, kBakeMapSize);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            const Vec3 middle{(x0 + x1) * 0.5f, yHi, (w0 + w1) * 0.5f};
+            DrawShadowCasters(I, L, mask, vp, eye, kBakeReach, false);
+
+            // The tile's ground from straight above into its texels.
+            glBindFramebuffer(GL_FRAMEBUFFER, bakeFbo);
+            glViewport(i0, j0, i1 - i0, j1 - j0);
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_CULL_FACE);
+            Mat4 top;
+            const float rows[4][4] = {{2.0f / (x1 - x0), 0, 0, -(x0 + x1) / (x1 - x0)},
+                                      {0, 0, 2.0f / (w1 - w0), -(w0 + w1) / (w1 - w0)},
+                                      {0, 0, 0, 0},
+                                      {0, 0, 0, 1}};
+            for (int row = 0; row < 4; ++row)
+                for (int col = 0; col < 4; ++col) top.m[col * 4 + row] = rows[row][col];
+            Program& P = I.sunBake;
+            I.Use(P);
+            glUniformMatrix4fv(P["uViewProj"], 1, GL_FALSE, top.m);
+            glUniformMatrix4fv(P["uShadowVP"], 1, GL_FALSE, vp.m);
+            glUniform1f(P["uWaterLevel"], water);
+            glUniform1f(P["uTexel"], 1.0f / kBakeMapSize);
+            // Looked up a little towards the sun: the ground's triangles
+            // are its own casters.
+            glUniform3f(P["uToSun"], -f.x * 0.15f, -f.y * 0.15f, -f.z * 0.15f);
+            glActiveTexture(GL_TEXTURE3);
+            glBindTexture(GL_TEXTURE_2D, mapTex);
+            glActiveTexture(GL_TEXTURE0);
+            glUniform1i(P["uShadowMap"], 3);
+            const Frustum tileFr(top);
+            std::vector<Terrain*> ground{const_cast<Terrain*>(t)};
+            I.DrawTerrains(ground, tileFr, middle, mask, P, false, nullptr, true);
+            glEnable(GL_DEPTH_TEST);
+            glEnable(GL_CULL_FACE);
+        }
+    // Kept for what moves above the ground (SunSeenBy): one read, once.
+    I.bakeSize = kBakeSize;
+    I.bakeSeen.resize(static_cast<size_t>(kBakeSize) * kBakeSize);
+    glBindFramebuffer(GL_FRAMEBUFFER, bakeFbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kBakeSize, kBakeSize, GL_RED, GL_UNSIGNED_BYTE, I.bakeSeen.data());
+    if (!I.bakeFar) {
+        glGenSamplers(1, &I.bakeFar);
+        glSamplerParameteri(I.bakeFar, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glSamplerParameteri(I.bakeFar, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glSamplerParameteri(I.bakeFar, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(I.bakeFar, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glDeleteFramebuffers(1, &mapFbo);
+    glDeleteFramebuffers(1, &bakeFbo);
+    glDeleteTextures(1, &mapTex);
 }
 
 constexpr GLint kWaterStencil = 2;
@@ -1890,8 +2161,29 @@ std::vector<Later> DrawOpaque(Impl& I, const View& v, const SceneLists& L) {
         if (anyWater) waters.push_back({r, d});
     }
     std::sort(opaque.begin(), opaque.end(), [](const Later& a, const Later& b) { return a.dist < b.dist; });
-    for (const Later& o : opaque)
-        if (Shows(I, GlRenderer::kMoving)) DrawRenderer(I, v, L.terrains, o.r, 0);
+    // With the bake, what is not merged scenery takes its shade as a whole
+    // from it, through the programs without the map's lookup.
+    const bool ownSun = I.baked;
+    const bool mapped = I.shadowing;
+    if (ownSun) I.shadowing = false;
+    for (const Later& o : opaque) {
+        if (!Shows(I, GlRenderer::kMoving)) break;
+        if (ownSun) {
+            const float seen = I.SunSeenBy(o.r->worldBounds());
+            for (Program* p : {&I.lit, &I.litTextured}) {
+                I.Use(*p);
+                glUniform3f((*p)["uSunColor"], I.sunColor.r * seen, I.sunColor.g * seen, I.sunColor.b * seen);
+            }
+        }
+        DrawRenderer(I, v, L.terrains, o.r, 0);
+    }
+    if (ownSun) {
+        for (Program* p : {&I.lit, &I.litTextured}) {
+            I.Use(*p);
+            glUniform3f((*p)["uSunColor"], I.sunColor.r, I.sunColor.g, I.sunColor.b);
+        }
+        I.shadowing = mapped;
+    }
     std::vector<std::pair<float, Impl::Batch*>> order;
     for (auto& b : I.batches) {
         if (!(mask & b.layerBit) || !v.fr.Box(b.gpu.bounds)) continue;
@@ -1927,7 +2219,15 @@ std::vector<Later> DrawOpaque(Impl& I, const View& v, const SceneLists& L) {
     glStencilFunc(GL_ALWAYS, 0, 0xFF);
     I.Use(I.Lit());
     const Bounds water = waters.empty() ? Bounds{} : waters.front().r->worldBounds();
-    if (Shows(I, GlRenderer::kTerrain)) I.DrawTerrains(L.terrains, v.fr, camPos, mask, I.Lit(), true, waters.empty() ? nullptr : &water);
+    if (Shows(I, GlRenderer::kTerrain)) {
+        Program& ground = I.baked ? I.litBaked : I.Lit();
+        if (I.baked) {
+            I.SceneUniforms(ground, v.vp, camPos);
+            glUniform1f(ground["uOutline"], 0.0f);
+        }
+        I.Use(ground);
+        I.DrawTerrains(L.terrains, v.fr, camPos, mask, ground, true, waters.empty() ? nullptr : &water);
+    }
     glDisable(GL_STENCIL_TEST);
     I.swapLit = false;
     if (!under.empty()) DrawUnderwater(I, under, level);
@@ -2013,6 +2313,11 @@ void DrawTransparent(Impl& I, const View& v, const SceneLists& L, std::vector<La
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     std::sort(transparent.begin(), transparent.end(), [](const Later& a, const Later& b) { return a.dist > b.dist; });
+    if (I.baked) {
+        I.SceneUniforms(I.blendBaked, v.vp, v.camPos);
+        glUniform1f(I.blendBaked["uOutline"], 0.0f);
+        glUniform1f(I.blendBaked["uFlat"], 0.0f);
+    }
     I.Use(I.blend);
     for (const Later& t : transparent) DrawRenderer(I, v, L.terrains, t.r, 2);
     I.Use(I.blend);
@@ -2126,6 +2431,53 @@ bool WaterLevel(const SceneLists& L, float* level) {
 // the ground or water under it, darkening what the sun would have lit.
 constexpr float kMovingShadowReach = 30.0f;  // m from the camera
 
+// Stouter than this many lengths to one thickness at its ends is no stick
+// (a guide ring standing off a rod's section leaves it one).
+constexpr float kStickRatio = 8.0f;
+
+Stick StickOf(const Mesh& m) {
+    Stick s;
+    if (m.positions.empty() || !m.bounds.valid()) return s;
+    const Vec3 e = m.bounds.size();
+    const auto at = [](Vec3 v, int k) { return k == 0 ? v.x : (k == 1 ? v.y : v.z); };
+    const int k = e.x >= e.y && e.x >= e.z ? 0 : (e.y >= e.z ? 1 : 2);
+    const float length = at(e, k), thick = std::max(at(e, (k + 1) % 3), at(e, (k + 2) % 3));
+    if (length <= 0.0f || length < 3.0f * thick) return s;
+    // The ends: the vertices in the last 2% at each end (a guide ring
+    // further in leaves them alone).
+    const float lo = at(m.bounds.min, k), hi = at(m.bounds.max, k), band = length * 0.02f;
+    Vec3 sum[2];
+    int n[2] = {0, 0};
+    for (const Vec3& p : m.positions) {
+        const int end = at(p, k) <= lo + band ? 0 : (at(p, k) >= hi - band ? 1 : -1);
+        if (end < 0) continue;
+        sum[end] += p;
+        ++n[end];
+    }
+    if (!n[0] || !n[1]) return s;
+    s.a = sum[0] / static_cast<float>(n[0]);
+    s.b = sum[1] / static_cast<float>(n[1]);
+    const Vec3 axis = (s.b - s.a).Normalized();
+    for (const Vec3& p : m.positions) {
+        const int end = at(p, k) <= lo + band ? 0 : (at(p, k) >= hi - band ? 1 : -1);
+        if (end < 0) continue;
+        const Vec3 d = p - (end ? s.b : s.a);
+        const float r = (d - axis * Vec3::Dot(d, axis)).Magnitude();
+        (end ? s.rb : s.ra) = std::max(end ? s.rb : s.ra, r);
+    }
+    // No swelling between the ends (a float is thin only at its tips); a
+    // ring near an end does not count.
+    const float r = std::max(s.ra, s.rb);
+    for (const Vec3& p : m.positions) {
+        const float t = (at(p, k) - lo) / length;
+        if (t < 0.1f || t > 0.85f) continue;
+        const Vec3 d = p - s.a;
+        if ((d - axis * Vec3::Dot(d, axis)).SqrMagnitude() > 2.25f * r * r + 1e-8f) return s;
+    }
+    s.is = length >= kStickRatio * 2.0f * r;
+    return s;
+}
+
 void DrawMovingShadows(Impl& I, const View& v, const SceneLists& L) {
     const Vec3 d = I.sunDir.Normalized();
     if (d.y > -0.05f) return;
@@ -2138,6 +2490,24 @@ void DrawMovingShadows(Impl& I, const View& v, const SceneLists& L) {
     const float sky = 0.3f * I.ambient.r + 0.59f * I.ambient.g + 0.11f * I.ambient.b;
     const float dark = 0.85f * sun * 0.8f / std::max(0.05f, sun * 0.8f + sky);
     bool started = false;
+    const auto start = [&]() {
+        if (started) return;
+        I.SceneUniforms(I.flatShade, v.vp, v.camPos);
+        glUniform1f(I.flatShade["uVertexAlpha"], 0.0f);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-2.0f, -4.0f);
+        glDisable(GL_CULL_FACE);
+        // Each pixel darkens once, however many parts overlap there.
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(4);
+        glStencilFunc(GL_NOTEQUAL, 4, 4);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+        started = true;
+    };
+    Mesh ribbons;
     for (MeshRenderer* r : L.renderers) {
         if (r->isStatic || !r->castShadows || !(v.mask & (1u << (r->gameObject().layer & 31)))) continue;
         auto* f = r->gameObject().GetComponent<MeshFilter>();
@@ -2161,27 +2531,50 @@ void DrawMovingShadows(Impl& I, const View& v, const SceneLists& L) {
         flat.m[12] = kx * h;
         flat.m[13] = h;
         flat.m[14] = kz * h;
-        const Mat4 w = flat * LocalToWorldMatrix(r->transform());
-        if (!started) {
-            I.Use(I.blend);
-            glUniform1i(I.blend["uLit"], 0);
-            glUniform1i(I.blend["uTexMode"], 0);
-            glUniform1f(I.blend["uFlat"], 1.0f);
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-            glEnable(GL_POLYGON_OFFSET_FILL);
-            glPolygonOffset(-2.0f, -4.0f);
-            glDisable(GL_CULL_FACE);
-            // Each pixel darkens once, however many parts overlap there.
-            glEnable(GL_STENCIL_TEST);
-            glStencilMask(4);
-            glStencilFunc(GL_NOTEQUAL, 4, 4);
-            glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-            started = true;
+        const Mat4 model = LocalToWorldMatrix(r->transform());
+        const Mat4 w = flat * model;
+        if (!g->stickKnown) {
+            g->stick = StickOf(*f->mesh);
+            g->stickKnown = 1;
         }
-        I.Model(I.blend, w);
-        glUniform4f(I.blend["uColor"], 0.0f, 0.0f, 0.0f, onWater ? dark * 0.6f : dark);
+        if (g->stick.is) {
+            // Thinner than a pixel, its projected triangles would break up
+            // into dashes: a ribbon along its axis, at least a pixel wide.
+            const float alpha = onWater ? dark * 0.6f : dark;
+            const Color c{0, 0, 0, alpha};
+            Vec3 q[2], side[2];
+            float half[2];
+            for (int e = 0; e < 2; ++e) {
+                const Vec3 p = model.MultiplyPoint3x4(e ? g->stick.b : g->stick.a);
+                q[e] = {p.x - d.x * (p.y - h) / d.y, h, p.z - d.z * (p.y - h) / d.y};
+            }
+            const Vec3 along = q[1] - q[0];
+            const Vec3 across = Vec3::Cross(along, Vec3::Up()).Normalized();
+            const float scale = (model.MultiplyVector(Vec3{1, 0, 0}).Magnitude() + model.MultiplyVector(Vec3{0, 1, 0}).Magnitude() +
+                                 model.MultiplyVector(Vec3{0, 0, 1}).Magnitude()) / 3.0f;
+            for (int e = 0; e < 2; ++e) {
+                const Vec3 view = q[e] - v.camPos;
+                const float dist = std::max(view.Magnitude(), 0.01f);
+                // How much of `across` the eye sees at that spot.
+                const Vec3 vd = view / dist;
+                const float seen = std::max(0.2f, (across - vd * Vec3::Dot(across, vd)).Magnitude());
+                half[e] = std::max((e ? g->stick.rb : g->stick.ra) * scale, 0.5f * v.pixelAngle * dist / seen);
+                side[e] = across * half[e];
+            }
+            if (along.SqrMagnitude() > 1e-8f) {
+                const uint32_t b = static_cast<uint32_t>(ribbons.positions.size());
+                ribbons.positions.insert(ribbons.positions.end(), {q[0] - side[0], q[0] + side[0], q[1] + side[1], q[1] - side[1]});
+                for (int k = 0; k < 4; ++k) {
+                    ribbons.colors.push_back(c);
+                    ribbons.normals.push_back(Vec3::Up());
+                }
+                ribbons.indices.insert(ribbons.indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+            }
+            continue;
+        }
+        start();
+        I.Model(I.flatShade, w);
+        glUniform4f(I.flatShade["uColor"], 0.0f, 0.0f, 0.0f, onWater ? dark * 0.6f : dark);
         const size_t n = g->subs.empty() ? 1 : g->subs.size();
         for (size_t i = 0; i < n; ++i) {
             const Material* m = r->materials.empty() ? nullptr : r->materials[std::min(i, r->materials.size() - 1)].get();
@@ -2190,8 +2583,14 @@ void DrawMovingShadows(Impl& I, const View& v, const SceneLists& L) {
             else I.DrawGpu(*g, static_cast<GLint>(g->subs[i].indexStart), static_cast<GLsizei>(g->subs[i].indexCount));
         }
     }
+    if (!ribbons.indices.empty()) {
+        start();
+        I.Model(I.flatShade, Mat4::Identity());
+        glUniform1f(I.flatShade["uVertexAlpha"], 1.0f);
+        glUniform4f(I.flatShade["uColor"], 1.0f, 1.0f, 1.0f, 1.0f);
+        I.DrawStream(ribbons);
+    }
     if (!started) return;
-    glUniform1f(I.blend["uFlat"], 0.0f);
     glStencilMask(0xFF);
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -2518,6 +2917,7 @@ void GlRenderer::Render(World& world, const RenderSettings* rs, UISystem* ui, in
         bool redraw = false;
         if (cam != mainCam || !FitShadows(I, *cam, L, &redraw)) continue;
         shadows = true;
+        BakeSun(I, L, cam->cullingMask, cam->transform().position(), scaled ? I.fbo : 0);
         if (redraw) DrawShadowMap(I, *cam, L, scaled ? I.fbo : 0);
     }
     ClearScene(I, width, height);
@@ -2527,6 +2927,7 @@ void GlRenderer::Render(World& world, const RenderSettings* rs, UISystem* ui, in
         if (!StartCamera(I, cam, width, height, &vh)) continue;
         const View v(cam, vh);
         I.shadowing = shadows && cam == mainCam && Shows(I, GlRenderer::kShadowMap);
+        I.baked = I.shadowing && I.bakeReady;
         std::vector<Later> transparent = DrawOpaque(I, v, L);
         if (I.shadowing && Shows(I, GlRenderer::kMovingShadows)) DrawMovingShadows(I, v, L);
         I.shadowing = false;

@@ -46,6 +46,12 @@ uniform vec4 uLodRange;   // m: this level from, to; the fade ends at, is long
 uniform mat4 uShadowVP;     // world to the sun's shadow map (clip space)
 uniform vec4 uShadowBall;   // xyz centre, w radius of the ground the map covers
 out vec4 vShadow;           // xyz shadow-map position and depth, w how far the shadow has faded
+#endif
+#ifdef BAKED
+uniform vec4 uBakeRect;     // xy the baked ground's corner (x, z), zw 1 / its size
+out vec2 vBake;             // where in the ground's baked share of the sun
+#endif
+#if defined(SHADOWS) || defined(BAKED)
 out vec3 vSun;              // the sunlit share of the colour, kept apart for the shadow
 #endif
 out vec4 vColor;
@@ -66,6 +72,11 @@ void main() {
         vFog = 1.0;
 #ifdef SHADOWS
         vShadow = vec4(0.0);
+#endif
+#ifdef BAKED
+        vBake = vec2(0.0);
+#endif
+#if defined(SHADOWS) || defined(BAKED)
         vSun = vec3(0.0);
 #endif
         return;
@@ -82,10 +93,15 @@ void main() {
     vec4 c = uColor * mix(aColor, vec4(1.0), uFlat);
 #endif
     if (uOutline > 0.0) w.xyz += n * uOutline * length(w.xyz - uCamPos);
-#ifdef SHADOWS
+#if defined(SHADOWS) || defined(BAKED)
     vSun = uLit == 1 ? c.rgb * uSunColor * max(dot(n, -uSunDir), 0.0) : vec3(0.0);
     if (uLit == 1) c.rgb *= uAmbient;
+#ifdef SHADOWS
     vShadow = vec4((uShadowVP * w).xyz * 0.5 + 0.5, clamp(length(w.xyz - uShadowBall.xyz) / uShadowBall.w * 5.0 - 4.0, 0.0, 1.0));
+#endif
+#ifdef BAKED
+    vBake = (w.xz - uBakeRect.xy) * uBakeRect.zw;
+#endif
 #else
     if (uLit == 1) c.rgb *= uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
 #endif
@@ -103,10 +119,16 @@ in float vFog;
 uniform int uTexMode;     // 0 none, 1 rgba, 2 alpha atlas
 uniform sampler2D uTex;
 uniform vec3 uFogColor;
+#if defined(SHADOWS) || defined(BAKED)
+in vec3 vSun;
+#endif
 #ifdef SHADOWS
 in vec4 vShadow;
-in vec3 vSun;
 uniform sampler2DShadow uShadowMap;
+#endif
+#ifdef BAKED
+in vec2 vBake;
+uniform sampler2D uSunSeen;   // the ground's share of the sun, 0 in shade
 #endif
 out vec4 fragColor;
 void main() {
@@ -115,6 +137,9 @@ void main() {
     // Towards the edge of the covered ground the shadows fade out, so the
     // map's end is never a line.
     c.rgb += vSun * mix(texture(uShadowMap, vShadow.xyz), 1.0, vShadow.w);
+#endif
+#ifdef BAKED
+    c.rgb += vSun * texture(uSunSeen, vBake).r;
 #endif
 #ifdef ALPHA_TEST
     if (uTexMode == 1) c *= texture(uTex, vUV);
@@ -159,6 +184,69 @@ void main() {
 
 inline constexpr const char* kShadowFS = R"(#version 330 core
 void main() {}
+)";
+
+// A moving thing's shadow laid flat on the ground or water: one colour
+// (the vertex's alpha scales it), fogged like what it darkens.
+inline constexpr const char* kFlatShadeVS = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform vec3 uCamPos;
+uniform float uVertexAlpha;   // 1: the vertices' alpha scales the shadow
+out float vAlpha;
+out float vFog;
+FOG_GLSL
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vAlpha = mix(1.0, aColor.a, uVertexAlpha);
+    vFog = fogFactor(length(w.xyz - uCamPos));
+    gl_Position = uViewProj * w;
+}
+)";
+
+inline constexpr const char* kFlatShadeFS = R"(#version 330 core
+in float vAlpha;
+in float vFog;
+uniform vec4 uColor;
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(uFogColor * (1.0 - vFog), uColor.a * vAlpha); }
+)";
+
+// The ground's share of the sun, baked once per fishery into a texture
+// over the terrain, a tile at a time: the ground's own triangles seen from
+// straight above, each pixel looking up the sun's shadow map (fitted to the
+// tile) where the ground is, or where the water's surface is over it.
+inline constexpr const char* kSunBakeVS = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uViewProj;   // the tile seen from straight above
+uniform mat4 uModel;
+uniform float uWaterLevel;
+out vec3 vAt;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vAt = vec3(w.x, max(w.y, uWaterLevel), w.z);
+    gl_Position = uViewProj * w;
+}
+)";
+
+inline constexpr const char* kSunBakeFS = R"(#version 330 core
+in vec3 vAt;
+uniform mat4 uShadowVP;
+uniform sampler2DShadow uShadowMap;
+uniform float uTexel;       // one map texel
+uniform vec3 uToSun;        // m towards the sun the ground is looked up from
+out vec4 fragColor;
+void main() {
+    vec3 s = (uShadowVP * vec4(vAt + uToSun, 1.0)).xyz * 0.5 + 0.5;
+    // A soft edge: the sun is a disc, not a point.
+    float lit = 0.0;
+    for (int i = -1; i <= 1; ++i)
+        for (int j = -1; j <= 1; ++j) lit += texture(uShadowMap, vec3(s.xy + vec2(i, j) * uTexel, s.z));
+    fragColor = vec4(lit / 9.0, 0.0, 0.0, 1.0);
+}
 )";
 
 // Long waves move the vertices; the ripples are one scrolling sample of a

@@ -123,7 +123,10 @@ void DrawShorePaths(World& world, const std::vector<FisheryPath>& paths, const T
     all->MarkChanged();
     GameObject& obj = world.CreateObject("ShorePaths");
     obj.AddComponent<MeshFilter>(all);
-    obj.AddComponent<MeshRenderer>(MakeMaterial("ShorePath", Color::White(), "transparent"));
+    auto mat = MakeMaterial("ShorePath", Color::White(), "transparent");
+    // Lies on the ground, so it takes the ground's shade from the sun.
+    mat->SetFloat("onGround", 1.0f);
+    obj.AddComponent<MeshRenderer>(std::move(mat));
 }
 
 }  // namespace rw
