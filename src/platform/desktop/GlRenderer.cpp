@@ -337,7 +337,7 @@ struct GlRenderer::Impl {
     Program lit, blend, sky, ui, present;
     // The sun's shadows: the lit programs that read the map (while
     // `shadowing`, the main camera's opaque pass), and the map's own.
-    Program litShadowed, litInstancedShadowed, shadowCast, shadowCastInstanced;
+    Program litShadowed, shadowCast;
     // The opaque lit programs read a texture only in their textured twins:
     // software rendering would pay for the lookup on every pixel otherwise.
     // While `swapLit` (the opaque pass), a material picks its twin.
@@ -368,7 +368,6 @@ struct GlRenderer::Impl {
     bool baked = false;                // this camera's ground reads the bake
     Program& Lit() { return shadowing ? litShadowed : lit; }
     Program& LitTextured() { return shadowing ? litShadowedTextured : litTextured; }
-    Program& LitInstanced() { return shadowing ? litInstancedShadowed : litInstanced; }
     // Water: lake bare, over ground read per pixel, per vertex; the same
     // three for a river.
     Program water[6];
@@ -586,7 +585,7 @@ struct GlRenderer::Impl {
         glUniform3f(p["uFogParams"], fogParams[0], fogParams[1], fogParams[2]);
         glUniform1f(p["uTime"], time);
         glUniform1i(p["uTex"], 0);
-        if (&p == &litShadowed || &p == &litShadowedTextured || &p == &litInstancedShadowed) {
+        if (&p == &litShadowed || &p == &litShadowedTextured) {
             glUniformMatrix4fv(p["uShadowVP"], 1, GL_FALSE, shadowVP.m);
             glUniform4f(p["uShadowBall"], shadowCenter.x, shadowCenter.y, shadowCenter.z, shadowRadius);
             glActiveTexture(GL_TEXTURE3);
@@ -904,11 +903,13 @@ struct GlRenderer::Impl {
 
     // ---- many copies of one model (InstancedMesh, terrain trees/details) --
     // Copies are kept in patches of ground so a patch out of view or beyond
-    // every level costs nothing. Each frame the copies in view are gathered
-    // by level into one stream, so a level is one instanced draw per
-    // submesh however many patches it spans: software rendering pays for
-    // every copy's vertices and every draw on the calling thread, and a
-    // patch's box sees far more than the copies the camera does.
+    // every level costs nothing. The copies in view are gathered by level
+    // and laid out in the world into one buffer, so a level is one plain
+    // draw per submesh however many patches it spans, and the buffer is
+    // kept while the same copies stay in view. Software rendering pays on
+    // the calling thread for every draw and some 5 us for every copy of an
+    // instanced one, far more than placing the copy's vertices here costs;
+    // and a patch's box sees far more than the copies the camera does.
     static constexpr float kScatterCell = 32.0f;
     struct ScatterCell {
         Bounds bounds;
@@ -916,12 +917,24 @@ struct GlRenderer::Impl {
         std::vector<float> data;       // the copies, 16 floats each: matrix rows, tint
         std::vector<float> balls;      // per copy: the centre and radius holding it
     };
-    // One level's copies of this frame, streamed.
-    struct ScatterStream {
-        GLuint vbo = 0, vao = 0;
-        GLuint vaoMesh = 0;            // the mesh buffer `vao` was made with
-        std::vector<float> data;
+    // A level's model as the streams copy it.
+    struct ScatterModel {
+        const Mesh* mesh = nullptr;
+        uint64_t version = 0;
+        std::vector<Vertex> verts;
+        std::vector<std::vector<uint32_t>> subs;  // triangles per submesh
     };
+    // One level's copies in view, laid out in the world.
+    struct ScatterStream {
+        GLuint vao = 0, vbo = 0, ebo = 0;
+        // The copies the buffers hold (patch and copy, how far grown), to
+        // tell whether the next frame's are the same.
+        std::vector<uint64_t> held, want;
+        std::vector<std::pair<const float*, float>> copies;  // this frame's: placement, growth
+        std::vector<uint32_t> subStart, subCount;  // per submesh, in indices
+        uint64_t modelVersion = 0;
+    };
+    static constexpr int kStreamSlots = 3;  // the shadow ball's inside, outside, the sun's map
     struct Scatter {
         uint64_t version = 0;
         size_t copies = 0;
@@ -938,20 +951,24 @@ struct GlRenderer::Impl {
         uint32_t layerBit = 1;
         int seenFrame = 0;
         std::vector<ScatterCell> cells;
-        std::vector<ScatterStream> streams;  // per level
+        std::vector<ScatterModel> models;  // per level
+        std::vector<std::array<ScatterStream, kStreamSlots>> streams;  // per level
         void Release() {
-            for (auto& st : streams) {
-                glDeleteBuffers(1, &st.vbo);
-                glDeleteVertexArrays(1, &st.vao);
-            }
+            for (auto& level : streams)
+                for (auto& st : level)
+                    if (st.vao) {
+                        glDeleteVertexArrays(1, &st.vao);
+                        glDeleteBuffers(1, &st.vbo);
+                        glDeleteBuffers(1, &st.ebo);
+                    }
             streams.clear();
+            models.clear();
             cells.clear();
         }
     };
     // Keyed by the component and a kind (terrain: 0.. its tree prototypes,
     // then its detail prototypes).
     std::map<std::pair<const void*, int>, Scatter> scatters;
-    Program litInstanced;
 
     struct Copy {
         Mat4 m;
@@ -1002,25 +1019,90 @@ struct GlRenderer::Impl {
             s.cells.push_back(std::move(patch));
         }
         s.streams.resize(s.meshes.size());
+        s.models.resize(s.meshes.size());
     }
 
-    // The vertex array joining a level's mesh with its stream.
-    GLuint StreamVao(ScatterStream& st, const GpuMesh& g) {
-        if (st.vao && st.vaoMesh == g.vbo) return st.vao;
-        if (!st.vao) glGenVertexArrays(1, &st.vao);
-        if (!st.vbo) glGenBuffers(1, &st.vbo);
-        glBindVertexArray(st.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        SetupMeshAttribs();
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-        glBindBuffer(GL_ARRAY_BUFFER, st.vbo);
-        for (GLuint a = 0; a < 4; ++a) {
-            glEnableVertexAttribArray(4 + a);
-            glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float), reinterpret_cast<void*>(static_cast<uintptr_t>(a) * 4 * sizeof(float)));
-            glVertexAttribDivisor(4 + a, 1);
+    // The level's model in the layout the streams copy (again when its
+    // mesh changed); null when it has no triangles.
+    const ScatterModel* ModelOf(Scatter& s, size_t level) {
+        const Mesh* mesh = s.meshes[level].get();
+        ScatterModel& out = s.models[level];
+        if (!mesh || mesh->indices.empty()) return nullptr;
+        if (out.mesh == mesh && out.version == mesh->version()) return out.verts.empty() ? nullptr : &out;
+        out.mesh = mesh;
+        out.version = mesh->version();
+        out.verts.resize(mesh->positions.size());
+        for (size_t i = 0; i < out.verts.size(); ++i) {
+            const Vec3& p = mesh->positions[i];
+            const Vec3 n = i < mesh->normals.size() ? mesh->normals[i] : Vec3::Up();
+            const Color c = i < mesh->colors.size() ? mesh->colors[i] : Color::White();
+            const Vec2 t = i < mesh->uv.size() ? mesh->uv[i] : Vec2{};
+            out.verts[i] = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {c.r, c.g, c.b, c.a}, {t.x, t.y}};
         }
-        st.vaoMesh = g.vbo;
-        return st.vao;
+        // As GpuMesh::Upload: triangles reading past the vertices are
+        // dropped, and with them the submeshes.
+        std::vector<SubMesh> ranges = mesh->subMeshes;
+        const size_t nv = out.verts.size();
+        bool clean = true;
+        for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3)
+            clean = clean && mesh->indices[i] < nv && mesh->indices[i + 1] < nv && mesh->indices[i + 2] < nv;
+        if (!clean || ranges.empty()) ranges = {{0, static_cast<uint32_t>(mesh->indices.size())}};
+        out.subs.assign(ranges.size(), {});
+        for (size_t k = 0; k < ranges.size(); ++k) {
+            const size_t from = ranges[k].indexStart, to = std::min<size_t>(mesh->indices.size(), from + ranges[k].indexCount);
+            for (size_t i = from; i + 2 < to; i += 3) {
+                const uint32_t a = mesh->indices[i], b = mesh->indices[i + 1], c = mesh->indices[i + 2];
+                if (a < nv && b < nv && c < nv) out.subs[k].insert(out.subs[k].end(), {a, b, c});
+            }
+        }
+        return out.verts.empty() ? nullptr : &out;
+    }
+
+    // Lays `st.copies` of `model` out in the world into the stream's buffers.
+    void FillStream(ScatterStream& st, const ScatterModel& model) {
+        if (!st.vao) {
+            glGenVertexArrays(1, &st.vao);
+            glGenBuffers(1, &st.vbo);
+            glGenBuffers(1, &st.ebo);
+            glBindVertexArray(st.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, st.vbo);
+            SetupMeshAttribs();
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, st.ebo);
+        }
+        std::vector<Vertex> verts;
+        verts.reserve(st.copies.size() * model.verts.size());
+        for (const auto& [c, grow] : st.copies) {
+            // As the instanced vertex stage placed them: rows of the copy's
+            // matrix, the normal through its inverse transpose, its tint.
+            const Vec3 r0{c[0], c[1], c[2]}, r1{c[4], c[5], c[6]}, r2{c[8], c[9], c[10]};
+            const Vec3 at{c[3], c[7], c[11]};
+            const Vec3 inv{1.0f / (c[0] * c[0] + c[4] * c[4] + c[8] * c[8]), 1.0f / (c[1] * c[1] + c[5] * c[5] + c[9] * c[9]),
+                           1.0f / (c[2] * c[2] + c[6] * c[6] + c[10] * c[10])};
+            for (const Vertex& v : model.verts) {
+                const Vec3 p{v.p[0] * grow, v.p[1] * grow, v.p[2] * grow};
+                const Vec3 q{v.n[0] * inv.x, v.n[1] * inv.y, v.n[2] * inv.z};
+                const Vec3 n = Vec3{Vec3::Dot(r0, q), Vec3::Dot(r1, q), Vec3::Dot(r2, q)}.Normalized();
+                verts.push_back({{Vec3::Dot(r0, p) + at.x, Vec3::Dot(r1, p) + at.y, Vec3::Dot(r2, p) + at.z},
+                                 {n.x, n.y, n.z},
+                                 {v.c[0] * c[12], v.c[1] * c[13], v.c[2] * c[14], v.c[3] * c[15]},
+                                 {v.uv[0], v.uv[1]}});
+            }
+        }
+        std::vector<uint32_t> idx;
+        st.subStart.assign(model.subs.size(), 0);
+        st.subCount.assign(model.subs.size(), 0);
+        const uint32_t stride = static_cast<uint32_t>(model.verts.size());
+        for (size_t k = 0; k < model.subs.size(); ++k) {
+            st.subStart[k] = static_cast<uint32_t>(idx.size());
+            for (uint32_t copy = 0; copy < st.copies.size(); ++copy)
+                for (uint32_t i : model.subs[k]) idx.push_back(copy * stride + i);
+            st.subCount[k] = static_cast<uint32_t>(idx.size()) - st.subStart[k];
+        }
+        // Fresh storage: draws still queued may read the last.
+        glBindVertexArray(st.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, st.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STREAM_DRAW);
     }
 
     Scatter& ScatterOf(const InstancedMesh& im) {
@@ -1088,31 +1170,39 @@ struct GlRenderer::Impl {
         }
     }
 
-    // Draws the copies in view with `prog` (the lit or shadow program);
-    // `reachScale` stretches every level's distance. `ball` keeps to the
-    // copies inside or outside the shadow map's ball.
-    void DrawScatter(Scatter& s, Program& prog, const Frustum& fr, Vec3 cam, float reachScale, bool shade = true, Ball ball = Ball::Any) {
+    // Draws the copies in view with the program in use (the plain lit or
+    // shadow-map one, its model matrix the identity: the copies are laid
+    // out in the world); `reachScale` stretches every level's distance.
+    // `ball` keeps to the copies inside or outside the shadow map's ball.
+    void DrawScatter(Scatter& s, const Frustum& fr, Vec3 cam, float reachScale, bool shade = true, Ball ball = Ball::Any) {
         if (s.cells.empty() || s.reach.empty()) return;
         const size_t levels = std::min({s.meshes.size(), s.reach.size(), s.streams.size()});
         const float last = s.reach[levels - 1] * reachScale;
+        const float fade = std::max(0.001f, s.fade * reachScale);
+        const int slot = !shade ? 2 : (ball == Ball::Outside ? 1 : 0);
         // Patches near to far, so nearer copies hide the pixels of farther
         // ones before those are shaded.
-        std::vector<std::pair<float, ScatterCell*>> near;
-        for (ScatterCell& cell : s.cells) {
+        std::vector<std::pair<float, uint32_t>> near;
+        for (uint32_t i = 0; i < s.cells.size(); ++i) {
+            const ScatterCell& cell = s.cells[i];
             if (!fr.Box(cell.bounds)) continue;
             const Bounds& box = s.byPatch ? cell.patch : cell.bounds;
             const Vec3 c = box.center(), e = box.extents();
             const Vec3 dv{std::max(0.0f, std::fabs(cam.x - c.x) - e.x), std::max(0.0f, std::fabs(cam.y - c.y) - e.y),
                           std::max(0.0f, std::fabs(cam.z - c.z) - e.z)};
             const float nearest = dv.Magnitude();
-            if (nearest < last) near.push_back({nearest, &cell});
+            if (nearest < last) near.push_back({nearest, i});
         }
-        if (near.empty()) return;
-        std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (auto& st : s.streams) st.data.clear();
+        std::sort(near.begin(), near.end());
+        for (size_t level = 0; level < levels; ++level) {
+            s.streams[level][slot].want.clear();
+            s.streams[level][slot].copies.clear();
+        }
         const float r2 = shadowRadius * shadowRadius;
-        for (const auto& [nearest, cell] : near) {
-            // By patch, the whole patch takes the level of its nearest point.
+        for (const auto& [nearest, ci] : near) {
+            const ScatterCell& cell = s.cells[ci];
+            // By patch, the whole patch takes the level of its nearest point
+            // and shows whole.
             int patchLevel = -1;
             if (s.byPatch) {
                 float from = 0.0f;
@@ -1123,17 +1213,18 @@ struct GlRenderer::Impl {
                 }
                 if (patchLevel < 0) continue;
             }
-            const size_t n = cell->balls.size() / 4;
+            const size_t n = cell.balls.size() / 4;
             for (size_t k = 0; k < n; ++k) {
-                const float* b = &cell->balls[k * 4];
+                const float* b = &cell.balls[k * 4];
                 const Vec3 at{b[0], b[1], b[2]};
                 if (!fr.Sphere(at, b[3])) continue;
                 if (ball != Ball::Any) {
                     const float gap = std::max(0.0f, (at - shadowCenter).Magnitude() - b[3]);
                     if ((gap * gap < r2) != (ball == Ball::Inside)) continue;
                 }
-                const float* c = &cell->data[k * 16];
+                const float* c = &cell.data[k * 16];
                 int level = patchLevel;
+                float grow = 1.0f;
                 if (level < 0) {
                     const float d = (Vec3{c[3], c[7], c[11]} - cam).Magnitude();
                     for (size_t j = 0; j < levels; ++j)
@@ -1142,43 +1233,42 @@ struct GlRenderer::Impl {
                             break;
                         }
                     if (level < 0) continue;
+                    // Near the end of the last level a copy shrinks into the
+                    // ground rather than popping out.
+                    if (static_cast<size_t>(level) + 1 == levels) grow = mathf::Clamp01((last - d) / fade);
                 }
-                auto& out = s.streams[static_cast<size_t>(level)].data;
-                out.insert(out.end(), c, c + 16);
+                ScatterStream& st = s.streams[static_cast<size_t>(level)][slot];
+                uint32_t bits;
+                std::memcpy(&bits, &grow, sizeof bits);
+                st.want.insert(st.want.end(), {(static_cast<uint64_t>(ci) << 32) | k, bits});
+                st.copies.push_back({c, grow});
             }
         }
         for (size_t level = 0; level < levels; ++level) {
-            ScatterStream& st = s.streams[level];
-            GpuMesh* g = st.data.empty() ? nullptr : Gpu(s.meshes[level]);
-            if (!g) continue;
-            // The levels were picked here; the vertex stage only fades the
-            // last one out (a patch's copies show whole up to its edge).
-            const bool isLast = level + 1 == levels && !s.byPatch;
-            glUniform4f(prog["uLodRange"], 0.0f, 1e30f, isLast ? last : 1e30f, isLast ? std::max(0.001f, s.fade * reachScale) : 1.0f);
-            glBindVertexArray(StreamVao(st, *g));
-            glBindBuffer(GL_ARRAY_BUFFER, st.vbo);
-            // Fresh storage each time: draws still queued may read the last.
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(st.data.size() * sizeof(float)), st.data.data(), GL_STREAM_DRAW);
-            DrawScatterLevel(s, *g, static_cast<GLsizei>(st.data.size() / 16), shade);
-        }
-    }
-
-    void DrawScatterLevel(const Scatter& s, const GpuMesh& g, GLsizei copies, bool shade) {
-        const size_t subs = g.subs.empty() ? 1 : g.subs.size();
-        for (size_t i = 0; i < subs; ++i) {
-            if (shade) {
-                const Material* m = s.materials.empty() ? nullptr : s.materials[std::min(i, s.materials.size() - 1)].get();
-                UseMaterial(m);
-                if (s.twoSided && !cullOff) {
-                    glDisable(GL_CULL_FACE);
-                    cullOff = true;
-                }
+            ScatterStream& st = s.streams[level][slot];
+            const ScatterModel* model = st.copies.empty() ? nullptr : ModelOf(s, level);
+            if (!model) continue;
+            if (st.want != st.held || st.modelVersion != model->version || !st.vao) {
+                FillStream(st, *model);
+                st.held.swap(st.want);
+                st.modelVersion = model->version;
             }
-            const GLsizei count = g.subs.empty() ? g.count : static_cast<GLsizei>(g.subs[i].indexCount);
-            const uintptr_t start = g.subs.empty() ? 0 : g.subs[i].indexStart;
-            glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(start * 4), copies);
-            stats->drawCalls++;
-            stats->triangles += static_cast<int64_t>(count / 3) * copies;
+            glBindVertexArray(st.vao);
+            for (size_t k = 0; k < st.subCount.size(); ++k) {
+                if (shade) {
+                    const Material* m = s.materials.empty() ? nullptr : s.materials[std::min(k, s.materials.size() - 1)].get();
+                    UseMaterial(m);
+                    if (s.twoSided && !cullOff) {
+                        glDisable(GL_CULL_FACE);
+                        cullOff = true;
+                    }
+                }
+                if (!st.subCount[k]) continue;
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(st.subCount[k]), GL_UNSIGNED_INT,
+                               reinterpret_cast<void*>(static_cast<uintptr_t>(st.subStart[k]) * 4));
+                stats->drawCalls++;
+                stats->triangles += st.subCount[k] / 3;
+            }
         }
     }
 
@@ -1338,8 +1428,8 @@ GlRenderer::~GlRenderer() {
     if (!impl_ || !impl_->lit.id) return;
     ForgetCaches();
     auto& I = *impl_;
-    for (GLuint p : {I.lit.id, I.litTextured.id, I.litShadowedTextured.id, I.blend.id, I.litInstanced.id, I.litShadowed.id, I.litInstancedShadowed.id, I.shadowCast.id,
-                     I.shadowCastInstanced.id, I.litBaked.id, I.blendBaked.id, I.sunBake.id, I.flatShade.id, I.water[0].id, I.water[1].id, I.water[2].id, I.water[3].id, I.water[4].id, I.water[5].id,
+    for (GLuint p : {I.lit.id, I.litTextured.id, I.litShadowedTextured.id, I.blend.id, I.litShadowed.id, I.shadowCast.id,
+                     I.litBaked.id, I.blendBaked.id, I.sunBake.id, I.flatShade.id, I.water[0].id, I.water[1].id, I.water[2].id, I.water[3].id, I.water[4].id, I.water[5].id,
                      I.sky.id, I.ui.id, I.present.id})
         if (p) glDeleteProgram(p);
     glDeleteTextures(1, &I.white);
@@ -1412,17 +1502,13 @@ bool GlRenderer::Init(std::string* error) {
     if (!Link(I.lit, shaders::kLitVS, shaders::kLitFS, error)) return false;
     if (!Link(I.blend, shaders::kLitVS, shaders::kLitFS, error, "#define ALPHA_TEST 1\n")) return false;
     if (!Link(I.litTextured, shaders::kLitVS, shaders::kLitFS, error, "#define TEXTURED 1\n")) return false;
-    if (!Link(I.litInstanced, shaders::kLitVS, shaders::kLitFS, error, "#define INSTANCED 1\n#define TEXTURED 1\n")) return false;
     if (!Link(I.litShadowed, shaders::kLitVS, shaders::kLitFS, error, "#define SHADOWS 1\n")) return false;
     if (!Link(I.litShadowedTextured, shaders::kLitVS, shaders::kLitFS, error, "#define SHADOWS 1\n#define TEXTURED 1\n")) return false;
-    if (!Link(I.litInstancedShadowed, shaders::kLitVS, shaders::kLitFS, error, "#define INSTANCED 1\n#define SHADOWS 1\n#define TEXTURED 1\n"))
-        return false;
     if (!Link(I.shadowCast, shaders::kShadowVS, shaders::kShadowFS, error)) return false;
     if (!Link(I.litBaked, shaders::kLitVS, shaders::kLitFS, error, "#define BAKED 1\n")) return false;
     if (!Link(I.blendBaked, shaders::kLitVS, shaders::kLitFS, error, "#define BAKED 1\n#define ALPHA_TEST 1\n")) return false;
     if (!Link(I.sunBake, shaders::kSunBakeVS, shaders::kSunBakeFS, error)) return false;
     if (!Link(I.flatShade, shaders::kFlatShadeVS, shaders::kFlatShadeFS, error)) return false;
-    if (!Link(I.shadowCastInstanced, shaders::kShadowVS, shaders::kShadowFS, error, "#define INSTANCED 1\n")) return false;
     for (int k = 0; k < 6; ++k) {
         const std::string defines = std::string(k % 3 ? "#define GROUND 1\n" : "") + (k % 3 == 2 ? "#define OPEN 1\n" : "") +
                                     (k >= 3 ? "#define RIVER 1\n" : "");
@@ -1732,17 +1818,19 @@ void DrawScattered(Impl& I, const View& v, const SceneLists& L) {
     // Patches beyond the shadow map's ball without its lookup.
     const bool shadowing = I.shadowing;
     for (int part = 0; part < (shadowing ? 2 : 1); ++part) {
-        Program& P = shadowing && part == 1 ? I.litInstanced : I.LitInstanced();
-        I.SceneUniforms(P, v.vp, v.camPos);
-        glUniform1f(P["uOutline"], 0.0f);
-        glUniform1f(P["uFlat"], 0.0f);
+        // The opaque pass set the scene's values on the plain lit programs.
+        I.shadowing = shadowing && part == 0;
+        Program& P = I.Lit();
+        I.Use(P);
+        I.Model(P, Mat4::Identity());
         const auto ball = !shadowing ? Impl::Ball::Any : (part == 0 ? Impl::Ball::Inside : Impl::Ball::Outside);
-        for (Impl::Scatter* s : Scatters(I, L, v.mask)) I.DrawScatter(*s, P, v.fr, v.camPos, 1.0f, true, ball);
+        for (Impl::Scatter* s : Scatters(I, L, v.mask)) I.DrawScatter(*s, v.fr, v.camPos, 1.0f, true, ball);
         for (InstancedMesh* im : L.scattered) {
             if (!(v.mask & (1u << (im->gameObject().layer & 31)))) continue;
-            I.DrawScatter(ScatterFor(I, *im), P, v.fr, v.camPos, ScatterReach(I.quality), true, ball);
+            I.DrawScatter(ScatterFor(I, *im), v.fr, v.camPos, ScatterReach(I.quality), true, ball);
         }
     }
+    I.shadowing = shadowing;
     if (I.cullOff) {
         glEnable(GL_CULL_FACE);
         I.cullOff = false;
@@ -1862,16 +1950,13 @@ void DrawShadowCasters(Impl& I, const SceneLists& L, uint32_t mask, const Mat4& 
     for (auto& b : I.batches)
         if ((mask & b.layerBit) && fr.Box(b.gpu.bounds)) I.DrawGpu(b.gpu);
     if (ground) I.DrawTerrains(L.terrains, fr, eye, mask, P, false);
-    Program& PI = I.shadowCastInstanced;
-    I.Use(PI);
-    glUniformMatrix4fv(PI["uViewProj"], 1, GL_FALSE, vp.m);
-    glUniform3f(PI["uCamPos"], eye.x, eye.y, eye.z);
+    I.Model(P, Mat4::Identity());
     for (Impl::Scatter* s : Scatters(I, L, mask))
-        if (s->castShadows) I.DrawScatter(*s, PI, fr, eye, reach, false);
+        if (s->castShadows) I.DrawScatter(*s, fr, eye, reach, false);
     for (InstancedMesh* im : L.scattered) {
         if (!(mask & (1u << (im->gameObject().layer & 31)))) continue;
         Impl::Scatter& s = ScatterFor(I, *im);
-        if (s.castShadows) I.DrawScatter(s, PI, fr, eye, ScatterReach(I.quality) * reach, false);
+        if (s.castShadows) I.DrawScatter(s, fr, eye, ScatterReach(I.quality) * reach, false);
     }
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);

@@ -35,13 +35,6 @@ uniform vec3 uSunColor;   // colour x intensity
 uniform vec3 uAmbient;
 uniform int uLit;         // 0 unlit, 1 lit
 uniform float uFlat;      // 1: ignore vertex colours (outline glow)
-#ifdef INSTANCED
-layout(location = 4) in vec4 aRow0;   // a copy's placement: the rows of its matrix
-layout(location = 5) in vec4 aRow1;
-layout(location = 6) in vec4 aRow2;
-layout(location = 7) in vec4 aTint;
-uniform vec4 uLodRange;   // m: this level from, to; the fade ends at, is long
-#endif
 #ifdef SHADOWS
 uniform mat4 uShadowVP;     // world to the sun's shadow map (clip space)
 uniform vec4 uShadowBall;   // xyz centre, w radius of the ground the map covers
@@ -59,39 +52,9 @@ out vec2 vUV;
 out float vFog;
 FOG_GLSL
 void main() {
-#ifdef INSTANCED
-    // Each copy picks its own level by its distance; one outside this
-    // level's range collapses to a point off screen. Near the end of the
-    // last level it shrinks into the ground rather than popping out.
-    vec3 at = vec3(aRow0.w, aRow1.w, aRow2.w);
-    float d = length(at - uCamPos);
-    if (d < uLodRange.x || d >= uLodRange.y) {
-        gl_Position = vec4(0.0, 0.0, 2.0, 1.0);
-        vColor = vec4(0.0);
-        vUV = vec2(0.0);
-        vFog = 1.0;
-#ifdef SHADOWS
-        vShadow = vec4(0.0);
-#endif
-#ifdef BAKED
-        vBake = vec2(0.0);
-#endif
-#if defined(SHADOWS) || defined(BAKED)
-        vSun = vec3(0.0);
-#endif
-        return;
-    }
-    float grow = clamp((uLodRange.z - d) / max(uLodRange.w, 0.001), 0.0, 1.0);
-    mat3 m = transpose(mat3(aRow0.xyz, aRow1.xyz, aRow2.xyz));
-    vec4 w = vec4(m * (aPos * grow) + at, 1.0);
-    // The inverse transpose of rotation x scale: m / scale squared.
-    vec3 n = normalize(m * (aNormal / vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]))));
-    vec4 c = uColor * aTint * mix(aColor, vec4(1.0), uFlat);
-#else
     vec4 w = uModel * vec4(aPos, 1.0);
     vec3 n = normalize(uNormalMat * aNormal);
     vec4 c = uColor * mix(aColor, vec4(1.0), uFlat);
-#endif
     if (uOutline > 0.0) w.xyz += n * uOutline * length(w.xyz - uCamPos);
 #if defined(SHADOWS) || defined(BAKED)
     vSun = uLit == 1 ? c.rgb * uSunColor * max(dot(n, -uSunDir), 0.0) : vec3(0.0);
@@ -152,32 +115,13 @@ void main() {
 }
 )";
 
-// Depth seen from the sun, for the shadow map: the copies of a scatter
-// take the level the camera sees them at.
+// Depth seen from the sun, for the shadow map.
 inline constexpr const char* kShadowVS = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 uniform mat4 uViewProj;
 uniform mat4 uModel;
-#ifdef INSTANCED
-layout(location = 4) in vec4 aRow0;
-layout(location = 5) in vec4 aRow1;
-layout(location = 6) in vec4 aRow2;
-uniform vec4 uLodRange;
-uniform vec3 uCamPos;
-#endif
 void main() {
-#ifdef INSTANCED
-    vec3 at = vec3(aRow0.w, aRow1.w, aRow2.w);
-    float d = length(at - uCamPos);
-    if (d < uLodRange.x || d >= uLodRange.y) {
-        gl_Position = vec4(0.0, 0.0, 2.0, 1.0);
-        return;
-    }
-    float grow = clamp((uLodRange.z - d) / max(uLodRange.w, 0.001), 0.0, 1.0);
-    vec4 w = vec4(transpose(mat3(aRow0.xyz, aRow1.xyz, aRow2.xyz)) * (aPos * grow) + at, 1.0);
-#else
     vec4 w = uModel * vec4(aPos, 1.0);
-#endif
     gl_Position = uViewProj * w;
 }
 )";
