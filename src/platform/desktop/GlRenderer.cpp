@@ -334,7 +334,7 @@ GLuint RippleTexture() {
 struct GlRenderer::Impl {
     // `lit` has no discard so the driver can reject hidden pixels before
     // shading them; `blend` (see-through surfaces, text) may discard.
-    Program lit, blend, sky, ui, present;
+    Program lit, blend, sky, skyClouded, ui, present;
     // The sun's shadows: the lit programs that read the map (while
     // `shadowing`, the main camera's opaque pass), and the map's own.
     Program litShadowed, shadowCast;
@@ -1430,7 +1430,7 @@ GlRenderer::~GlRenderer() {
     auto& I = *impl_;
     for (GLuint p : {I.lit.id, I.litTextured.id, I.litShadowedTextured.id, I.blend.id, I.litShadowed.id, I.shadowCast.id,
                      I.litBaked.id, I.blendBaked.id, I.sunBake.id, I.flatShade.id, I.water[0].id, I.water[1].id, I.water[2].id, I.water[3].id, I.water[4].id, I.water[5].id,
-                     I.sky.id, I.ui.id, I.present.id})
+                     I.sky.id, I.skyClouded.id, I.ui.id, I.present.id})
         if (p) glDeleteProgram(p);
     glDeleteTextures(1, &I.white);
     glDeleteTextures(1, &I.cloudTex);
@@ -1515,6 +1515,7 @@ bool GlRenderer::Init(std::string* error) {
         if (!Link(I.water[k], shaders::kWaterVS, shaders::kWaterFS, error, defines)) return false;
     }
     if (!Link(I.sky, shaders::kSkyVS, shaders::kSkyFS, error)) return false;
+    if (!Link(I.skyClouded, shaders::kSkyVS, shaders::kSkyFS, error, "#define CLOUDS 1\n")) return false;
     if (!Link(I.ui, shaders::kUiVS, shaders::kUiFS, error)) return false;
     if (!Link(I.present, shaders::kPresentVS, shaders::kPresentFS, error)) return false;
     I.BuildSky();
@@ -2353,37 +2354,50 @@ void DrawSky(Impl& I, const View& v, float hiddenBelow) {
     Camera* cam = v.cam;
     glDisable(GL_CULL_FACE);
     I.cullOff = true;
-    auto& P = I.sky;
-    glUseProgram(P.id);
-    glUniformMatrix4fv(P["uViewProj"], 1, GL_FALSE, vp.m);
-    glUniform3f(P["uCamPos"], camPos.x, camPos.y, camPos.z);
-    glUniform1f(P["uRadius"], 1.0f + cam->nearClipPlane * 4.0f);
-    glUniform3f(P["uTop"], I.skyTop.r, I.skyTop.g, I.skyTop.b);
-    glUniform3f(P["uHorizon"], I.skyHorizon.r, I.skyHorizon.g, I.skyHorizon.b);
-    glUniform3f(P["uGround"], I.skyGround.r, I.skyGround.g, I.skyGround.b);
     const float clouds = I.quality <= 0 ? 0.0f : I.clouds;
-    glUniform1f(P["uClouds"], clouds);
     const Color cloud = Color::Lerp(Color{I.cloudLight, I.cloudLight, I.cloudLight, 1}, Premul(I.skyHorizon, 0.85f), clouds * 0.6f);
-    glUniform3f(P["uCloudColor"], cloud.r, cloud.g, cloud.b);
-    glUniform3f(P["uSunDir"], I.sunDir.x, I.sunDir.y, I.sunDir.z);
-    glUniform3f(P["uSunColor"], I.sunColor.r, I.sunColor.g, I.sunColor.b);
-    glUniform1f(P["uFlash"], I.flash * 0.2f);
-    glUniform1f(P["uTime"], I.time);
-    glUniform1i(P["uFogMode"], I.fogMode);
-    glUniform3f(P["uFogColor"], I.fogColor.r, I.fogColor.g, I.fogColor.b);
-    glUniform1i(P["uCloudTex"], 0);
-    glUniform1i(P["uPart"], 0);
+    auto setUp = [&](Program& P) {
+        glUseProgram(P.id);
+        glUniformMatrix4fv(P["uViewProj"], 1, GL_FALSE, vp.m);
+        glUniform3f(P["uCamPos"], camPos.x, camPos.y, camPos.z);
+        glUniform1f(P["uRadius"], 1.0f + cam->nearClipPlane * 4.0f);
+        glUniform3f(P["uTop"], I.skyTop.r, I.skyTop.g, I.skyTop.b);
+        glUniform3f(P["uHorizon"], I.skyHorizon.r, I.skyHorizon.g, I.skyHorizon.b);
+        glUniform3f(P["uGround"], I.skyGround.r, I.skyGround.g, I.skyGround.b);
+        glUniform1f(P["uClouds"], clouds);
+        glUniform3f(P["uCloudColor"], cloud.r, cloud.g, cloud.b);
+        glUniform3f(P["uSunDir"], I.sunDir.x, I.sunDir.y, I.sunDir.z);
+        glUniform3f(P["uSunColor"], I.sunColor.r, I.sunColor.g, I.sunColor.b);
+        glUniform1f(P["uFlash"], I.flash * 0.2f);
+        glUniform1f(P["uTime"], I.time);
+        glUniform1i(P["uFogMode"], I.fogMode);
+        glUniform3f(P["uFogColor"], I.fogColor.r, I.fogColor.g, I.fogColor.b);
+        glUniform1i(P["uCloudTex"], 0);
+        glUniform1i(P["uPart"], 0);
+    };
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, I.cloudTex);
     glDepthMask(GL_FALSE);
     // A degree of room: the dome's faces are chords of its rings.
+    constexpr int kRings = static_cast<int>(std::size(Impl::kSkyRings));
+    constexpr int kQuadsOfRing = Impl::kSkySegments * 6;
     int band = 0;
-    while (band + 2 < static_cast<int>(std::size(Impl::kSkyRings)) && Impl::kSkyRings[band + 1] < hiddenBelow - 1.0f) ++band;
-    I.DrawGpu(I.skyDome, band * Impl::kSkySegments * 6);
+    while (band + 2 < kRings && Impl::kSkyRings[band + 1] < hiddenBelow - 1.0f) ++band;
+    // Clouds cover only what is above the horizon.
+    int horizon = 0;
+    while (horizon + 1 < kRings && Impl::kSkyRings[horizon + 1] <= 0.0f) ++horizon;
+    const int clouded = clouds > 0.0f ? std::max(band, horizon) : kRings - 1;
+    setUp(I.sky);
+    if (band < clouded) I.DrawGpu(I.skyDome, band * kQuadsOfRing, (clouded - band) * kQuadsOfRing);
+    if (clouded < kRings - 1) {
+        setUp(I.skyClouded);
+        I.DrawGpu(I.skyDome, clouded * kQuadsOfRing);
+        glUseProgram(I.sky.id);
+    }
     if (I.sunDir.y < 0.1f) {  // above the horizon (sunDir is where the light travels)
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE);
-        glUniform1i(P["uPart"], 1);
+        glUniform1i(I.sky["uPart"], 1);
         I.DrawGpu(I.sunDisc);
         glDisable(GL_BLEND);
     }

@@ -321,7 +321,10 @@ void main() {
 
 // The sky is a dome around the camera, drawn at the far plane: colour,
 // sun glow and haze per vertex, so a sky pixel costs one cloud lookup and
-// two mixes. The sun's disc is a small fan (uPart 1) added on top.
+// two mixes. The sun's disc is a small fan (uPart 1) added on top. Where
+// no cloud can be (a clear sky, below the horizon, the sun's disc) the
+// program without CLOUDS skips the lookup: software rendering would pay
+// for it whichever way the branch went.
 inline constexpr const char* kSkyVS = R"(#version 330 core
 layout(location = 0) in vec3 aPos;  // dome: direction; sun fan: x, y in disc radii, z glow
 uniform mat4 uViewProj;
@@ -384,10 +387,12 @@ uniform sampler2D uCloudTex;
 out vec4 fragColor;
 void main() {
     vec3 c = vBase;
+#ifdef CLOUDS
     if (vCover > 0.0) {
         float n = texture(uCloudTex, vQ).r;
         c = mix(c, uCloudColor, smoothstep(1.0 - uClouds, 1.35 - uClouds, n) * vCover * 0.85);
     }
+#endif
     fragColor = vec4(c * vKeep + vAdd, 1.0);
 }
 )";
