@@ -300,8 +300,9 @@ GLuint CloudTexture() {
 }
 
 // The water's ripples: the slope of a tiling wave height in red and green
-// (0.5 is flat), foam noise in alpha.
-GLuint RippleTexture() {
+// (0.5 is flat), foam noise in alpha. `steepest` is the largest slope
+// length stored, in the shader's units (2 x texel - 1).
+GLuint RippleTexture(float* steepest) {
     const int n = 128;
     std::vector<float> height(n * n);
     auto at = [&](int x, int y) { return height[static_cast<size_t>(((y + n) % n) * n + (x + n) % n)]; };
@@ -314,6 +315,7 @@ GLuint RippleTexture() {
             height[static_cast<size_t>(y * n + x)] = h;
         }
     std::vector<uint8_t> px(n * n * 4);
+    *steepest = 0.0f;
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             float gx = (at(x + 1, y) - at(x - 1, y)) * 2.0f, gy = (at(x, y + 1) - at(x, y - 1)) * 2.0f;
@@ -324,6 +326,8 @@ GLuint RippleTexture() {
             p[1] = static_cast<uint8_t>(mathf::Clamp01(0.5f - gy) * 255.0f);
             p[2] = 255;
             p[3] = static_cast<uint8_t>(mathf::Clamp01(foam) * 255.0f);
+            const float sx = p[0] / 127.5f - 1.0f, sy = p[1] / 127.5f - 1.0f;
+            *steepest = std::max(*steepest, std::sqrt(sx * sx + sy * sy));
         }
     return RepeatingTexture(GL_RGBA8, GL_RGBA, n, px.data(), true);
 }
@@ -369,8 +373,8 @@ struct GlRenderer::Impl {
     Program& Lit() { return shadowing ? litShadowed : lit; }
     Program& LitTextured() { return shadowing ? litShadowedTextured : litTextured; }
     // Water: lake bare, over ground read per pixel, per vertex; the same
-    // three for a river.
-    Program water[6];
+    // three for a river; then all six again without the sun's glint.
+    Program water[12];
     Program* cur = &lit;
     uint32_t leaveOut = 0;  // GlRenderer::leaveOut of this frame
     void Use(Program& p) {
@@ -424,6 +428,7 @@ struct GlRenderer::Impl {
         GLuint heightTex = 0;  // ground heights for the water's shallows
     };
     GLuint cloudTex = 0, rippleTex = 0;
+    float rippleSteepest = 1.0f;  // RippleTexture's largest slope
     std::unordered_map<const Terrain*, TerrainCache> terrains;
 
     GpuMesh stream;  // lines, rain, 3D text: rebuilt per draw
@@ -1296,10 +1301,16 @@ struct GlRenderer::Impl {
     // corners (one lookup a vertex, not a pixel); the rest near the shore
     // reads the ground per pixel for the foam's edge. Triangles the ground
     // stands above everywhere are never seen and left out.
+    // Each list is drawn in two parts, the triangles that cannot show the
+    // sun's glint from where the camera is first (see SplitGlint).
     struct WaterSplit {
         uint64_t key = 0;
-        GpuMesh gpu;          // indices: the open triangles, then the shore's
-        GLsizei open = 0;     // indices of open water
+        GpuMesh gpu;                     // indices: open dull, open glinting, shore dull, shore glinting
+        GLsizei open = 0;                // indices of open water
+        std::vector<Vec3> world;         // the vertices at rest, in the world
+        std::vector<uint32_t> lists[2];  // the open triangles, the shore's
+        std::vector<uint8_t> glints;     // per triangle of both lists: can show the glint
+        GLsizei dull[2] = {};            // indices of each list without it
         int seenFrame = 0;
     };
     std::map<std::pair<const Mesh*, size_t>, WaterSplit> waterSplits;
@@ -1357,22 +1368,146 @@ struct GlRenderer::Impl {
         m.colors = mesh.colors;
         m.uv = mesh.uv;
         m.bounds = mesh.bounds;
-        m.indices = std::move(open);
+        m.indices = open;
         s.open = static_cast<GLsizei>(m.indices.size());
         m.indices.insert(m.indices.end(), shore.begin(), shore.end());
         s.gpu.Upload(m);
+        s.world.resize(mesh.positions.size());
+        for (size_t i = 0; i < mesh.positions.size(); ++i) s.world[i] = w.MultiplyPoint3x4(mesh.positions[i]);
+        s.lists[0] = std::move(open);
+        s.lists[1] = std::move(shore);
+        // Until a view sorts them, every triangle takes the glint.
+        s.glints.assign((s.lists[0].size() + s.lists[1].size()) / 3, 1);
+        s.dull[0] = s.dull[1] = 0;
         return s;
+    }
+
+    // The sun's glint in the water shader is sunColor * (3 s^128 + 0.08 s^16),
+    // s the cosine between the reflected ray and the sun. Below this cosine
+    // it adds less than a quarter of a colour step; 2 when no s can show.
+    static float GlintCosine(float sunBright) {
+        constexpr float kUnseen = 0.25f / 255.0f;
+        const auto glint = [&](float c) {
+            const float c16 = std::pow(c, 16.0f);
+            return sunBright * (3.0f * c16 * c16 * c16 * c16 * c16 * c16 * c16 * c16 + 0.08f * c16);
+        };
+        if (glint(1.0f) < kUnseen) return 2.0f;
+        float lo = 0.0f, hi = 1.0f;
+        for (int i = 0; i < 24; ++i) ((glint(0.5f * (lo + hi)) < kUnseen) ? lo : hi) = 0.5f * (lo + hi);
+        return lo;
+    }
+
+    // Whether a triangle on the water's plane reaches into the cone from
+    // `apex` around the unit `axis` with the given cosine of its half-angle
+    // (at most 90 degrees, so the cone and its cut with the plane are convex):
+    // a corner inside, an edge crossing it, or, where the axis meets the
+    // plane at `hit`, that point inside the triangle.
+    static bool TriangleInCone(const Vec3 (&t)[3], Vec3 apex, Vec3 axis, float cosHalf, const Vec3* hit) {
+        const float k = cosHalf * cosHalf;
+        for (const Vec3& p : t) {
+            const Vec3 d = p - apex;
+            const float along = Vec3::Dot(d, axis);
+            if (along >= 0.0f && along * along >= k * d.SqrMagnitude()) return true;
+        }
+        for (int a = 0; a < 3; ++a) {
+            // (d.axis)^2 = k |d|^2 along the edge, on the cone's own side.
+            const Vec3 u = t[a] - apex, e = t[(a + 1) % 3] - t[a];
+            const float P = Vec3::Dot(u, axis), Q = Vec3::Dot(e, axis);
+            const float A = Q * Q - k * e.SqrMagnitude(), B = 2.0f * (P * Q - k * Vec3::Dot(u, e)), C = P * P - k * u.SqrMagnitude();
+            const float disc = B * B - 4.0f * A * C;
+            if (disc < 0.0f || std::fabs(A) < 1e-12f) continue;
+            for (float sign : {-1.0f, 1.0f}) {
+                const float r = (-B + sign * std::sqrt(disc)) / (2.0f * A);
+                if (r >= 0.0f && r <= 1.0f && P + r * Q >= 0.0f) return true;
+            }
+        }
+        if (!hit) return false;
+        // The axis's point on the plane inside the triangle (seen from above).
+        const auto side = [&](const Vec3& a, const Vec3& b) { return (b.x - a.x) * (hit->z - a.z) - (b.z - a.z) * (hit->x - a.x); };
+        const float s0 = side(t[0], t[1]), s1 = side(t[1], t[2]), s2 = side(t[2], t[0]);
+        return (s0 >= 0.0f && s1 >= 0.0f && s2 >= 0.0f) || (s0 <= 0.0f && s1 <= 0.0f && s2 <= 0.0f);
+    }
+
+    // Sorts each list's triangles by whether any of their pixels can show
+    // the glint seen from `cam`. Still water mirrors a view ray towards the
+    // sun when the point lies on the ray from the camera's mirror image
+    // below the surface towards the sun; the glint shows within `glintCos`
+    // of that, a surface tilted by up to atan(slope) turns the reflected ray
+    // by twice that, and the long waves' `lift` m moves the point a little.
+    // A ripple facing away from the eye makes the shader take the view ray
+    // itself, from the camera, bounded alike. `ripple` is the ripples'
+    // slope near the camera (it fades with distance as in the shader).
+    void SplitGlint(WaterSplit& s, Vec3 cam, Vec3 toSun, float glintCos, float ripple, float waveSlope, float lift) {
+        const float level = s.world.empty() ? 0.0f : s.world.front().y;
+        const float height = cam.y - level;
+        const float reach = glintCos > 1.0f ? -1.0f : std::acos(glintCos);
+        const float margin = std::atan(lift / std::max(std::fabs(height) - lift, 0.1f)) + 0.02f;
+        const Vec3 below{cam.x, level - height, cam.z};
+        Vec3 hit;
+        const bool hits = toSun.y * height > 1e-4f;
+        if (hits) hit = below + toSun * (height / toSun.y);
+        std::vector<float> rippleAt(s.world.size());
+        for (size_t i = 0; i < s.world.size(); ++i)
+            rippleAt[i] = ripple * mathf::Clamp(35.0f / std::max((cam - s.world[i]).Magnitude(), 1e-3f), 0.2f, 1.0f);
+        const float straightCos = std::cos(std::min(reach + margin, kPi * 0.5f));
+        std::vector<uint8_t> glints;
+        glints.reserve(s.glints.size());
+        std::vector<uint32_t> order[2][2];
+        for (int l = 0; l < 2; ++l)
+            for (size_t t = 0; t + 2 < s.lists[l].size(); t += 3) {
+                const uint32_t* k = &s.lists[l][t];
+                bool glint = reach >= 0.0f;
+                if (glint) {
+                    const Vec3 tri[3] = {s.world[k[0]], s.world[k[1]], s.world[k[2]]};
+                    const float tilt = std::atan(std::max({rippleAt[k[0]], rippleAt[k[1]], rippleAt[k[2]]}) * rippleSteepest + waveSlope);
+                    const float half = reach + 2.0f * tilt + margin;
+                    glint = half >= kPi * 0.5f || TriangleInCone(tri, below, toSun, std::cos(half), hits ? &hit : nullptr) ||
+                            (height > 0.0f && TriangleInCone(tri, cam, toSun, straightCos, nullptr));
+                }
+                glints.push_back(glint ? 1 : 0);
+                order[l][glint].insert(order[l][glint].end(), k, k + 3);
+            }
+        if (glints == s.glints) return;
+        s.glints = std::move(glints);
+        std::vector<uint32_t> idx;
+        idx.reserve(s.lists[0].size() + s.lists[1].size());
+        for (int l = 0; l < 2; ++l) {
+            s.dull[l] = static_cast<GLsizei>(order[l][0].size());
+            for (int g = 0; g < 2; ++g) idx.insert(idx.end(), order[l][g].begin(), order[l][g].end());
+        }
+        glBindVertexArray(s.gpu.vao);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.gpu.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+    }
+
+    // What the water program is given of the sun, its long waves (height,
+    // scale, speed) and its ripples.
+    Color WaterSun(const Material& m) const {
+        return {sunColor.r * m.color.r, sunColor.g * m.color.g, sunColor.b * m.color.b, 1};
+    }
+    Vec3 WaterWave(const Material& m) const {
+        return {quality <= 0 ? 0.0f : m.GetFloat("waveHeight", 0.04f), m.GetFloat("waveScale", 0.9f), m.GetFloat("waveSpeed", 1.0f)};
+    }
+    float WaterRipple(const Material& m) const { return m.GetFloat("ripple", 0.45f) * (0.6f + rain * 0.6f); }
+
+    // Sorts a split's triangles by the glint for this view (see SplitGlint).
+    void SplitGlint(WaterSplit& s, const Material& m, Vec3 cam) {
+        const Color sun = WaterSun(m);
+        const Vec3 wave = WaterWave(m);
+        // The long waves' slope is at most h k |(1, 0.6) + 0.6 (-0.7, 1.3)| and their rise 1.6 h.
+        SplitGlint(s, cam, -sunDir, GlintCosine(std::max({sun.r, sun.g, sun.b})), WaterRipple(m), wave.x * wave.y * 1.98f, wave.x * 1.6f);
     }
 
     // Picks the water's program (river or lake; with ground below or not,
     // read per pixel or, for open water, per vertex) and sets it up for
     // material `m`.
     enum class WaterGround { Pixel, Vertex };
+    enum class Glint { Shown, None };
     Program& WaterUniforms(const Material& m, const Mat4& vp, Vec3 camPos, const std::vector<Terrain*>& ts,
-                           WaterGround reads = WaterGround::Pixel) {
+                           WaterGround reads = WaterGround::Pixel, Glint glint = Glint::Shown) {
         const Terrain* ground = GroundOf(ts);
         const float riverFoam = m.GetFloat("flowFoam", 0.0f);
-        Program& P = water[(ground ? (reads == WaterGround::Vertex ? 2 : 1) : 0) + (riverFoam > 0.0f ? 3 : 0)];
+        Program& P = water[(ground ? (reads == WaterGround::Vertex ? 2 : 1) : 0) + (riverFoam > 0.0f ? 3 : 0) + (glint == Glint::None ? 6 : 0)];
         SceneUniforms(P, vp, camPos);
         const Color tint = m.color;
         const auto lit = [&](Color c, float k) {
@@ -1381,15 +1516,18 @@ struct GlRenderer::Impl {
         };
         const auto set = [&](const char* name, Color c) { glUniform3f(P[name], c.r, c.g, c.b); };
         // The body of the water is lit alike everywhere: light it here.
-        set("uDeep", lit(m.GetColor("deep", {0.08f, 0.22f, 0.26f, 1}), 0.6f));
-        set("uShallow", lit(m.GetColor("shallow", {0.22f, 0.42f, 0.40f, 1}), 0.6f));
+        const Color deep = lit(m.GetColor("deep", {0.08f, 0.22f, 0.26f, 1}), 0.6f);
+        const Color shallow = lit(m.GetColor("shallow", {0.22f, 0.42f, 0.40f, 1}), 0.6f);
+        set("uDeep", deep);
+        set("uShallow", shallow);
+        set("uDeepening", {deep.r - shallow.r, deep.g - shallow.g, deep.b - shallow.b, 1});
         set("uRim", lit({0.85f, 0.88f, 0.85f, 1}, 0.5f));
-        set("uSkyTop", {skyTop.r * tint.r, skyTop.g * tint.g, skyTop.b * tint.b, 1});
         set("uSkyHorizon", {skyHorizon.r * tint.r, skyHorizon.g * tint.g, skyHorizon.b * tint.b, 1});
-        set("uSunColor", {sunColor.r * tint.r, sunColor.g * tint.g, sunColor.b * tint.b, 1});
-        float wave = quality <= 0 ? 0.0f : m.GetFloat("waveHeight", 0.04f);
-        glUniform3f(P["uWave"], wave, m.GetFloat("waveScale", 0.9f), m.GetFloat("waveSpeed", 1.0f));
-        glUniform1f(P["uRippleStrength"], m.GetFloat("ripple", 0.45f) * (0.6f + rain * 0.6f));
+        set("uSkyRise", {(skyTop.r - skyHorizon.r) * tint.r, (skyTop.g - skyHorizon.g) * tint.g, (skyTop.b - skyHorizon.b) * tint.b, 1});
+        set("uSunColor", WaterSun(m));
+        const Vec3 wave = WaterWave(m);
+        glUniform3f(P["uWave"], wave.x, wave.y, wave.z);
+        glUniform1f(P["uRippleStrength"], WaterRipple(m));
         const float meanderLength = std::max(1.0f, m.GetFloat("flowMeanderLength", 100.0f));
         glUniform4f(P["uFlow"], m.GetFloat("flowSpeed", 0.0f), m.GetFloat("flowMeander", 0.0f), 2.0f * kPi / meanderLength,
                     m.GetFloat("flowMeanderX", 0.0f));
@@ -1429,9 +1567,10 @@ GlRenderer::~GlRenderer() {
     ForgetCaches();
     auto& I = *impl_;
     for (GLuint p : {I.lit.id, I.litTextured.id, I.litShadowedTextured.id, I.blend.id, I.litShadowed.id, I.shadowCast.id,
-                     I.litBaked.id, I.blendBaked.id, I.sunBake.id, I.flatShade.id, I.water[0].id, I.water[1].id, I.water[2].id, I.water[3].id, I.water[4].id, I.water[5].id,
-                     I.sky.id, I.skyClouded.id, I.ui.id, I.present.id})
+                     I.litBaked.id, I.blendBaked.id, I.sunBake.id, I.flatShade.id, I.sky.id, I.skyClouded.id, I.ui.id, I.present.id})
         if (p) glDeleteProgram(p);
+    for (Program& p : I.water)
+        if (p.id) glDeleteProgram(p.id);
     glDeleteTextures(1, &I.white);
     glDeleteTextures(1, &I.cloudTex);
     glDeleteTextures(1, &I.rippleTex);
@@ -1509,9 +1648,9 @@ bool GlRenderer::Init(std::string* error) {
     if (!Link(I.blendBaked, shaders::kLitVS, shaders::kLitFS, error, "#define BAKED 1\n#define ALPHA_TEST 1\n")) return false;
     if (!Link(I.sunBake, shaders::kSunBakeVS, shaders::kSunBakeFS, error)) return false;
     if (!Link(I.flatShade, shaders::kFlatShadeVS, shaders::kFlatShadeFS, error)) return false;
-    for (int k = 0; k < 6; ++k) {
+    for (int k = 0; k < 12; ++k) {
         const std::string defines = std::string(k % 3 ? "#define GROUND 1\n" : "") + (k % 3 == 2 ? "#define OPEN 1\n" : "") +
-                                    (k >= 3 ? "#define RIVER 1\n" : "");
+                                    (k % 6 >= 3 ? "#define RIVER 1\n" : "") + (k >= 6 ? "#define DULL 1\n" : "");
         if (!Link(I.water[k], shaders::kWaterVS, shaders::kWaterFS, error, defines)) return false;
     }
     if (!Link(I.sky, shaders::kSkyVS, shaders::kSkyFS, error)) return false;
@@ -1543,7 +1682,7 @@ bool GlRenderer::Init(std::string* error) {
     }
     for (const char* s : {"circle", "ring", "rounded"}) I.shapes[s] = MakeShape(s, 128);
     I.cloudTex = CloudTexture();
-    I.rippleTex = RippleTexture();
+    I.rippleTex = RippleTexture(&I.rippleSteepest);
     glGenVertexArrays(1, &I.uiVao);
     glGenBuffers(1, &I.uiVbo);
     glBindVertexArray(I.uiVao);
@@ -1772,10 +1911,14 @@ void DrawRenderer(Impl& I, const View& v, const std::vector<Terrain*>& terrains,
             if (ground && I.quality > 0) {
                 // Open water reading the ground per vertex, then the shore.
                 Impl::WaterSplit& s = I.SplitWater(*r->gameObject().GetComponent<MeshFilter>()->mesh, g->subs.empty() ? SIZE_MAX : i, w, *ground);
-                I.Model(I.WaterUniforms(*m, v.vp, v.camPos, terrains, Impl::WaterGround::Vertex), w);
-                if (s.open > 0) I.DrawGpu(s.gpu, 0, s.open);
-                I.Model(I.WaterUniforms(*m, v.vp, v.camPos, terrains), w);
-                if (s.gpu.count > s.open) I.DrawGpu(s.gpu, s.open, s.gpu.count - s.open);
+                I.SplitGlint(s, *m, v.camPos);
+                const GLsizei ends[4] = {s.dull[0], s.open, s.open + s.dull[1], s.gpu.count};
+                for (int k = 0, from = 0; k < 4; from = ends[k++]) {
+                    if (ends[k] <= from) continue;
+                    I.Model(I.WaterUniforms(*m, v.vp, v.camPos, terrains, k < 2 ? Impl::WaterGround::Vertex : Impl::WaterGround::Pixel,
+                                            k % 2 ? Impl::Glint::Shown : Impl::Glint::None), w);
+                    I.DrawGpu(s.gpu, from, ends[k] - from);
+                }
                 continue;
             }
             I.Model(I.WaterUniforms(*m, v.vp, v.camPos, terrains), w);

@@ -203,7 +203,10 @@ void main() {
 // Software rendering runs every line of a pixel shader for every pixel,
 // whichever way its branches go, so the kinds of water are separate
 // programs and what holds across a triangle (the long waves' slope, how
-// much ripple a distance keeps, the fog) is worked out per vertex.
+// much ripple a distance keeps, the fog) is worked out per vertex. Water
+// whose reflection cannot meet the sun from where the camera stands takes
+// the program without the glint (DULL). Colour differences that hold for
+// the whole surface come in as uniforms: the driver does not hoist them.
 inline constexpr const char* kWaterVS = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -268,9 +271,10 @@ in float vDepth;
 #endif
 uniform vec3 uDeep;
 uniform vec3 uShallow;
+uniform vec3 uDeepening;    // deep - shallow
 uniform vec3 uRim;          // foam
-uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
+uniform vec3 uSkyRise;      // sky top - horizon
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uFogColor;
@@ -289,21 +293,23 @@ void main() {
     float fresnel = min(0.03 + 0.97 * c2 * c2 * c0, 0.85);
     // The reflected ray: its height picks the sky's colour, its line to
     // the sun the glint (a sharp spot in a broad sheen).
-    float up = 2.0 * nv * rs - v.y;
-    vec3 sky = mix(uSkyHorizon, uSkyTop, sqrt(clamp(up, 0.0, 1.0)));
-    float s = max(dot(v, uSunDir) - 2.0 * nv * rs * (dot(uSunDir.xz, a) + uSunDir.y), 0.0);
-    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s64 = s16 * s16 * s16 * s16;
-    vec3 glint = uSunColor * (s64 * s64 * 3.0 + s16 * 0.08);
+    float k = 2.0 * nv * rs;
+    vec3 sky = uSkyHorizon + uSkyRise * sqrt(clamp(k - v.y, 0.0, 1.0));
 #ifdef OPEN
     float depth = vDepth;
-    vec3 body = mix(uShallow, uDeep, clamp(depth * 0.4, 0.0, 1.0));
+    vec3 body = uShallow + uDeepening * clamp(depth * 0.4, 0.0, 1.0);
 #elif defined(GROUND)
     float depth = vGround.z - texture(uGround, vGround.xy).r;
-    vec3 body = mix(uShallow, uDeep, clamp(depth * 0.4, 0.0, 1.0));
+    vec3 body = uShallow + uDeepening * clamp(depth * 0.4, 0.0, 1.0);
 #else
     vec3 body = uDeep;
 #endif
-    vec3 c = mix(body, sky, fresnel) + glint;
+    vec3 c = body + (sky - body) * fresnel;
+#ifndef DULL
+    float s = max(dot(v, uSunDir) - k * (dot(uSunDir.xz, a) + uSunDir.y), 0.0);
+    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s64 = s16 * s16 * s16 * s16;
+    c += uSunColor * (s64 * s64 * 3.0 + s16 * 0.08);
+#endif
     float foam = 0.0;
 #if defined(GROUND) && !defined(OPEN)
     // Where the water thins out over the shore, broken up by the noise.

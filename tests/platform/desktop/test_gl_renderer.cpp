@@ -209,6 +209,42 @@ TEST_F(RenderTest, SunIsABrightDiscWhereTheLightComesFrom) {
     EXPECT_GT(sky.b, sky.r);  // blue sky beside it
 }
 
+// Looking at where the water mirrors the sun, the glint sparkles there and
+// not beside it, with the sun high (near water) or low (far water): the
+// water that cannot show it is drawn without it, and that must never take
+// the glint where it shows.
+TEST_F(RenderTest, SunGlintsWhereTheWaterMirrorsIt) {
+    for (float elevation : {40.0f, 12.0f}) {
+        SCOPED_TRACE(elevation);
+        Scene s(0, false);
+        Light* sun = s.world->FindObjectOfType<Light>();
+        ASSERT_NE(sun, nullptr);
+        sun->transform().SetLocalEulerAngles({elevation, 30.0f, 0.0f});
+        const Vec3 toSun = (Vec3{} - sun->direction()).Normalized();
+        Camera& cam = s.camera();
+        const Vec3 eye{0.0f, 1.6f, TestLakeLayout::kLakeCenterZ};  // out on the lake
+        cam.transform().SetPosition(eye);
+        const Vec3 mirrored{toSun.x, -toSun.y, toSun.z};
+        const float toWater = (eye.y - TestLakeLayout::kWaterLevel) / toSun.y;
+        cam.transform().SetRotation(Quat::LookRotation(mirrored));
+        s.world->Frame(1.0f / 60.0f);
+        Picture p = Draw(s);
+        // The brightest pixel in a small window: ripples break the glint up.
+        auto brightest = [&](Vec3 world) {
+            Vec3 at = cam.WorldToScreenPoint(world);
+            EXPECT_GT(at.z, 0.0f);
+            float best = 0.0f;
+            for (int dy = -12; dy <= 12; ++dy)
+                for (int dx = -12; dx <= 12; ++dx) best = std::max(best, At(p, {at.x + dx, at.y + dy}).luma());
+            return best;
+        };
+        const Vec3 aside = Quat::AngleAxis(50.0f, Vec3::Up()) * mirrored;
+        const float glint = brightest(eye + mirrored * toWater), beside = brightest(eye + aside * toWater);
+        EXPECT_GT(glint, 0.9f);
+        EXPECT_GT(glint, beside + 0.2f);
+    }
+}
+
 TEST_F(RenderTest, CloseUpCameraDrawsOnlyIntoItsRectangle) {
     Scene s(0, false);
     GameObject& o = s.world->CreateObject("CloseUp");
