@@ -3008,38 +3008,68 @@ void DrawInterface(Impl& I, UISystem& uiSystem, int width, int height) {
     glBindVertexArray(I.uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, I.uiVbo);
 
-    std::vector<UiVertex> verts;
-    GLuint curTex = 0;
-    int curMode = -1;
-    bool curClip = false;
-    Rect curRect;
-    auto flush = [&]() {
+    // Each draw costs software rendering on the calling thread, and the
+    // widgets alternate between pictures and the font. A run of vertices
+    // with one texture, mode and clip joins the latest batch of the same
+    // state when nothing drawn in between overlaps it: blending order only
+    // matters where pixels overlap, so the picture stays the same.
+    struct UiState {
+        GLuint tex = 0;
+        int mode = 0;
+        bool clipped = false;
+        Rect clip;
+        bool operator==(const UiState& o) const {
+            return tex == o.tex && mode == o.mode && clipped == o.clipped && (!clipped || clip == o.clip);
+        }
+    };
+    struct Box {
+        float x0, y0, x1, y1;
+        bool Overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    };
+    struct UiBatch {
+        UiState state;
+        std::vector<UiVertex> verts;
+        std::vector<Box> boxes;  // of the runs in it
+        Box all;
+    };
+    std::vector<UiBatch> batches;
+    std::vector<UiVertex> verts;  // the run being laid out
+    UiState cur;
+    // A pixel's worth of interface units round each run, so runs that
+    // only touch are kept in order too.
+    const float margin = 1.0f + std::max(screen.x / static_cast<float>(std::max(1, width)), screen.y / static_cast<float>(std::max(1, height)));
+    auto place = [&]() {
         if (verts.empty()) return;
-        // Making a new texture binds it; draw with the batch's own.
-        glBindTexture(GL_TEXTURE_2D, curTex);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(UiVertex)), verts.data(), GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
-        stats_.drawCalls++;
-        stats_.triangles += static_cast<int64_t>(verts.size() / 3);
+        Box b{1e30f, 1e30f, -1e30f, -1e30f};
+        for (const UiVertex& v : verts) {
+            b.x0 = std::min(b.x0, v.p[0] - margin);
+            b.y0 = std::min(b.y0, v.p[1] - margin);
+            b.x1 = std::max(b.x1, v.p[0] + margin);
+            b.y1 = std::max(b.y1, v.p[1] + margin);
+        }
+        UiBatch* into = nullptr;
+        for (size_t j = batches.size(); j-- > 0;) {
+            UiBatch& k = batches[j];
+            if (k.state == cur) {
+                into = &k;
+                break;
+            }
+            if (k.all.Overlaps(b) && std::any_of(k.boxes.begin(), k.boxes.end(), [&](const Box& o) { return o.Overlaps(b); })) break;
+        }
+        if (!into) {
+            batches.push_back({cur, {}, {}, b});
+            into = &batches.back();
+        }
+        into->verts.insert(into->verts.end(), verts.begin(), verts.end());
+        into->boxes.push_back(b);
+        into->all = {std::min(into->all.x0, b.x0), std::min(into->all.y0, b.y0), std::max(into->all.x1, b.x1), std::max(into->all.y1, b.y1)};
         verts.clear();
     };
     auto state = [&](GLuint tex, int mode, bool clipped, Rect clip) {
-        if (tex == curTex && mode == curMode && clipped == curClip && (!clipped || clip == curRect)) return;
-        flush();
-        curTex = tex;
-        curMode = mode;
-        curClip = clipped;
-        curRect = clip;
-        glBindTexture(GL_TEXTURE_2D, tex);
-        glUniform1i(I.ui["uMode"], mode);
-        if (clipped) {
-            glEnable(GL_SCISSOR_TEST);
-            float kx = width / screen.x, ky = height / screen.y;
-            glScissor(static_cast<GLint>(clip.x * kx), static_cast<GLint>(clip.y * ky),
-                      static_cast<GLsizei>(std::max(0.0f, clip.width * kx)), static_cast<GLsizei>(std::max(0.0f, clip.height * ky)));
-        } else {
-            glDisable(GL_SCISSOR_TEST);
-        }
+        const UiState next{tex, mode, clipped, clip};
+        if (next == cur) return;
+        place();
+        cur = next;
     };
     auto vtx = [&](Vec2 p, Vec2 uv, Color c) { verts.push_back({{p.x, p.y}, {uv.x, uv.y}, {c.r, c.g, c.b, c.a}}); };
     for (const UIDrawItem& it : items) {
@@ -3119,7 +3149,32 @@ void DrawInterface(Impl& I, UISystem& uiSystem, int width, int height) {
             }
         }
     }
-    flush();
+    place();
+    // One buffer for every batch, each drawn from its own range.
+    std::vector<UiVertex> all;
+    for (const UiBatch& k : batches) all.insert(all.end(), k.verts.begin(), k.verts.end());
+    if (!all.empty())
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(UiVertex)), all.data(), GL_STREAM_DRAW);
+    GLint first = 0;
+    int mode = -1;
+    for (const UiBatch& k : batches) {
+        glBindTexture(GL_TEXTURE_2D, k.state.tex);
+        if (k.state.mode != mode) glUniform1i(I.ui["uMode"], mode = k.state.mode);
+        if (k.state.clipped) {
+            glEnable(GL_SCISSOR_TEST);
+            const float kx = width / screen.x, ky = height / screen.y;
+            const Rect& clip = k.state.clip;
+            glScissor(static_cast<GLint>(clip.x * kx), static_cast<GLint>(clip.y * ky),
+                      static_cast<GLsizei>(std::max(0.0f, clip.width * kx)), static_cast<GLsizei>(std::max(0.0f, clip.height * ky)));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        const GLsizei n = static_cast<GLsizei>(k.verts.size());
+        glDrawArrays(GL_TRIANGLES, first, n);
+        first += n;
+        stats_.drawCalls++;
+        stats_.triangles += n / 3;
+    }
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
