@@ -94,36 +94,44 @@ GameObject& RankingRow(World& w, const char* name, bool weekly) {
     return rt.gameObject();
 }
 
+// A row of the live top list: place, picture, name, result and the prize
+// the place would win now.
+constexpr Vec2 kTopRow{364, 32};
 GameObject& TopItemRow(World& w) {
-    auto& rt = ui::Element(w, "TournamentTopItem", nullptr, {0, 1}, {0, 0}, {360, 40});
+    auto& rt = ui::Element(w, "TournamentTopItem", nullptr, {0, 1}, {0, 0}, kTopRow);
     TournamentTopItem& item = rt.gameObject().AddComponent<TournamentTopItem>();
     item.background = &ui::AddImage(rt, kRow);
     Transform* r = &rt.transform();
-    item.numberText = &ui::Label(w, "Number", r, {0, 0.5f}, {18, 0}, {30, 36}, 20);
-    AvatarSlot a = Avatar(w, r, {0, 0.5f}, {56, 0}, 34);
+    item.numberText = &ui::Label(w, "Number", r, {0, 0.5f}, {16, 0}, {28, 30}, 18);
+    AvatarSlot a = Avatar(w, r, {0, 0.5f}, {48, 0}, 28);
     item.avatarEmpty = a.none;
     item.avatarFB = a.frame;
     item.avatarFBimage = a.image;
-    item.playerNameText = &ui::Label(w, "Name", r, {0, 0.5f}, {150, 0}, {140, 36}, 18, TextAnchor::MiddleLeft);
-    item.valueText = &ui::Label(w, "Value", r, {1, 0.5f}, {-110, 0}, {100, 36}, 18, TextAnchor::MiddleRight);
-    auto& coin = ui::Element(w, "Coin", r, {1, 0.5f}, {-48, 0}, {20, 20});
+    item.playerNameText = &ui::Label(w, "Name", r, {0, 0.5f}, {133, 0}, {130, 30}, 16, TextAnchor::MiddleLeft);
+    item.playerNameText->minFontSize = 12;
+    item.valueText = &ui::Label(w, "Value", r, {1, 0.5f}, {-118, 0}, {84, 30}, 16, TextAnchor::MiddleRight);
+    auto& coin = ui::Element(w, "Coin", r, {1, 0.5f}, {-62, 0}, {18, 18});
     item.coinsImage = &ui::AddImage(coin, Color::White(), "coin");
-    item.coinsValueText = &ui::Label(w, "Coins", r, {1, 0.5f}, {-18, 0}, {40, 36}, 16);
+    item.coinsValueText = &ui::Label(w, "Coins", r, {1, 0.5f}, {-27, 0}, {46, 30}, 15, TextAnchor::MiddleLeft);
     return rt.gameObject();
 }
 
+// The live panel sits top right under the pause button and above the
+// keepnet and Cut buttons: the clock and the rule on one line, four rows,
+// the player's place.
 GameObject& LivePanel(World& w) {
-    auto& rt = ui::Element(w, "TournamentCanvas", nullptr, {1, 1}, {-200, -230}, {380, 300});
+    auto& rt = ui::Element(w, "TournamentCanvas", nullptr, {1, 1}, {-200, -182}, {380, 200});
     // Dark enough that its words read over a bright sky or glinting water.
     ui::AddImage(rt, Color{kPanel.r, kPanel.g, kPanel.b, 0.88f}).raycastTarget = false;
     auto& p = rt.gameObject().AddComponent<TournamentCanvasPanel>();
     Transform* r = &rt.transform();
-    p.timerText = &ui::Label(w, "Timer", r, {0.5f, 1}, {0, -20}, {360, 34}, 28);
-    p.targetText = &ui::Label(w, "Target", r, {0.5f, 1}, {0, -52}, {360, 26}, 18);
-    p.yourPositionText = &ui::Label(w, "YourPosition", r, {0.5f, 0}, {0, 18}, {360, 26}, 18);
-    auto& list = ui::Element(w, "TopList", r, {0.5f, 1}, {0, -160}, {360, 176});
+    p.timerText = &ui::Label(w, "Timer", r, {0, 1}, {70, -18}, {124, 30}, 24, TextAnchor::MiddleLeft);
+    p.targetText = &ui::Label(w, "Target", r, {1, 1}, {-98, -18}, {180, 30}, 16, TextAnchor::MiddleRight);
+    p.targetText->minFontSize = 11;
+    p.yourPositionText = &ui::Label(w, "YourPosition", r, {0.5f, 0}, {0, 12}, {360, 22}, 16);
+    auto& list = ui::Element(w, "TopList", r, {0.5f, 1}, {0, -105}, {kTopRow.x, 142});
     auto& grid = list.gameObject().AddComponent<GridLayoutGroup>();
-    grid.cellSize = {360, 40};
+    grid.cellSize = kTopRow;
     grid.spacing = {0, 4};
     grid.constraint = GridLayoutGroup::Constraint::FixedColumnCount;
     grid.constraintCount = 1;
@@ -134,8 +142,8 @@ GameObject& LivePanel(World& w) {
 TournamentDoneResultItemHandle& ResultRow(World& w, Transform* parent, int index) {
     auto& rt = ui::Element(w, "Place" + std::to_string(index + 1), parent, {0.5f, 1}, {0, -150.0f - 70.0f * float(index)},
                            {600, 60});
-    ui::AddImage(rt, kRow);
     auto& row = rt.gameObject().AddComponent<TournamentDoneResultItemHandle>();
+    row.background = &ui::AddImage(rt, kRow);
     Transform* r = &rt.transform();
     AvatarSlot a = Avatar(w, r, {0, 0.5f}, {40, 0}, 50);
     row.AvatarImageNone = a.none;
@@ -149,13 +157,20 @@ TournamentDoneResultItemHandle& ResultRow(World& w, Transform* parent, int index
     return row;
 }
 
+// A modal window over the fishing screen: its dimmed backdrop takes the
+// tap that leaves, anywhere on the screen.
 GameObject& DonePanel(World& w) {
-    auto& rt = ui::Element(w, "TournamentDoneCanvas", nullptr, {0.5f, 0.5f}, {0, 0}, {700, 560});
-    ui::AddImage(rt, kPanel);
-    auto& tap = rt.gameObject().AddComponent<Button>();
-    auto& p = rt.gameObject().AddComponent<TournamentDonePanel>();
+    auto& root = ui::Cover(w, "TournamentDoneCanvas", nullptr, ui::theme::kBackdrop);
+    root.gameObject().AddComponent<UIOverlay>();
+    auto& tap = root.gameObject().AddComponent<Button>();
+    auto& p = root.gameObject().AddComponent<TournamentDonePanel>();
     tap.onClick.AddListener([&p] { p.ExitDoneTournament(); });
+    auto& rt = ui::Element(w, "TournamentDoneWindow", &root.transform(), {0.5f, 0.5f}, {0, 0}, {700, 560});
+    ui::AddImage(rt, kPanel);
     Transform* r = &rt.transform();
+    Text& title = ui::Label(w, "Title", r, {0.5f, 1}, {0, -70}, {640, 56}, 34);
+    title.text = OnlineTextOr("TOURNAMENT_RESULTS", "Tournament results");
+    title.fontStyle = FontStyle::Bold;
     for (int i = 0; i < 4; ++i) p.Places[static_cast<size_t>(i)] = &ResultRow(w, r, i);
     p.Places[3]->gameObject().SetActive(false);
     auto& winner = ui::Element(w, "Winner", r, {0.5f, 0}, {0, 90}, {640, 60});
@@ -165,7 +180,7 @@ GameObject& DonePanel(World& w) {
     Text& exit = ui::Label(w, "TapToExit", r, {0.5f, 0}, {0, 30}, {640, 30}, 18);
     exit.text = OnlineTextOr("TAP_TO_EXIT", "Tap to leave");
     p.TapToExitText = &exit.gameObject();
-    return rt.gameObject();
+    return root.gameObject();
 }
 
 // ---- the tournament window -----------------------------------------------------------
@@ -229,7 +244,8 @@ GameObject& Window(World& w, Transform* parent) {
     p.notavailableText->SetActive(false);
     p.notavailableTextNext = &ui::Label(w, "NotAvailableNext", r, {0.5f, 0.5f}, {0, -60}, {700, 60}, 22);
     p.notavailableTextNext->gameObject().SetActive(false);
-    auto& spin = ui::Element(w, "Downloading", r, {0.5f, 0.5f}, {0, 0}, {80, 80});
+    // Where the join button is, which it stands in for while a join is on its way.
+    auto& spin = ui::Element(w, "Downloading", r, {0.5f, 0}, {0, 118}, {80, 80});
     p.downloadingImage = &ui::AddImage(spin, Color::White(), "spinner");
     spin.gameObject().SetActive(false);
     return rt;

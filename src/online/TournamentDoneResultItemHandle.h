@@ -19,6 +19,7 @@ public:
     Text* playerNameText = nullptr;
     Text* playerValueText = nullptr;
     Text* playerPlaceText = nullptr;        // own row: "Your place 12"
+    Image* background = nullptr;            // tinted on the player's own row
 };
 
 }  // namespace rw

@@ -1,5 +1,7 @@
 #include "online/TournamentManager.h"
 
+#include <algorithm>
+
 #include "core/GameEvents.h"
 #include "core/GameManager.h"
 #include "flow/LanguageManager.h"
@@ -28,7 +30,8 @@ void Show(GameObject* o, bool on) {
     if (o) o->SetActive(on);
 }
 
-// Places a panel made from a template under the scene's interface root.
+// Places a panel made from a template under the scene's interface root,
+// where the template puts it.
 GameObject* PlacePanel(World& world, const std::string& prefab, bool onTop) {
     if (prefab.empty() || !world.HasTemplate(prefab)) {
         world.log().Warning("tournament: no panel template \"" + prefab + "\"");
@@ -37,7 +40,6 @@ GameObject* PlacePanel(World& world, const std::string& prefab, bool onTop) {
     GameObject* canvas = world.Find("Canvas");
     GameObject* panel = world.Instantiate(prefab, canvas ? &canvas->transform() : nullptr);
     if (!panel) return nullptr;
-    if (auto* rt = panel->GetComponent<RectTransform>()) rt->SetAnchoredPosition({0.0f, 0.0f});
     if (onTop) panel->transform().SetAsLastSibling();
     else panel->transform().SetAsFirstSibling();
     return panel;
@@ -292,6 +294,9 @@ void TournamentManager::BuildResultPanel(const TournamentStandings& s, int prize
             if (auto* row = panel->Places[static_cast<size_t>(i)]) FillResultRow(*row, s.places[static_cast<size_t>(i)], s.targetId);
 
     const int position = s.playerPosition;
+    // The player finds their own row at a glance, in the live list's colour for it.
+    if (TournamentDoneResultItemHandle* own = panel && position >= 1 ? panel->Places[static_cast<size_t>(std::min(position, 4) - 1)] : nullptr)
+        if (own->background && canvasPanel) own->background->color = canvasPanel->bgTopPositions[3];
     if (position > 3) {
         if (TournamentDoneResultItemHandle* own = panel ? panel->Places[3] : nullptr) {
             own->gameObject().SetActive(true);

@@ -83,7 +83,7 @@ void TournamentPanel::Update() {
 
 void TournamentPanel::FillCounts(const TournamentOffer& o) {
     if (participantsText)
-        participantsText->text = OnlineText("CURRENT_PARTICIPANTS") + " <color=green>" + o.participantsCount + " / " +
+        participantsText->text = OnlineText("CURRENT_PARTICIPANTS") + " <color=#5fd068>" + o.participantsCount + " / " +
                                  o.maxParticipants + "</color>";
     if (currentPrizepoolText)
         currentPrizepoolText->text = OnlineText("PRIZEPOOL") + " <b>" + std::to_string(o.prizepool) + "</b> " + OnlineText("COINS");

@@ -137,6 +137,8 @@ TEST_F(Run, AShortTimeEndsAtOnceAndTheWinnerIsPaidOnce) {
     EXPECT_EQ(game.world->Find("Canvas")->transform().GetChild(game.world->Find("Canvas")->transform().childCount() - 1),
               &run->canvasTournamentDonePanel->transform());
     EXPECT_EQ(done->Places[0]->playerNameText->text, "Me");
+    EXPECT_EQ(done->Places[0]->background->color, run->canvasPanel->bgTopPositions[3]) << "the player's own row is tinted";
+    EXPECT_NE(done->Places[1]->background->color, run->canvasPanel->bgTopPositions[3]);
     // Rule 2 names the fish with its weight.
     const std::string fishName = LanguageManager::Instance()->GetText(game.gm->Fish(3)->Language_key_name);
     EXPECT_EQ(done->Places[0]->playerValueText->text, fishName + " 2.50 <i>kg</i>");
@@ -186,6 +188,8 @@ TEST_F(Run, ThePlayersOwnPlaceAfterTheThirdWinsNothing) {
     EXPECT_TRUE(done->Places[3]->gameObject().activeSelf());
     EXPECT_EQ(done->Places[3]->playerPlaceText->text, LanguageManager::Instance()->GetText("YOUR_TORNAMENT_PLACE") + " 12");
     EXPECT_EQ(done->Places[3]->playerValueText->text, "1.00 <i>kg</i>");
+    EXPECT_EQ(done->Places[3]->background->color, run->canvasPanel->bgTopPositions[3]);
+    EXPECT_NE(done->Places[0]->background->color, run->canvasPanel->bgTopPositions[3]);
     EXPECT_FALSE(done->playerWinerObject->activeSelf());
     EXPECT_EQ(game.player().Coins, 50);
 }

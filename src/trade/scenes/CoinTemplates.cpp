@@ -130,6 +130,8 @@ void RegisterFlyCoin(World& world) {
         auto& rt = ui::Element(w, templates::kFlyCoin, nullptr, {220, 56});
         auto& fly = rt.gameObject().AddComponent<FlyCoin>();
         fly.textValue = &ui::Label(w, "Value", &rt.transform(), {0.5f, 0.5f}, {0, 0}, {220, 56}, 40);
+        // It flies from the counter across whatever lies below it.
+        fly.textValue->gameObject().AddComponent<UIOverlay>();
         fly.textValue->color = kGold;
         fly.textValue->fontStyle = FontStyle::Bold;
         return rt.gameObject();

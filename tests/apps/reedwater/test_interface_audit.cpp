@@ -45,6 +45,10 @@
 #include "platform/World.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/GlRenderer.h"
+#include "online/LeaderboardManager.h"
+#include "online/TournamentManager.h"
+#include "online/TournamentPanel.h"
+#include "server/ServerHarness.h"
 #include "reedwater/DesktopGame.h"
 #include "trade/FishRecordPanel.h"
 #include "trade/InfoPanelShop.h"
@@ -206,20 +210,21 @@ bool TimeIsUp(DesktopRun& run) {
 
 // A set-up in steps taken in turn, each once the one before it has said
 // so and `wait` game frames have passed since; ready after the last. It
-// starts over with each scene load (the same view in another language).
+// starts over with each view (a view is looked at within one host frame),
+// and a step may load another scene.
 struct Step {
     int wait = 0;
     std::function<bool(DesktopRun&)> act;  // false: not yet, asked again next frame
 };
 std::function<bool(DesktopRun&)> InTurn(std::vector<Step> steps) {
     struct At {
-        int load = -1;
+        long long view = -1;
         size_t step = 0;
         int waited = 0;
     };
     auto at = std::make_shared<At>();
     return [at, steps = std::move(steps)](DesktopRun& run) {
-        if (at->load != run.world.scenes().loadCount()) *at = {run.world.scenes().loadCount(), 0, 0};
+        if (at->view != static_cast<long long>(run.frame)) *at = {static_cast<long long>(run.frame), 0, 0};
         while (at->step < steps.size()) {
             const Step& s = steps[at->step];
             if (at->waited++ < s.wait) return false;
@@ -323,6 +328,111 @@ std::function<bool(DesktopRun&)> AtTheBank(int id) {
                     }}});
 }
 
+// ---- against the game's server -----------------------------------------------------
+
+// The game's own server in this process on 127.0.0.1 (a real store in a
+// temporary folder, a clock the test moves), with anglers who have fished
+// before: their profiles fill every ranking, some hold records, and three
+// are in the running tournament with fish, ahead of the player.
+struct Anglers {
+    server::test::TestServer server;
+    int tournament = 0;   // the running one's id
+    bool ended = false;   // its time moved past its end
+
+    // Empty when all is in place, else what is not.
+    std::string Start() {
+        server.options.tournamentRule = 1;  // most total weight
+        server.options.tournamentLocation = 0;
+        server.options.tournamentBasePrize = 800;
+        server.options.tournamentMaxParticipants = 20;
+        if (!server.Start()) return "the server did not start: " + server.openError;
+        struct Seed {
+            const char* name;
+            int level, awards, fish;
+            const char* kg;
+        };
+        // Names as long as the server takes (20 characters) and long figures: the rows must hold them.
+        const Seed seeds[] = {
+            {"Katarzyna Zalewska", 34, 12, 1480, "2210.55"}, {"Old Pike", 29, 7, 1102, "1730.20"},
+            {"Jürgen Hechtfänger", 27, 5, 960, "1499.05"},          {"Tom", 22, 3, 640, "980.10"},
+            {"Małgorzata", 19, 2, 512, "731.75"},                   {"Reed Runner", 15, 1, 301, "402.40"},
+            {"Ola", 12, 0, 188, "251.90"},                          {"Marie-Luise Schwarze", 9, 0, 96, "122.35"},
+            {"Bartek", 6, 0, 41, "38.60"},                          {"Sandra", 3, 0, 12, "9.20"},
+        };
+        std::vector<server::test::Player> anglers;
+        for (const Seed& s : seeds) {
+            const server::test::Player p = server.Register(s.name);
+            if (p.id <= 0) return std::string("no registration for ") + s.name;
+            const std::string saved = server.Ask(p, "SAVE", server::test::SaveFields(s.name, s.level, s.awards, s.fish, s.kg));
+            if (saved != "1\n") return std::string("SAVE of ") + s.name + ": " + saved;
+            anglers.push_back(p);
+        }
+        // This week's records, species by species.
+        for (int i = 0; i < 6; ++i)
+            server.Ask(anglers[size_t(i)], "CHECK_FISH_RECORD", {{"FISH_ID", std::to_string(i * 2)}, {"FISH_WEIGHT", std::to_string(1.25 + i * 0.8)}});
+        const auto current = nlohmann::json::parse(server.Ask(anglers[0], "GET_CURRENT_TOURNAMENT"), nullptr, false);
+        if (!current.is_object() || current.value("NOT_AVAILABLE", 1) != 0) return "no tournament runs";
+        tournament = current.value("ID", 0);
+        const std::string id = std::to_string(tournament);
+        for (size_t i = 0; i < 3; ++i) {
+            if (server.Ask(anglers[i], "JOIN_TOURNAMENT", {{"TOURNAMENT_ID", id}}) != "1\n") return "an angler could not join";
+            server.Ask(anglers[i], "ADD_TOURNAMENT_FISH", {{"TOURNAMENT_ID", id}, {"FISH_WEIGHT", i == 0 ? "3.45" : i == 1 ? "2.10" : "1.35"}, {"FISH_ID", "2"}});
+        }
+        return {};
+    }
+};
+
+// The player's fishery entered for the running tournament, as the window's
+// Play does; with `ended`, after the tournament's time is up.
+std::function<void(DesktopRun&)> InTheTournament(Anglers& a, bool ended) {
+    return [&a, ended](DesktopRun&) {
+        if (ended && !a.ended) {
+            a.server.Advance(61 * 60.0);
+            a.ended = true;
+        }
+        if (GameManager* gm = GameManager::Instance()) {
+            gm->PlayerData_.CurrentTournamentId = a.tournament;
+            gm->PlayerData_.CurrentLocationType = LocationType::Tournament;
+        }
+    };
+}
+
+// The standings shown, the player's own fish counted among them.
+bool Standings(DesktopRun& run) {
+    auto* tm = run.world.FindObjectOfType<TournamentManager>();
+    if (!tm || !tm->isTournamentLoaded) return false;
+    if (tm->reported.empty()) tm->AddFishTournamentTarget(2, 0.85f);
+    return tm->reported[0].counted && tm->standingsRequests() >= 2;
+}
+
+bool ResultShown(DesktopRun& run) {
+    auto* tm = run.world.FindObjectOfType<TournamentManager>();
+    return tm && tm->isPanelDone;
+}
+
+bool OfferShown(DesktopRun& run) {
+    auto* p = run.world.FindObjectOfType<TournamentPanel>();
+    return p && p->state == TournamentState::Available;
+}
+
+bool Joined(DesktopRun& run) {
+    auto* p = run.world.FindObjectOfType<TournamentPanel>();
+    if (!p || p->state != TournamentState::Available) return false;
+    if (p->joinButton && p->joinButton->gameObject().activeInHierarchy()) p->JoinToTournament();
+    return p->enterButton && p->enterButton->gameObject().activeInHierarchy();
+}
+
+// Ranking page `page` (0 the world ranking) with its rows.
+std::function<bool(DesktopRun&)> RankingLoaded(int page) {
+    return [page](DesktopRun& run) {
+        auto* b = run.world.FindObjectOfType<LeaderboardManager>();
+        if (!b) return false;
+        const bool loaded[] = {b->isWorldRankingLoaded, b->isFishesRankingLoaded, b->isFishesWeightRankingLoaded,
+                               b->isFishWeeklyRecordsLoaded, b->isFishTotalRecordsLoaded};
+        return loaded[page];
+    };
+}
+
 class InterfaceAudit : public testing::Test {
 public:
     void SetUp() override {
@@ -368,6 +478,7 @@ public:
         std::vector<std::string> args{"--scene", views.front().scene, "--seed", "3", "--fixed-step", "--no-audio",
                                       "--no-vsync", "--width", std::to_string(kWindowW), "--height", std::to_string(kWindowH),
                                       "--prefs", dir_.string()};
+        args.insert(args.end(), extraArgs_.begin(), extraArgs_.end());
         EXPECT_EQ(host.Run(args), 0);
         EXPECT_EQ(at, views.size()) << "the run ended before every view was looked at";
         return faults;
@@ -459,6 +570,7 @@ public:
     }
 
     std::filesystem::path dir_;
+    std::vector<std::string> extraArgs_;  // the game's command line after the audit's own flags
 };
 
 // The faults for a person: every one in build/screens/audit_<test>.txt,
@@ -541,5 +653,30 @@ TEST_F(InterfaceAudit, FisheryMoments) {
         // The target reached changes the profile: last, so the run's other views find it as it was.
         {"quest_success", "QuestScene", {"Country_0", "StartQuestButton"}, 60, {}, TargetReached},
     });
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << Lines(faults);
+}
+
+TEST_F(InterfaceAudit, OnlineScreens) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+    Anglers anglers;
+    const std::string problem = anglers.Start();
+    ASSERT_EQ(problem, "");
+    extraArgs_ = {"--server", "127.0.0.1:" + std::to_string(anglers.server.port)};
+    std::vector<View> views;
+    // Each ranking page, turned to with the arrow as a player does.
+    for (int page = 0; page < 5; ++page)
+        views.push_back({"rankings_" + std::to_string(page), "Leaderboard", std::vector<std::string>(size_t(page), "NextButton"), 40,
+                         {}, RankingLoaded(page)});
+    views.push_back({"tournament_offer", "MainScene", {"TournamentButton"}, 60, Rich, OfferShown});
+    views.push_back({"tournament_joined", "MainScene", {"TournamentButton"}, 40, Rich, Joined});
+    views.push_back({"tournament_live", "MainScene", {"TournamentButton"}, 60, Rich, InTurn({{0, Joined}, {20, [](DesktopRun& run) {
+                                                                                   auto* p = run.world.FindObjectOfType<TournamentPanel>();
+                                                                                   if (p) p->EnterToTournament();
+                                                                                   return p != nullptr;
+                                                                               }},
+                                                                               {0, Standings}})});
+    // Long enough for "tap to leave" to show.
+    views.push_back({"tournament_result", "Fishery_Lake_0", {}, 150, InTheTournament(anglers, true), ResultShown});
+    const auto faults = Walk(views);
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << Lines(faults);
 }
