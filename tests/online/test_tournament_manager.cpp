@@ -279,7 +279,7 @@ TEST_F(Window, ShowsTheOfferJoinsOnceForTheFeeAndEnters) {
     game.Frame();
     EXPECT_EQ(panel->timerText->text.substr(0, 5), "1:02:");
     EXPECT_EQ(panel->locationNameText->text, LanguageManager::Instance()->GetText("LOC_3"));
-    EXPECT_NE(panel->participantsText->text.find("<color=green>4 / 50</color>"), std::string::npos);
+    EXPECT_NE(panel->participantsText->text.find("<color=#5fd068>4 / 50</color>"), std::string::npos);
     EXPECT_NE(panel->entryfeeText->text.find(" <b>100</b> "), std::string::npos);
     // The button says what it does and what it costs.
     EXPECT_NE(panel->joinButtonEntryfee->text.find("100"), std::string::npos);
