@@ -216,7 +216,8 @@ void PlayerEquipment::Open(const std::string& itemType, bool right) {
         rtInfoPanel->SetAnchorMin(a);
         rtInfoPanel->SetAnchorMax(a);
         rtInfoPanel->SetPivot(a);
-        rtInfoPanel->SetAnchoredPosition({right ? 20.0f : -20.0f, 20.0f});
+        // On the right it keeps left of the keepnet and Cut buttons, which stay in reach.
+        rtInfoPanel->SetAnchoredPosition(right ? Vec2{20.0f, 20.0f} : Vec2{-226.0f, -46.0f});
     }
     if (!downPanelView) {
         downPanelView = true;
@@ -387,7 +388,8 @@ std::string PlayerEquipment::StatsText(const std::string& itemType, int itemId) 
     auto line = [&](const char* what, float picked, float now, const char* unit) {
         std::string s = std::string(what) + ": <b>" + Fixed(picked, unit) + "</b>";
         if (fitted >= 0 && fitted != itemId) {
-            const char* colour = picked > now ? "green" : picked < now ? "red" : "yellow";
+            // Light enough to read on the dark panel.
+            const char* colour = picked > now ? "#5fd068" : picked < now ? "#ff7a6b" : "yellow";
             s += "  <color=" + std::string(colour) + ">(" + Fixed(now, unit) + " fitted)</color>";
         } else if (fitted == itemId) {
             s += "  <i>fitted</i>";

@@ -19,7 +19,9 @@
 #include "platform/GridLayoutGroup.h"
 #include "platform/Image.h"
 #include "platform/Picture.h"
+#include "platform/RectMask.h"
 #include "platform/RectTransform.h"
+#include "platform/ScrollRect.h"
 #include "platform/Slider.h"
 #include "platform/Text.h"
 #include "platform/EmptyListNotice.h"
@@ -295,12 +297,23 @@ void BuildKeepnetPanel(World& w, Transform* root, FishingScreen& s) {
     emptyHint.text = "Fish you keep wait here until you sell them at the fish market.";
     emptyHint.color = ui::theme::kTextMuted;
     GameObject& empty = emptyNotice.gameObject();
-    auto& list = ui::Element(w, "FishNetItems", &netPanel.transform(), {0.5f, 1}, {0, -240}, {540, 360});
+    // A full keepnet scrolls in its window, clear of the Close button.
+    auto& view = ui::Element(w, "FishNetView", &netPanel.transform(), {0.5f, 1}, {0, -228}, {540, 312});
+    ui::AddImage(view, {0, 0, 0, 0.01f});
+    view.gameObject().AddComponent<RectMask>();
+    auto& list = ui::Element(w, "FishNetItems", &view.transform(), {0.5f, 1}, {0, 0}, {540, 312});
+    list.SetPivot({0.5f, 1});
+    list.SetAnchoredPosition({0, 0});
     auto& grid = list.gameObject().AddComponent<GridLayoutGroup>();
     grid.cellSize = {520, 64};
     grid.spacing = {0, 6};
     grid.constraint = GridLayoutGroup::Constraint::FixedColumnCount;
     grid.constraintCount = 1;
+    grid.resizeToFit = true;
+    auto& scroll = view.gameObject().AddComponent<ScrollRect>();
+    scroll.content = &list;
+    scroll.horizontal = false;
+    scroll.movementType = ScrollRect::MovementType::Clamped;
     s.keepnetList = &list.gameObject();
     s.keepnetEmpty = &empty;
     auto& emptyState = netWindow.AddComponent<EmptyListNotice>();

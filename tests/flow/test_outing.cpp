@@ -264,7 +264,7 @@ TEST(Outing, ScriptedOutingIsDeterministic) {
     if (!test::ShortForm()) {
         EXPECT_EQ(a.out, RunHeadless(args).out);
     }
-    constexpr uint64_t kGolden = 6321446938530536104ull;
+    constexpr uint64_t kGolden = 13134776181614999822ull;
     const std::string state = FinalState(a.out);
     ASSERT_FALSE(state.empty());
     EXPECT_EQ(Fnv(state), kGolden) << "final state hash changed: " << Fnv(state);

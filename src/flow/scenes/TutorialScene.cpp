@@ -71,7 +71,8 @@ GameObject& ChapterPanel(World& w, Transform* root, int n, TutorialManager& tm) 
     const bool low = n == 7 || n == 8;
     const Vec2 anchor = big ? Vec2{0.5f, 0.5f} : low ? Vec2{0.5f, 0.0f} : Vec2{0.5f, 1.0f};
     // The big one sits between the tackle row and the drag slider.
-    const Vec2 pos = big ? Vec2{0, 80} : low ? Vec2{40, 60} : Vec2{0, -135};
+    // The top one sits under the tackle row and the cast distance.
+    const Vec2 pos = big ? Vec2{0, 80} : low ? Vec2{40, 60} : Vec2{0, -188};
     const Vec2 size = big ? Vec2{680, 260} : low ? Vec2{560, 84} : Vec2{640, 84};
     auto& panel = ui::Element(w, "TutorialPanel" + std::to_string(n), root, anchor, pos, size);
     // The water and the controls below take the touches through the panel.
@@ -147,9 +148,14 @@ TutorialManager& BuildTutorialScene(World& w, const FisheryDesc& d, const SoundB
     GameObject& tmObj = w.CreateObject("TutorialManager");
     TutorialManager& tm = tmObj.AddComponent<TutorialManager>();
     Transform* root = &fs.screen.canvas->transform();
-    for (int n = 0; n < 16; ++n) tm.PanelInfoSteps.push_back(&ChapterPanel(w, root, n, tm));
+    // The words of the keepnet's chapters are read with its window open:
+    // they lie over the window's dimmed backdrop, not under it.
+    GameObject& wordsCanvas = CreateUIObject(w, "TutorialWordsCanvas", nullptr);
+    wordsCanvas.AddComponent<Canvas>().sortingOrder = 15;
+    for (int n = 0; n < 16; ++n)
+        tm.PanelInfoSteps.push_back(&ChapterPanel(w, n == 7 || n == 8 ? &wordsCanvas.transform() : root, n, tm));
 
-    Button& skip = ui::TextButton(w, "TutorialSkipButton", root, {0.5f, 1}, {-420, -135}, {200, 52}, "Skip tutorial", kGrey, 22);
+    Button& skip = ui::TextButton(w, "TutorialSkipButton", root, {0.5f, 1}, {-420, -188}, {200, 52}, "Skip tutorial", kGrey, 22);
     if (Text* t = skip.gameObject().GetComponentInChildren<Text>(true)) Localise(*t, "TUTORIAL_SKIP");
     TutorialManager* m = &tm;
     skip.onClick.AddListener([m] { m->Skip(); });

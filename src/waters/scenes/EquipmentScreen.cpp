@@ -81,7 +81,7 @@ void RegisterTemplates(World& w) {
         auto& b = ui::Element(w2, kListButton, nullptr, {kCell, kCell});
         ui::AddImage(b, {0.16f, 0.22f, 0.30f, 0.95f});
         b.gameObject().AddComponent<Button>();
-        auto& icon = ui::Element(w2, "Icon", &b.transform(), {0.5f, 0.5f}, {0, 8}, {70, 70});
+        auto& icon = ui::Element(w2, "Icon", &b.transform(), {0.5f, 0.5f}, {0, 10}, {70, 70});
         auto& img = ui::AddImage(icon, Color::White());
         img.raycastTarget = false;
         Text& amount = ui::Label(w2, "Amount", &b.transform(), {0.5f, 0}, {0, 16}, {90, 32}, 18);
@@ -178,7 +178,9 @@ PlayerEquipment& BuildEquipmentScreen(World& w, FishingScreen& s, FishingScript&
     eq.buttonPrefab = kListButton;
 
     // The information panel: name, description, figures, the icon to drag and "Fit".
-    auto& info = ui::Element(w, "InfoPanel", root, {1, 0.5f}, {-20, 20}, {400, 340});
+    // Left of the keepnet and Cut buttons, which stay in reach, and under
+    // the tutorial's words.
+    auto& info = ui::Element(w, "InfoPanel", root, {1, 0.5f}, {-226, -46}, {400, 340});
     info.SetPivot({1, 0.5f});
     ui::AddImage(info, kPanel);
     info.gameObject().AddComponent<Animator>(PanelController(true));

@@ -18,6 +18,7 @@
 #include "platform/Render.h"
 #include "platform/Text.h"
 #include "platform/UIBuild.h"
+#include "platform/UIOverlay.h"
 #include "platform/World.h"
 #include "trade/ButtonAddSubPanel.h"
 #include "trade/FishRecordPanel.h"
@@ -406,6 +407,8 @@ void RegisterScreenTemplates(World& world) {
         world.RegisterTemplate(name, [name, back](World& w) -> GameObject& {
             auto& panel = ui::Element(w, name, nullptr, {90, 90});
             ui::AddImage(panel, back);
+            // A flash over the button it tells about, gone in a moment.
+            panel.gameObject().AddComponent<UIOverlay>();
             auto& p = panel.gameObject().AddComponent<ButtonAddSubPanel>();
             auto& icon = ui::Element(w, "ItemImage", &panel.transform(), {60, 60});
             p.itemImage = &ui::AddImage(icon, Color::White());

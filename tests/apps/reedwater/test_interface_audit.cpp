@@ -50,6 +50,7 @@
 #include "online/TournamentPanel.h"
 #include "server/ServerHarness.h"
 #include "reedwater/DesktopGame.h"
+#include "apps/reedwater/TutorialStages.h"
 #include "trade/FishRecordPanel.h"
 #include "trade/InfoPanelShop.h"
 #include "trade/ShopManagerScript.h"
@@ -328,6 +329,26 @@ std::function<bool(DesktopRun&)> AtTheBank(int id) {
                     }}});
 }
 
+// A first-timer's keepnet (a view before may have kept fish).
+void EmptyKeepnet(DesktopRun& run) {
+    run.prefs.SetString("NET_FISHES", "");
+    if (GameManager* gm = GameManager::Instance()) gm->PlayerData_.GetNets();
+}
+
+// The tutorial staged up to its stage `name`, each stage before it done in turn.
+std::function<bool(DesktopRun&)> TutorialAt(const std::string& name) {
+    std::vector<Step> steps;
+    auto parts = std::make_shared<test::TutorialParts>();
+    steps.push_back({0, [parts](DesktopRun& run) { return parts->Find(run.world); }});
+    int settle = 0;
+    for (const test::TutorialStage& s : test::TutorialStages()) {
+        steps.push_back({settle, [parts, stage = s.stage](DesktopRun& run) { return stage(run.world, *parts); }});
+        settle = s.settle;
+        if (s.name == name) break;
+    }
+    return InTurn(std::move(steps));
+}
+
 // ---- against the game's server -----------------------------------------------------
 
 // The game's own server in this process on 127.0.0.1 (a real store in a
@@ -545,6 +566,10 @@ public:
                 WritePng(ShotPath(v.name), run.renderer.ReadPixels(kW, kH), &error);
             }
             if (!contrast) continue;
+            // What the pointing hand covers is not read through it: the
+            // words are measured against what lies behind them, hand away.
+            GameObject* hand = Shown(run.world, "PointingHand");
+            if (hand) hand->SetActive(false);
             std::vector<std::pair<Text*, float>> hidden;
             for (Text* t : run.world.FindObjectsOfType<Text>(false)) {
                 hidden.push_back({t, t->color.a});
@@ -556,6 +581,7 @@ public:
             ui::AuditOptions o;
             o.screen = size;
             report(where(size), ui::AuditContrast(run.ui.BuildDrawList(), backdrop, o, measure));
+            if (hand) hand->SetActive(true);
         }
         for (Vec2 size : kSizes) {
             run.input.SetScreenSize(static_cast<int>(size.x), static_cast<int>(size.y));
@@ -678,5 +704,29 @@ TEST_F(InterfaceAudit, OnlineScreens) {
     // Long enough for "tap to leave" to show.
     views.push_back({"tournament_result", "Fishery_Lake_0", {}, 150, InTheTournament(anglers, true), ResultShown});
     const auto faults = Walk(views);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << Lines(faults);
+}
+
+// The tutorial's chapters from `first` to `last`. The welcome panel is the
+// fishery walk's. A chapter's words are the same at each of its stages:
+// the other languages are walked at its first.
+static std::vector<View> TutorialViews(int first, int last) {
+    std::vector<View> views;
+    int chapter = -1;
+    for (const test::TutorialStage& s : test::TutorialStages()) {
+        if (s.chapter >= first && s.chapter <= last)
+            views.push_back({"tutorial_" + s.name, "Tutorial", {}, s.settle, EmptyKeepnet, TutorialAt(s.name), s.chapter != chapter});
+        chapter = s.chapter;
+    }
+    return views;
+}
+
+TEST_F(InterfaceAudit, TutorialFloatChapters) {
+    const auto faults = Walk(TutorialViews(1, 8));
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << Lines(faults);
+}
+
+TEST_F(InterfaceAudit, TutorialLureChapters) {
+    const auto faults = Walk(TutorialViews(9, 14));
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << Lines(faults);
 }

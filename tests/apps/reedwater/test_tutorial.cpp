@@ -20,6 +20,7 @@
 
 #include "TempDir.h"
 #include "apps/reedwater/SdlMouse.h"
+#include "apps/reedwater/TutorialStages.h"
 #include "apps/reedwater/WalkFrames.h"
 #include "core/GameManager.h"
 #include "fishing/FishManager.h"
@@ -220,85 +221,9 @@ int GlovePixels(const std::string& png, const Rect& r) {
 TEST_F(TutorialDesktop, PicturesOfEveryChaptersPointingHand) {
     const test::TempDir folder("rw-tutorial-pictures");
     const std::string profile = folder.path();
-    // What each picture sets up, a player's doing staged straight on the
-    // game's parts so that a few frames per chapter suffice.
-    struct Shot {
-        std::string name;
-        int chapter;                            // the chapter the picture is of
-        std::function<bool(DesktopRun&)> stage;  // false: not ready yet, call again
-    };
-    TutorialManager* tm = nullptr;
-    FishingScript* angler = nullptr;
-    FishManager* fish = nullptr;
-    ActiveEqupment* tackle = nullptr;
-    PlayerEquipment* eq = nullptr;
-    auto go = [&](int c) {
-        tm->currentChapterID = c - 1;
-        tm->NextChapter();
-    };
-    auto cast = [&](GameObject* spot) {
-        angler->throwPoint = spot->transform().position();
-        angler->ThrowRod();
-    };
-    auto landed = [&](DesktopRun& run) {
-        fish->ResetFish();
-        fish->random_fish_id = 2;
-        fish->fish_weight = 0.45f;
-        if (GameObject* p = run.world.Find("Canvas")) (void)p;
-        if (tm->fishInfoPanel) tm->fishInfoPanel->SetActive(true);
-    };
-    const std::vector<Shot> shots{
-        {"00_welcome", 0, [](DesktopRun&) { return true; }},
-        {"01_walk", 1, [&](DesktopRun&) { go(1); return true; }},
-        {"02_cast_spot", 2, [&](DesktopRun&) { go(2); return true; }},
-        {"03_strike", 3, [&](DesktopRun&) {
-             if (tm->currentChapterID == 2 && angler->Mode != FishingMode::Throwing) cast(tm->throwPointFloat);
-             if (tm->currentChapterID != 3) return false;
-             fish->random_cast = 2;
-             fish->time_to_cast = 3.0f;
-             return true;
-         }},
-        {"04_reel", 4, [&](DesktopRun&) {
-             fish->random_fish_id = 2;
-             fish->fish_weight = 0.45f;
-             fish->CreateFish(2);
-             FishManager::isCatch = true;
-             return true;
-         }},
-        {"05_keep", 5, [&](DesktopRun& run) { go(5); landed(run); return true; }},
-        {"06_keepnet", 6, [&](DesktopRun&) { tackle->KeepFishBtn(); return true; }},
-        {"07_release", 7, [&](DesktopRun&) { tackle->ShowFishNet(); return true; }},
-        {"08_close_net", 8, [&](DesktopRun& run) {
-             for (NetFishItem* r : run.world.FindObjectsOfType<NetFishItem>()) r->RemoveFishBtn();
-             return true;
-         }},
-        {"09_bait_button", 9, [&](DesktopRun&) {
-             if (tm->netButtonClose) tm->netButtonClose->GetComponent<Button>()->Press();
-             return true;
-         }},
-        {"09_lure_in_list", 9, [&](DesktopRun&) { eq->ViewItems("Bait"); return true; }},
-        {"09_drag", 9, [&](DesktopRun&) { eq->SetItemDrag("Bait", TutorialManager::kLureId); return true; }},
-        {"10_close_list", 10, [&](DesktopRun&) { eq->FitPickedItem(); return true; }},
-        {"10_cast_spot", 10, [&](DesktopRun&) { eq->DownPanelClose(); return true; }},
-        {"11_work_lure", 11, [&](DesktopRun&) {
-             if (tm->currentChapterID == 10 && angler->Mode != FishingMode::Throwing) cast(tm->throwPointSpinn);
-             return tm->currentChapterID == 11;
-         }},
-        {"12_reel", 12, [&](DesktopRun&) {
-             fish->random_fish_id = 2;
-             fish->fish_weight = 0.5f;
-             fish->CreateFish(2);
-             FishManager::isCatch = true;
-             return true;
-         }},
-        {"13_keep", 13, [&](DesktopRun& run) { go(13); landed(run); return true; }},
-        {"14_done", 14, [&](DesktopRun&) { go(14); return true; }},
-        {"15_done_again", 14, [&](DesktopRun&) {
-             GameManager::Instance()->PlayerData_.Tutorial = 1;
-             go(14);
-             return true;
-         }},
-    };
+    const std::vector<test::TutorialStage> shots = test::TutorialStages();
+    test::TutorialParts parts;
+    bool found = false;
     size_t at = 0;
     int wait = 0;
     bool staged = false;
@@ -307,36 +232,27 @@ TEST_F(TutorialDesktop, PicturesOfEveryChaptersPointingHand) {
     const int code = Play(profile, 1280, 720, {}, [&](DesktopRun& run) {
         run.draw = false;  // Snap draws the frames the checks look at
         if (run.frame < 5) return;
-        if (!tm) {
-            tm = run.world.FindObjectOfType<TutorialManager>();
-            angler = run.world.FindObjectOfType<FishingScript>();
-            fish = run.world.FindObjectOfType<FishManager>();
-            tackle = run.world.FindObjectOfType<ActiveEqupment>();
-            eq = run.world.FindObjectOfType<PlayerEquipment>();
-            if (!tm || !angler || !fish || !tackle || !eq) {
-                problems.push_back("not the tutorial scene");
-                run.stop = true;
-                return;
-            }
+        if (!found && !(found = parts.Find(run.world))) {
+            problems.push_back("not the tutorial scene");
+            run.stop = true;
+            return;
         }
         if (at >= shots.size() || run.frame > 2000) {
             if (at < shots.size()) problems.push_back("stopped at " + shots[at].name);
             run.stop = true;
             return;
         }
-        const Shot& s = shots[at];
+        const test::TutorialStage& s = shots[at];
         if (!staged) {
-            staged = s.stage(run);
+            staged = s.stage(run.world, parts);
             wait = 0;
             return;
         }
-        // A few frames for the hand to come and its gesture to get going
-        // (the drag demonstration waits its moment first).
-        if (++wait < (s.name == "09_drag" ? 58 : s.name == "09_lure_in_list" ? 40 : 14)) return;
+        if (++wait < s.settle) return;
         const Perception seen = eyes.Build(run.world);
         const SeenWidget* hand = seen.Widget("PointingHand");
         const std::string file = Snap(run, s.name);
-        if (tm->currentChapterID != s.chapter) problems.push_back(s.name + ": in chapter " + std::to_string(tm->currentChapterID));
+        if (parts.tm->currentChapterID != s.chapter) problems.push_back(s.name + ": in chapter " + std::to_string(parts.tm->currentChapterID));
         if (!hand) problems.push_back(s.name + ": no hand drawn");
         else if (GlovePixels(file, hand->rect) < 300) problems.push_back(s.name + ": the hand is not seen in the picture");
         ++at;
