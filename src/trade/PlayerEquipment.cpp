@@ -216,8 +216,7 @@ void PlayerEquipment::Open(const std::string& itemType, bool right) {
         rtInfoPanel->SetAnchorMin(a);
         rtInfoPanel->SetAnchorMax(a);
         rtInfoPanel->SetPivot(a);
-        // On the right it keeps left of the keepnet and Cut buttons, which stay in reach.
-        rtInfoPanel->SetAnchoredPosition(right ? Vec2{20.0f, 20.0f} : Vec2{-226.0f, -46.0f});
+        rtInfoPanel->SetAnchoredPosition({right ? 20.0f : -20.0f, 20.0f});
     }
     if (!downPanelView) {
         downPanelView = true;

@@ -264,7 +264,7 @@ TEST(Outing, ScriptedOutingIsDeterministic) {
     if (!test::ShortForm()) {
         EXPECT_EQ(a.out, RunHeadless(args).out);
     }
-    constexpr uint64_t kGolden = 13134776181614999822ull;
+    constexpr uint64_t kGolden = 13842090659819544690ull;
     const std::string state = FinalState(a.out);
     ASSERT_FALSE(state.empty());
     EXPECT_EQ(Fnv(state), kGolden) << "final state hash changed: " << Fnv(state);

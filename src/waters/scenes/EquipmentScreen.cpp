@@ -178,9 +178,7 @@ PlayerEquipment& BuildEquipmentScreen(World& w, FishingScreen& s, FishingScript&
     eq.buttonPrefab = kListButton;
 
     // The information panel: name, description, figures, the icon to drag and "Fit".
-    // Left of the keepnet and Cut buttons, which stay in reach, and under
-    // the tutorial's words.
-    auto& info = ui::Element(w, "InfoPanel", root, {1, 0.5f}, {-226, -46}, {400, 340});
+    auto& info = ui::Element(w, "InfoPanel", root, {1, 0.5f}, {-20, 20}, {400, 340});
     info.SetPivot({1, 0.5f});
     ui::AddImage(info, kPanel);
     info.gameObject().AddComponent<Animator>(PanelController(true));
