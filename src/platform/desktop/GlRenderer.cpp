@@ -2673,6 +2673,19 @@ bool WaterLevel(const SceneLists& L, float* level) {
 // the ground or water under it, darkening what the sun would have lit.
 constexpr float kMovingShadowReach = 30.0f;  // m from the camera
 
+// The ground's height at (x, z) on its finest drawn triangles (each cell
+// cut from its low corner to its high one), which a ribbon laid on it must
+// not sink under.
+float DrawnHeight(const TerrainData& d, float x, float z) {
+    if (!d.valid()) return d.origin.y;
+    const float fx = mathf::Clamp((x - d.origin.x) / d.cellSizeX(), 0.0f, static_cast<float>(d.resolutionX - 1));
+    const float fz = mathf::Clamp((z - d.origin.z) / d.cellSizeZ(), 0.0f, static_cast<float>(d.resolutionZ - 1));
+    const int c = std::min(static_cast<int>(fx), d.resolutionX - 2), r = std::min(static_cast<int>(fz), d.resolutionZ - 2);
+    const float tx = fx - static_cast<float>(c), tz = fz - static_cast<float>(r);
+    const float a = d.Sample(c, r), b = d.Sample(c, r + 1), e = d.Sample(c + 1, r + 1), f = d.Sample(c + 1, r);
+    return d.origin.y + (tz > tx ? a + (e - b) * tx + (b - a) * tz : a + (f - a) * tx + (e - f) * tz);
+}
+
 // Stouter than this many lengths to one thickness at its ends is no stick
 // (a guide ring standing off a rod's section leaves it one).
 constexpr float kStickRatio = 8.0f;
@@ -2781,36 +2794,46 @@ void DrawMovingShadows(Impl& I, const View& v, const SceneLists& L) {
         }
         if (g->stick.is) {
             // Thinner than a pixel, its projected triangles would break up
-            // into dashes: a ribbon along its axis, at least a pixel wide.
-            const float alpha = onWater ? dark * 0.6f : dark;
-            const Color c{0, 0, 0, alpha};
-            Vec3 q[2], side[2];
-            float half[2];
-            for (int e = 0; e < 2; ++e) {
-                const Vec3 p = model.MultiplyPoint3x4(e ? g->stick.b : g->stick.a);
-                q[e] = {p.x - d.x * (p.y - h) / d.y, h, p.z - d.z * (p.y - h) / d.y};
-            }
-            const Vec3 along = q[1] - q[0];
-            const Vec3 across = Vec3::Cross(along, Vec3::Up()).Normalized();
+            // into dashes: a ribbon along its axis, at least a pixel wide,
+            // laid in short steps on the ground or water each meets.
+            const Vec3 p0 = model.MultiplyPoint3x4(g->stick.a), p1 = model.MultiplyPoint3x4(g->stick.b);
             const float scale = (model.MultiplyVector(Vec3{1, 0, 0}).Magnitude() + model.MultiplyVector(Vec3{0, 1, 0}).Magnitude() +
                                  model.MultiplyVector(Vec3{0, 0, 1}).Magnitude()) / 3.0f;
-            for (int e = 0; e < 2; ++e) {
-                const Vec3 view = q[e] - v.camPos;
+            const auto onto = [&](Vec3 p, float y) { return Vec3{p.x - d.x * (p.y - y) / d.y, y, p.z - d.z * (p.y - y) / d.y}; };
+            const int steps = std::clamp(static_cast<int>(std::ceil((p1 - p0).Magnitude() / 0.25f)), 1, 24);
+            Vec3 across = Vec3::Cross(onto(p1, h) - onto(p0, h), Vec3::Up()).Normalized();
+            if (across.SqrMagnitude() < 0.5f) continue;  // along the sun's rays: no more than a spot
+            const uint32_t first = static_cast<uint32_t>(ribbons.positions.size());
+            for (int k = 0; k <= steps; ++k) {
+                const float t = static_cast<float>(k) / static_cast<float>(steps);
+                const Vec3 p = p0 + (p1 - p0) * t;
+                // Where the ray meets the plane under the middle, then
+                // (twice) the ground or water found there.
+                Vec3 q = onto(p, h);
+                bool wet = false;
+                for (int pass = 0; pass < 2; ++pass) {
+                    float y = ground ? DrawnHeight(*ground->terrainData, q.x, q.z) : h;
+                    wet = hasWater && water + 0.08f > y;
+                    if (wet) y = water + 0.08f;
+                    q = onto(p, y);
+                }
+                const Vec3 view = q - v.camPos;
                 const float dist = std::max(view.Magnitude(), 0.01f);
                 // How much of `across` the eye sees at that spot.
                 const Vec3 vd = view / dist;
                 const float seen = std::max(0.2f, (across - vd * Vec3::Dot(across, vd)).Magnitude());
-                half[e] = std::max((e ? g->stick.rb : g->stick.ra) * scale, 0.5f * v.pixelAngle * dist / seen);
-                side[e] = across * half[e];
-            }
-            if (along.SqrMagnitude() > 1e-8f) {
-                const uint32_t b = static_cast<uint32_t>(ribbons.positions.size());
-                ribbons.positions.insert(ribbons.positions.end(), {q[0] - side[0], q[0] + side[0], q[1] + side[1], q[1] - side[1]});
-                for (int k = 0; k < 4; ++k) {
-                    ribbons.colors.push_back(c);
-                    ribbons.normals.push_back(Vec3::Up());
+                const float radius = (g->stick.ra + (g->stick.rb - g->stick.ra) * t) * scale;
+                // A pixel and a half: exactly one would miss pixel centres
+                // where the line steps.
+                const Vec3 side = across * std::max(radius, 0.75f * v.pixelAngle * dist / seen);
+                const Color c{0, 0, 0, wet ? dark * 0.6f : dark};
+                ribbons.positions.insert(ribbons.positions.end(), {q - side, q + side});
+                ribbons.colors.insert(ribbons.colors.end(), {c, c});
+                ribbons.normals.insert(ribbons.normals.end(), {Vec3::Up(), Vec3::Up()});
+                if (k > 0) {
+                    const uint32_t b = first + static_cast<uint32_t>(2 * k);
+                    ribbons.indices.insert(ribbons.indices.end(), {b - 2, b - 1, b + 1, b - 2, b + 1, b});
                 }
-                ribbons.indices.insert(ribbons.indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
             }
             continue;
         }

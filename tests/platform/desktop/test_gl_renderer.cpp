@@ -360,18 +360,28 @@ TEST_F(RenderTest, TerrainReedsShowAcrossTheirPatches) {
     EXPECT_GT(changed, 400);
 }
 
-// A box held up in the sun darkens the ground or water it shades: standing
-// scenery through the sun's map (on the sand), moving things by their
-// projection (on the water too). Graphics level 0 draws no shadows.
+// A box held up in the sun darkens what it shades: standing scenery through
+// the shade baked over the whole ground (near the angler and far beyond the
+// live map's ball alike, on the sand and on a path laid over it), moving
+// things by their projection (on the water too); a moving thing standing
+// in the scenery's shade is darker itself. Graphics level 0 draws no
+// shadows.
 TEST_F(RenderTest, ThingsInTheSunShadeWhatIsBelowThem) {
+    enum class Looked { Ground, Path, MovingBox };
     struct Case {
         const char* what;
-        Vec3 shaded;   // a point on the sand or water
-        bool isStatic;
+        Vec3 shaded;     // a point on the sand or water, or the moving box's top
+        bool isStatic;   // the shading box
+        float up;        // m the shading box is held above the point
+        float size;      // m across the shading box
+        Looked looked;
     };
-    const Case cases[] = {{"standing box on the sand", {4.0f, 0.6f, -4.0f}, true},
-                          {"moving box on the sand", {4.0f, 0.6f, -4.0f}, false},
-                          {"moving box over the water", {0.0f, 0.0f, 12.0f}, false}};
+    const Case cases[] = {{"standing box on the sand", {4.0f, 0.6f, -4.0f}, true, 2.5f, 1.6f, Looked::Ground},
+                          {"standing box far across the lake", {0.0f, 0.0f, 92.0f}, true, 9.0f, 5.0f, Looked::Ground},
+                          {"standing box over a path", {4.0f, 0.6f, -4.0f}, true, 2.5f, 1.6f, Looked::Path},
+                          {"standing roof over a moving box", {4.0f, 1.4f, -2.0f}, true, 9.0f, 4.0f, Looked::MovingBox},
+                          {"moving box on the sand", {4.0f, 0.6f, -4.0f}, false, 2.5f, 1.6f, Looked::Ground},
+                          {"moving box over the water", {0.0f, 0.0f, 12.0f}, false, 2.5f, 1.6f, Looked::Ground}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Scene s(0, false);
@@ -380,21 +390,78 @@ TEST_F(RenderTest, ThingsInTheSunShadeWhatIsBelowThem) {
         const Vec3 d = sun->direction().Normalized();
         ASSERT_LT(d.y, -0.2f);
         Camera& cam = s.camera();
-        const float before = AtWorld(Draw(s), cam, c.shaded).luma();
-        // 2.5 m up towards the sun from the shaded point.
-        const Vec3 at = c.shaded - d * (2.5f / -d.y);
+        Vec3 spot = c.shaded;
+        if (c.looked != Looked::MovingBox && spot.y == 0.0f && spot.z > 50.0f)
+            spot.y = s.world->FindObjectOfType<Terrain>()->SampleHeight(spot);
+        if (c.looked == Looked::Path) {
+            // A trodden band just over the sand, drawn see-through like a path.
+            GameObject& path = s.world->CreateObject("Path");
+            path.transform().SetPosition(spot + Vec3{0, 0.05f, 0});
+            path.AddComponent<MeshFilter>(MeshBuilder::Box({3.0f, 0.02f, 3.0f}, {0.55f, 0.45f, 0.32f, 1}));
+            auto mat = MakeMaterial("path", {1, 1, 1, 0.9f}, "transparent");
+            mat->SetFloat("onGround", 1.0f);
+            path.AddComponent<MeshRenderer>(mat);
+            spot.y += 0.06f;
+        }
+        if (c.looked == Looked::MovingBox) {
+            GameObject& box = s.world->CreateObject("Walker");
+            box.transform().SetPosition(spot - Vec3{0, 0.4f, 0});
+            box.AddComponent<MeshFilter>(MeshBuilder::Box({0.8f, 0.8f, 0.8f}));
+            box.AddComponent<MeshRenderer>(MakeMaterial("walker", {0.9f, 0.9f, 0.9f, 1})).isStatic = false;
+        }
+        s.world->Frame(1.0f / 60.0f);
+        const float before = AtWorld(Draw(s), cam, spot).luma();
+        // Up towards the sun from the shaded point.
+        const Vec3 at = spot - d * (c.up / -d.y);
         GameObject& box = s.world->CreateObject("Shade");
         box.transform().SetPosition(at);
-        box.AddComponent<MeshFilter>(MeshBuilder::Box({1.6f, 0.3f, 1.6f}));
+        box.AddComponent<MeshFilter>(MeshBuilder::Box({c.size, 0.3f, c.size}));
         box.AddComponent<MeshRenderer>(MakeMaterial("box", {0.8f, 0.2f, 0.2f, 1})).isStatic = c.isStatic;
         s.world->Frame(1.0f / 60.0f);
-        const Vec3 boxOnScreen = cam.WorldToScreenPoint(at), spotOnScreen = cam.WorldToScreenPoint(c.shaded);
-        ASSERT_GT((Vec2{boxOnScreen.x, boxOnScreen.y} - Vec2{spotOnScreen.x, spotOnScreen.y}).Magnitude(), 20.0f) << "the box hides the spot";
-        const float after = AtWorld(Draw(s), cam, c.shaded).luma();
+        const Vec3 boxOnScreen = cam.WorldToScreenPoint(at), spotOnScreen = cam.WorldToScreenPoint(spot);
+        ASSERT_TRUE(boxOnScreen.z < 0.0f || (Vec2{boxOnScreen.x, boxOnScreen.y} - Vec2{spotOnScreen.x, spotOnScreen.y}).Magnitude() > 20.0f)
+            << "the box hides the spot";
+        const float after = AtWorld(Draw(s), cam, spot).luma();
         EXPECT_LT(after, before * 0.85f);
         s.render.qualityLevel = 0;
-        EXPECT_NEAR(AtWorld(Draw(s), cam, c.shaded).luma(), before, 0.03f) << "level 0 has no shadows";
+        EXPECT_NEAR(AtWorld(Draw(s), cam, spot).luma(), before, 0.03f) << "level 0 has no shadows";
     }
+}
+
+// A rod's thin tip, far thinner than a pixel where its shadow falls, still
+// lays an unbroken line of shade along its whole length.
+TEST_F(RenderTest, AThinStickCastsAnUnbrokenLine) {
+    Scene s(0, false);
+    const Vec3 d = s.world->FindObjectOfType<Light>()->direction().Normalized();
+    const Terrain& ground = *s.world->FindObjectOfType<Terrain>();
+    Camera& cam = s.camera();
+    const Vec3 from{2.0f, 2.2f, -4.5f};
+    const float length = 2.0f;
+    const Picture bare = Draw(s);
+    GameObject& stick = s.world->CreateObject("Tip");
+    stick.transform().SetPosition(from);
+    stick.transform().SetLocalEulerAngles({0, 0, -90});  // along +x
+    stick.AddComponent<MeshFilter>(MeshBuilder::Cylinder(0.003f, length, 6, {0.1f, 0.1f, 0.1f, 1}, 0.002f));
+    stick.AddComponent<MeshRenderer>(MakeMaterial("tip", Color::White())).isStatic = false;
+    s.world->Frame(1.0f / 60.0f);
+    const Vec3 to = stick.transform().TransformPoint({0, length, 0});
+    ASSERT_GT(to.x - from.x, length * 0.99f);
+    const Picture shaded = Draw(s);
+    int broken = 0, looked = 0;
+    for (float t = 0.05f; t <= 0.95f; t += 0.01f) {
+        const Vec3 p = from + (to - from) * t;
+        // Where the sun's ray through it meets the sand.
+        Vec3 q = p - d * (p.y / d.y);
+        for (int k = 0; k < 3; ++k) q = p - d * ((p.y - ground.SampleHeight(q)) / d.y);
+        const Vec3 sp = cam.WorldToScreenPoint(q);
+        // The darkest of the pixels around where the line should be.
+        float darkest = 1.0f;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) darkest = std::min(darkest, At(shaded, {sp.x + dx, sp.y + dy}).luma());
+        ++looked;
+        if (darkest > At(bare, {sp.x, sp.y}).luma() * 0.85f) ++broken;
+    }
+    EXPECT_EQ(broken, 0) << "of " << looked << " points along the shadow";
 }
 
 TEST_F(RenderTest, InterfaceWidgetsAreOnTheFrame) {
