@@ -4,7 +4,7 @@
 # for 13 frames, and a tenth of the difference is one frame, split into the
 # calling thread (game, vertex work, binning) and the two rasterizer
 # threads (pixels). The rasterizers' count repeats to ~0.1%; the calling
-# thread's can differ by ~20 million between two counts, so count it twice. Takes ~4 minutes a build on one core.
+# thread's can differ by ~20 million between two counts, so count it twice. Takes ~2-3 minutes a build on two cores.
 #   scripts/count_render.sh [build-dir]     COMPARE=/path/to/other/reedwater SCENE=Fishery_Lake_0
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,9 +30,12 @@ run() {  # program frames tag: prints "calling rasterizers" instructions
   echo "$main $rast"
 }
 
-count() {  # program label
-  read -r m3 r3 < <(run "$1" 3 "$2-3")
-  read -r m13 r13 < <(run "$1" 13 "$2-13")
+count() {  # program label; the two counts run side by side (valgrind runs a program on one core)
+  run "$1" 3 "$2-3" >"$work/$2-3.sum" &
+  run "$1" 13 "$2-13" >"$work/$2-13.sum" &
+  wait
+  read -r m3 r3 <"$work/$2-3.sum"
+  read -r m13 r13 <"$work/$2-13.sum"
   awk -v l="$2" -v m="$((m13 - m3))" -v r="$((r13 - r3))" \
     'BEGIN { printf "%-10s calling thread %5.1fM  rasterizers %6.1fM instructions a frame\n", l, m / 1e7, r / 1e7 }'
 }
