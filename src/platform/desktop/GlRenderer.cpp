@@ -361,6 +361,15 @@ struct GlRenderer::Impl {
     // far beyond the live map's ball shade the ground too.
     Program litBaked, blendBaked, sunBake;
     Program flatShade;  // moving things' projected shadows
+    Program waterShade; // the bake laid over the water
+    // Per water mesh: its triangles some baked shade falls on.
+    struct ShadedWater {
+        uint64_t key = 0;
+        GpuMesh gpu;
+        int seenFrame = 0;
+    };
+    std::map<const Mesh*, ShadedWater> shadedWaters;
+    std::vector<uint8_t> bakeDarkest;  // per block of kBakeBlock² texels: its darkest
     GLuint bakeTex = 0;
     uint64_t bakeKey = 0;
     const Terrain* bakeGround = nullptr;
@@ -1285,6 +1294,12 @@ struct GlRenderer::Impl {
                 it = waterSplits.erase(it);
             } else ++it;
         }
+        for (auto it = shadedWaters.begin(); it != shadedWaters.end();) {
+            if (frame - it->second.seenFrame > 60) {
+                it->second.gpu.Release();
+                it = shadedWaters.erase(it);
+            } else ++it;
+        }
     }
 
     void PurgeScatters() {
@@ -1567,7 +1582,7 @@ GlRenderer::~GlRenderer() {
     ForgetCaches();
     auto& I = *impl_;
     for (GLuint p : {I.lit.id, I.litTextured.id, I.litShadowedTextured.id, I.blend.id, I.litShadowed.id, I.shadowCast.id,
-                     I.litBaked.id, I.blendBaked.id, I.sunBake.id, I.flatShade.id, I.sky.id, I.skyClouded.id, I.ui.id, I.present.id})
+                     I.litBaked.id, I.blendBaked.id, I.sunBake.id, I.flatShade.id, I.waterShade.id, I.sky.id, I.skyClouded.id, I.ui.id, I.present.id})
         if (p) glDeleteProgram(p);
     for (Program& p : I.water)
         if (p.id) glDeleteProgram(p.id);
@@ -1625,6 +1640,9 @@ void GlRenderer::ForgetCaches() {
     I.bakeKey = 0;
     I.bakeGround = nullptr;
     I.bakeSeen.clear();
+    I.bakeDarkest.clear();
+    for (auto& [k, w] : I.shadedWaters) w.gpu.Release();
+    I.shadedWaters.clear();
     for (auto& [k, s] : I.scatters) s.Release();
     I.scatters.clear();
     for (auto& [k, s] : I.waterSplits) s.gpu.Release();
@@ -1648,6 +1666,7 @@ bool GlRenderer::Init(std::string* error) {
     if (!Link(I.blendBaked, shaders::kLitVS, shaders::kLitFS, error, "#define BAKED 1\n#define ALPHA_TEST 1\n")) return false;
     if (!Link(I.sunBake, shaders::kSunBakeVS, shaders::kSunBakeFS, error)) return false;
     if (!Link(I.flatShade, shaders::kFlatShadeVS, shaders::kFlatShadeFS, error)) return false;
+    if (!Link(I.waterShade, shaders::kWaterShadeVS, shaders::kWaterShadeFS, error)) return false;
     for (int k = 0; k < 12; ++k) {
         const std::string defines = std::string(k % 3 ? "#define GROUND 1\n" : "") + (k % 3 == 2 ? "#define OPEN 1\n" : "") +
                                     (k % 6 >= 3 ? "#define RIVER 1\n" : "") + (k >= 6 ? "#define DULL 1\n" : "");
@@ -2161,6 +2180,7 @@ Mat4 SunBox(Vec3 r, Vec3 u, Vec3 f, Vec2 lo, Vec2 hi, float z0, float z1) {
 // cast here: under a sun this high its slopes only shade themselves, which
 // their angle to the light already does. `target` is bound again after.
 constexpr int kBakeSize = 2048;      // texels across the ground
+constexpr int kBakeBlock = 16;       // texels across a block of the darkest-texel grid
 constexpr int kBakeMapSize = 1024;     // texels across each tile's shadow map
 constexpr float kBakeTile = 80.0f;   // m of ground a tile covers at most
 constexpr float kCasterRise = 40.0f; // m over the highest ground a caster may reach
@@ -2285,6 +2305,13 @@ void BakeSun(Impl& I, const SceneLists& L, uint32_t mask, Vec3 eye, GLuint targe
     glBindFramebuffer(GL_FRAMEBUFFER, bakeFbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, kBakeSize, kBakeSize, GL_RED, GL_UNSIGNED_BYTE, I.bakeSeen.data());
+    constexpr int blocks = kBakeSize / kBakeBlock;
+    I.bakeDarkest.assign(static_cast<size_t>(blocks) * blocks, 255);
+    for (int j = 0; j < kBakeSize; ++j)
+        for (int i = 0; i < kBakeSize; ++i) {
+            uint8_t& b = I.bakeDarkest[static_cast<size_t>(j / kBakeBlock) * blocks + i / kBakeBlock];
+            b = std::min(b, I.bakeSeen[static_cast<size_t>(j) * kBakeSize + i]);
+        }
     if (!I.bakeFar) {
         glGenSamplers(1, &I.bakeFar);
         glSamplerParameteri(I.bakeFar, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -2673,6 +2700,99 @@ bool WaterLevel(const SceneLists& L, float* level) {
 // the ground or water under it, darkening what the sun would have lit.
 constexpr float kMovingShadowReach = 30.0f;  // m from the camera
 
+// How much a shadow takes from the ground it falls on (0..1); over water
+// 0.6 of it.
+float ShadowDarkness(const Impl& I) {
+    const float sun = 0.3f * I.sunColor.r + 0.59f * I.sunColor.g + 0.11f * I.sunColor.b;
+    const float sky = 0.3f * I.ambient.r + 0.59f * I.ambient.g + 0.11f * I.ambient.b;
+    return 0.85f * sun * 0.8f / std::max(0.05f, sun * 0.8f + sky);
+}
+
+// The water's triangles that some of the bake's shade falls on, made again
+// when the water, its place or the bake changed.
+Impl::ShadedWater& ShadedWaterOf(Impl& I, const Mesh& mesh, const Mat4& w) {
+    uint64_t key = mesh.version() * 1000003u + I.bakeKey;
+    for (float f : w.m) key = key * 31u + std::hash<float>{}(f);
+    Impl::ShadedWater& s = I.shadedWaters[&mesh];
+    s.seenFrame = I.frame;
+    if (s.key == key && s.gpu.vao) return s;
+    s.key = key;
+    const int blocks = I.bakeSize / kBakeBlock;
+    const auto block = [&](float x, float z, bool hi) {
+        const float u = (x - I.bakeRect[0]) * I.bakeRect[2] * static_cast<float>(blocks), v = (z - I.bakeRect[1]) * I.bakeRect[3] * static_cast<float>(blocks);
+        return std::pair<int, int>{std::clamp(static_cast<int>(hi ? std::ceil(u) : std::floor(u)), 0, blocks), std::clamp(static_cast<int>(hi ? std::ceil(v) : std::floor(v)), 0, blocks)};
+    };
+    Mesh m;
+    m.positions = mesh.positions;
+    m.normals = mesh.normals;
+    m.bounds = mesh.bounds;
+    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const uint32_t t[3] = {mesh.indices[i], mesh.indices[i + 1], mesh.indices[i + 2]};
+        if (t[0] >= mesh.positions.size() || t[1] >= mesh.positions.size() || t[2] >= mesh.positions.size()) continue;
+        Vec3 lo{1e30f, 0, 1e30f}, hi{-1e30f, 0, -1e30f};
+        for (uint32_t k : t) {
+            const Vec3 p = w.MultiplyPoint3x4(mesh.positions[k]);
+            lo = {std::min(lo.x, p.x), 0, std::min(lo.z, p.z)};
+            hi = {std::max(hi.x, p.x), 0, std::max(hi.z, p.z)};
+        }
+        const auto [i0, j0] = block(lo.x, lo.z, false);
+        const auto [i1, j1] = block(hi.x, hi.z, true);
+        bool shaded = false;
+        for (int j = j0; j < j1 && !shaded; ++j)
+            for (int c = i0; c < i1 && !shaded; ++c) shaded = I.bakeDarkest[static_cast<size_t>(j) * blocks + c] < 250;
+        if (shaded) m.indices.insert(m.indices.end(), t, t + 3);
+    }
+    s.gpu.Upload(m);
+    return s;
+}
+
+// The bake's shade over the water (after it and the ground are drawn): only
+// the triangles it falls on read it.
+void DrawWaterShade(Impl& I, const View& v, const SceneLists& L) {
+    if (I.bakeDarkest.empty()) return;
+    bool started = false;
+    for (MeshRenderer* r : L.renderers) {
+        if (!(v.mask & (1u << (r->gameObject().layer & 31)))) continue;
+        bool isWater = false;
+        for (const MaterialPtr& m : r->materials) isWater = isWater || (m && m->shader == "water");
+        auto* f = isWater ? r->gameObject().GetComponent<MeshFilter>() : nullptr;
+        if (!f || !f->mesh || !v.fr.Box(r->worldBounds())) continue;
+        const Mat4 w = LocalToWorldMatrix(r->transform());
+        Impl::ShadedWater& s = ShadedWaterOf(I, *f->mesh, w);
+        if (!s.gpu.count) continue;
+        if (!started) {
+            I.SceneUniforms(I.waterShade, v.vp, v.camPos);
+            glUniform4f(I.waterShade["uBakeRect"], I.bakeRect[0], I.bakeRect[1], I.bakeRect[2], I.bakeRect[3]);
+            glUniform1f(I.waterShade["uFloor"], 1.0f - ShadowDarkness(I) * 0.6f);
+            glActiveTexture(GL_TEXTURE4);
+            glBindTexture(GL_TEXTURE_2D, I.bakeTex);
+            glActiveTexture(GL_TEXTURE0);
+            glUniform1i(I.waterShade["uSunSeen"], 4);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_DST_COLOR, GL_ZERO);
+            glDepthMask(GL_FALSE);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(-2.0f, -4.0f);
+            glDisable(GL_CULL_FACE);
+            started = true;
+        }
+        const Material* m = nullptr;
+        for (const MaterialPtr& mp : r->materials)
+            if (mp && mp->shader == "water") m = mp.get();
+        const float wave = I.quality <= 0 ? 0.0f : m->GetFloat("waveHeight", 0.04f);
+        glUniform3f(I.waterShade["uWave"], wave, m->GetFloat("waveScale", 0.9f), m->GetFloat("waveSpeed", 1.0f));
+        I.Model(I.waterShade, w);
+        I.DrawGpu(s.gpu);
+    }
+    if (!started) return;
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    I.cullOff = false;
+    I.Use(I.lit);
+}
+
 // The ground's height at (x, z) on its finest drawn triangles (each cell
 // cut from its low corner to its high one), which a ribbon laid on it must
 // not sink under.
@@ -2741,9 +2861,7 @@ void DrawMovingShadows(Impl& I, const View& v, const SceneLists& L) {
     const Terrain* ground = nullptr;
     for (Terrain* t : L.terrains)
         if (t->terrainData && t->terrainData->valid()) ground = t;
-    const float sun = 0.3f * I.sunColor.r + 0.59f * I.sunColor.g + 0.11f * I.sunColor.b;
-    const float sky = 0.3f * I.ambient.r + 0.59f * I.ambient.g + 0.11f * I.ambient.b;
-    const float dark = 0.85f * sun * 0.8f / std::max(0.05f, sun * 0.8f + sky);
+    const float dark = ShadowDarkness(I);
     bool started = false;
     const auto start = [&]() {
         if (started) return;
@@ -2808,15 +2926,17 @@ void DrawMovingShadows(Impl& I, const View& v, const SceneLists& L) {
                 const float t = static_cast<float>(k) / static_cast<float>(steps);
                 const Vec3 p = p0 + (p1 - p0) * t;
                 // Where the ray meets the plane under the middle, then
-                // (twice) the ground or water found there.
+                // (a few times over) the ground or water found there.
                 Vec3 q = onto(p, h);
-                bool wet = false;
-                for (int pass = 0; pass < 2; ++pass) {
-                    float y = ground ? DrawnHeight(*ground->terrainData, q.x, q.z) : h;
-                    wet = hasWater && water + 0.08f > y;
-                    if (wet) y = water + 0.08f;
-                    q = onto(p, y);
-                }
+                const auto under = [&](Vec3 at) {
+                    const float y = ground ? DrawnHeight(*ground->terrainData, at.x, at.z) : h;
+                    return hasWater ? std::max(y, water + 0.08f) : y;
+                };
+                for (int pass = 0; pass < 3; ++pass) q = onto(p, under(q));
+                // Never under what it lies on (on a bank's slope the steps
+                // above can settle a little short).
+                q.y = std::max(q.y, under(q));
+                const bool wet = hasWater && q.y <= water + 0.081f;
                 const Vec3 view = q - v.camPos;
                 const float dist = std::max(view.Magnitude(), 0.01f);
                 // How much of `across` the eye sees at that spot.
@@ -3249,6 +3369,7 @@ void GlRenderer::Render(World& world, const RenderSettings* rs, UISystem* ui, in
         I.shadowing = shadows && cam == mainCam && Shows(I, GlRenderer::kShadowMap);
         I.baked = I.shadowing && I.bakeReady;
         std::vector<Later> transparent = DrawOpaque(I, v, L);
+        if (I.baked && Shows(I, GlRenderer::kWater)) DrawWaterShade(I, v, L);
         if (I.shadowing && Shows(I, GlRenderer::kMovingShadows)) DrawMovingShadows(I, v, L);
         I.shadowing = false;
         if (cam->clearFlags == Camera::ClearFlags::Skybox && Shows(I, GlRenderer::kSky)) DrawSky(I, v, SkyHiddenBelow(v, L));

@@ -159,6 +159,46 @@ out vec4 fragColor;
 void main() { fragColor = vec4(uFogColor * (1.0 - vFog), uColor.a * vAlpha); }
 )";
 
+// The scenery's baked shade over the water, laid on after it (on its very
+// surface, so the ground in front hides it) where the bake says some shade
+// falls: the colour under it is scaled down to `uFloor`
+// in full shade (the sky it reflects stays, so not to black), fading with
+// the fog.
+inline constexpr const char* kWaterShadeVS = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform vec3 uCamPos;
+uniform vec4 uBakeRect;
+uniform float uTime;
+uniform vec3 uWave;       // the water's long waves, as it moves with them
+out vec2 vBake;
+out float vFog;
+FOG_GLSL
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    float k = uWave.y, t = uTime * uWave.z, h = uWave.x;
+    float a1 = w.x * k * 1.0 + w.z * k * 0.6 + t * 1.3;
+    float a2 = w.x * k * -0.7 + w.z * k * 1.3 + t * 1.7;
+    w.y += h * (sin(a1) + 0.6 * sin(a2));
+    vBake = (w.xz - uBakeRect.xy) * uBakeRect.zw;
+    vFog = fogFactor(length(w.xyz - uCamPos));
+    gl_Position = uViewProj * w;
+}
+)";
+
+inline constexpr const char* kWaterShadeFS = R"(#version 330 core
+in vec2 vBake;
+in float vFog;
+uniform sampler2D uSunSeen;
+uniform float uFloor;
+out vec4 fragColor;
+void main() {
+    float k = mix(uFloor, 1.0, texture(uSunSeen, vBake).r);
+    fragColor = vec4(vec3(mix(1.0, k, vFog)), 1.0);
+}
+)";
+
 // The ground's share of the sun, baked once per fishery into a texture
 // over the terrain, a tile at a time: the ground's own triangles seen from
 // straight above, each pixel looking up the sun's shadow map (fitted to the
