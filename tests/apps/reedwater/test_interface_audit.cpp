@@ -734,12 +734,23 @@ static std::vector<View> TutorialViews(int first, int last) {
     return views;
 }
 
+// Split so that each stays short: a later chapter's view stages every one before it.
 TEST_F(InterfaceAudit, TutorialFloatChapters) {
-    const auto faults = Walk(TutorialViews(1, 8));
+    const auto faults = Walk(TutorialViews(1, 4));
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << Lines(faults);
+}
+
+TEST_F(InterfaceAudit, TutorialKeepnetChapters) {
+    const auto faults = Walk(TutorialViews(5, 8));
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << Lines(faults);
 }
 
 TEST_F(InterfaceAudit, TutorialLureChapters) {
-    const auto faults = Walk(TutorialViews(9, 14));
+    const auto faults = Walk(TutorialViews(9, 11));
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << Lines(faults);
+}
+
+TEST_F(InterfaceAudit, TutorialLastChapters) {
+    const auto faults = Walk(TutorialViews(12, 14));
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << Lines(faults);
 }
