@@ -577,6 +577,13 @@ struct GlRenderer::Impl {
         }
     }
 
+    // A software rasterizer starts on a scene only once it is flushed, and
+    // meanwhile the calling thread is busy sending the rest of the frame:
+    // handing the frame over in a few pieces lets the two work at once
+    // (about 1-2 ms of a fishery frame on two rasterizer threads). The
+    // flush does not wait, and a GPU driver folds it into its own batches.
+    void HandOver() { glFlush(); }
+
     void DrawGpu(const GpuMesh& g, GLint start = 0, GLsizei count = -1) {
         if (!g.count || count == 0) return;
         if (count < 0) count = g.count - start;
@@ -2440,6 +2447,7 @@ std::vector<Later> DrawOpaque(Impl& I, const View& v, const SceneLists& L) {
         }
         I.shadowing = mapped;
     }
+    I.HandOver();
     std::vector<std::pair<float, Impl::Batch*>> order;
     for (auto& b : I.batches) {
         if (!(mask & b.layerBit) || !v.fr.Box(b.gpu.bounds)) continue;
@@ -2459,7 +2467,9 @@ std::vector<Later> DrawOpaque(Impl& I, const View& v, const SceneLists& L) {
         }
     }
     I.shadowing = shadowing;
+    I.HandOver();
     if (Shows(I, GlRenderer::kScattered)) DrawScattered(I, v, L);
+    I.HandOver();
     // When something worth seeing is under the surface, the water marks the
     // stencil where it is the surface seen and the terrain clears the mark
     // where it stands in front, so that thing can be shown through it later.
@@ -3369,6 +3379,7 @@ void GlRenderer::Render(World& world, const RenderSettings* rs, UISystem* ui, in
         I.shadowing = shadows && cam == mainCam && Shows(I, GlRenderer::kShadowMap);
         I.baked = I.shadowing && I.bakeReady;
         std::vector<Later> transparent = DrawOpaque(I, v, L);
+        I.HandOver();
         if (I.baked && Shows(I, GlRenderer::kWater)) DrawWaterShade(I, v, L);
         if (I.shadowing && Shows(I, GlRenderer::kMovingShadows)) DrawMovingShadows(I, v, L);
         I.shadowing = false;
