@@ -2031,6 +2031,24 @@ uint64_t ShadowCastersVersion(Impl& I, const SceneLists& L) {
     return v;
 }
 
+// A depth texture the sun's shadow lookups compare against, outside the
+// map's cover lit.
+GLuint ShadowDepthTexture(int size) {
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float lit[4] = {1, 1, 1, 1};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, lit);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    return tex;
+}
+
 // Places the map; true when it must be drawn again.
 bool FitShadows(Impl& I, Camera& cam, const SceneLists& L, bool* redraw) {
     *redraw = false;
@@ -2064,20 +2082,9 @@ bool FitShadows(Impl& I, Camera& cam, const SceneLists& L, bool* redraw) {
     I.shadowSun = f;
     I.shadowCasters = casters;
     if (I.shadowSize != size) {
-        if (!I.shadowFbo) {
-            glGenFramebuffers(1, &I.shadowFbo);
-            glGenTextures(1, &I.shadowTex);
-        }
-        glBindTexture(GL_TEXTURE_2D, I.shadowTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-        const float lit[4] = {1, 1, 1, 1};
-        glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, lit);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        if (!I.shadowFbo) glGenFramebuffers(1, &I.shadowFbo);
+        if (I.shadowTex) glDeleteTextures(1, &I.shadowTex);
+        I.shadowTex = ShadowDepthTexture(size);
         glBindFramebuffer(GL_FRAMEBUFFER, I.shadowFbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, I.shadowTex, 0);
         glDrawBuffer(GL_NONE);
@@ -2143,24 +2150,6 @@ void DrawShadowMap(Impl& I, Camera& cam, const SceneLists& L, GLuint target) {
     glClear(GL_DEPTH_BUFFER_BIT);
     DrawShadowCasters(I, L, cam.cullingMask, I.shadowVP, cam.transform().position(), 1.0f, true);
     glBindFramebuffer(GL_FRAMEBUFFER, target);
-}
-
-// A depth texture the sun's shadow lookups compare against, outside the
-// map's cover lit.
-GLuint ShadowDepthTexture(int size) {
-    GLuint tex = 0;
-    glGenTextures(1, &tex);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-    const float lit[4] = {1, 1, 1, 1};
-    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, lit);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    return tex;
 }
 
 // World to a box seen along the sun (clip space): `r`, `u` across the sun's
