@@ -2031,6 +2031,22 @@ uint64_t ShadowCastersVersion(Impl& I, const SceneLists& L) {
     return v;
 }
 
+// World to a box seen along the sun (clip space): `r`, `u` across the sun's
+// rays, `f` along them; x, y in [lo, hi] of r and u, depth in [z0, z1] of f.
+Mat4 SunBox(Vec3 r, Vec3 u, Vec3 f, Vec2 lo, Vec2 hi, float z0, float z1) {
+    const float cx = (lo.x + hi.x) * 0.5f, cy = (lo.y + hi.y) * 0.5f;
+    const float sx = 2.0f / std::max(hi.x - lo.x, 0.001f), sy = 2.0f / std::max(hi.y - lo.y, 0.001f), sz = 2.0f / (z1 - z0);
+    Mat4 m;
+    const float rows[3][4] = {{r.x * sx, r.y * sx, r.z * sx, -cx * sx},
+                              {u.x * sy, u.y * sy, u.z * sy, -cy * sy},
+                              {f.x * sz, f.y * sz, f.z * sz, -z0 * sz - 1.0f}};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 4; ++col) m.m[col * 4 + row] = rows[row][col];
+    m.m[3] = m.m[7] = m.m[11] = 0.0f;
+    m.m[15] = 1.0f;
+    return m;
+}
+
 // A depth texture the sun's shadow lookups compare against, outside the
 // map's cover lit.
 GLuint ShadowDepthTexture(int size) {
@@ -2067,16 +2083,7 @@ bool FitShadows(Impl& I, Camera& cam, const SceneLists& L, bool* redraw) {
     const float cx = std::floor(Vec3::Dot(r, eye) / texel) * texel, cy = std::floor(Vec3::Dot(u, eye) / texel) * texel;
     const float cz = Vec3::Dot(f, eye);
     const float z0 = cz - radius - kShadowBehind, z1 = cz + radius;
-    const float sx = 1.0f / radius, sz = 2.0f / (z1 - z0);
-    Mat4 m;
-    const float rows[3][4] = {{r.x * sx, r.y * sx, r.z * sx, -cx * sx},
-                              {u.x * sx, u.y * sx, u.z * sx, -cy * sx},
-                              {f.x * sz, f.y * sz, f.z * sz, -z0 * sz - 1.0f}};
-    for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 4; ++col) m.m[col * 4 + row] = rows[row][col];
-    m.m[3] = m.m[7] = m.m[11] = 0.0f;
-    m.m[15] = 1.0f;
-    I.shadowVP = m;
+    I.shadowVP = SunBox(r, u, f, {cx - radius, cy - radius}, {cx + radius, cy + radius}, z0, z1);
     I.shadowCenter = eye;
     I.shadowRadius = radius;
     I.shadowSun = f;
@@ -2150,22 +2157,6 @@ void DrawShadowMap(Impl& I, Camera& cam, const SceneLists& L, GLuint target) {
     glClear(GL_DEPTH_BUFFER_BIT);
     DrawShadowCasters(I, L, cam.cullingMask, I.shadowVP, cam.transform().position(), 1.0f, true);
     glBindFramebuffer(GL_FRAMEBUFFER, target);
-}
-
-// World to a box seen along the sun (clip space): `r`, `u` across the sun's
-// rays, `f` along them; x, y in [lo, hi] of r and u, depth in [z0, z1] of f.
-Mat4 SunBox(Vec3 r, Vec3 u, Vec3 f, Vec2 lo, Vec2 hi, float z0, float z1) {
-    const float cx = (lo.x + hi.x) * 0.5f, cy = (lo.y + hi.y) * 0.5f;
-    const float sx = 2.0f / std::max(hi.x - lo.x, 0.001f), sy = 2.0f / std::max(hi.y - lo.y, 0.001f), sz = 2.0f / (z1 - z0);
-    Mat4 m;
-    const float rows[3][4] = {{r.x * sx, r.y * sx, r.z * sx, -cx * sx},
-                              {u.x * sy, u.y * sy, u.z * sy, -cy * sy},
-                              {f.x * sz, f.y * sz, f.z * sz, -z0 * sz - 1.0f}};
-    for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 4; ++col) m.m[col * 4 + row] = rows[row][col];
-    m.m[3] = m.m[7] = m.m[11] = 0.0f;
-    m.m[15] = 1.0f;
-    return m;
 }
 
 // The ground's share of the sun into `I.bakeTex`, when the ground, the sun's
